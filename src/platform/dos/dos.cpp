@@ -1,0 +1,65 @@
+#include "platform/dos/dos.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vexta {
+
+namespace {
+
+uint16_t paragraphsFor(size_t bytes) { return static_cast<uint16_t>((bytes + 15) / 16); }
+}  // namespace
+
+Dos::Dos(Host& host) : host_(host) { load({}, "C:\\VEXTA.EXE", ""); }
+
+// Environment block: each variable zero-terminated, an empty string, the count word 1 and the
+// program's full path, zero-terminated. The program's block follows it and takes all the rest.
+void Dos::load(const std::vector<std::string>& environment, std::string_view programPath, std::string_view tail)
+{
+    std::vector<uint8_t> block;
+    for (const std::string& variable : environment) {
+        block.insert(block.end(), variable.begin(), variable.end());
+        block.push_back(0);
+    }
+    block.push_back(0);
+    block.push_back(1);
+    block.push_back(0);
+    block.insert(block.end(), programPath.begin(), programPath.end());
+    block.push_back(0);
+    if (block.size() > 0x8000) throw std::length_error("environment larger than 32 KB");
+
+    memory = ConventionalMemory();
+    uint16_t envParagraphs = paragraphsFor(block.size());
+    memory.claim(ENVIRONMENT_SEGMENT, envParagraphs);
+    for (size_t i = 0; i < block.size(); ++i)
+        memory.setByte(ENVIRONMENT_SEGMENT, static_cast<uint16_t>(i), block[i]);
+
+    psp_ = static_cast<uint16_t>(ENVIRONMENT_SEGMENT + envParagraphs);
+    memory.claim(psp_, static_cast<uint16_t>(CONVENTIONAL_TOP - psp_));
+    memory.setWord(psp_, 0x00, 0x20CD);  // INT 20h, as every PSP begins
+    memory.setWord(psp_, 0x02, CONVENTIONAL_TOP);
+    memory.setWord(psp_, PSP_ENVIRONMENT, ENVIRONMENT_SEGMENT);
+
+    auto length = static_cast<uint8_t>(std::min<size_t>(tail.size(), MAX_TAIL));
+    memory.setByte(psp_, PSP_TAIL, length);
+    for (uint8_t i = 0; i < length; ++i)
+        memory.setByte(psp_, static_cast<uint16_t>(PSP_TAIL + 1 + i), static_cast<uint8_t>(tail[i]));
+    memory.setByte(psp_, static_cast<uint16_t>(PSP_TAIL + 1 + length), '\r');
+}
+
+TransferResult Dos::write(int handle, std::span<const uint8_t> bytes)
+{
+    if (handle != STDOUT && handle != STDERR) return {DOS_ERROR_INVALID_HANDLE, 0};
+    host_.output(handle, bytes);
+    return {DOS_ERROR_NONE, static_cast<uint16_t>(bytes.size())};
+}
+
+void Dos::printString(std::span<const uint8_t> textUpToDollar)
+{
+    auto end = std::find(textUpToDollar.begin(), textUpToDollar.end(), '$');
+    host_.output(STDOUT, std::span<const uint8_t>(textUpToDollar.begin(), end));
+}
+
+void Dos::terminate(uint8_t returnCode) { throw ProgramTerminated{returnCode}; }
+
+}  // namespace vexta

@@ -1,0 +1,65 @@
+#ifndef VEXTA_PLATFORM_HOST_HOST_H
+#define VEXTA_PLATFORM_HOST_HOST_H
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace vexta {
+
+class Pc;
+
+using Nanos = std::chrono::nanoseconds;
+
+// Calendar time as DOS hands it out (functions 2Ah and 2Ch).
+struct LocalDateTime {
+    uint16_t year = 1980;
+    uint8_t month = 1;
+    uint8_t day = 1;
+    uint8_t weekday = 2;  // 0 = Sunday
+    uint8_t hour = 0;
+    uint8_t minute = 0;
+    uint8_t second = 0;
+    uint8_t hundredths = 0;
+};
+
+// What the machine is made of; decided once when the host starts.
+struct HostChoices {
+    bool colour = true;       // false: a monochrome adapter in mode 7
+    bool egaVga = true;       // false: a CGA, which shows snow
+    bool ansiDriver = true;   // the ANSI console driver is loaded
+    bool printer = false;     // LPT1 exists
+    bool ems = false;         // an expanded-memory manager is loaded
+    std::filesystem::path driveC = "/";  // the host directory that is drive C:
+};
+
+// The host beneath the model PC: time, waiting, input delivery and the few devices that leave
+// the machine. The real terminal host and the test machine are the two implementations.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    virtual HostChoices choices() const = 0;
+
+    // Monotonic time since the machine was switched on.
+    virtual Nanos monotonic() = 0;
+    virtual LocalDateTime localTime() = 0;
+
+    // Hands the PC whatever input is due now; never blocks.
+    virtual void poll(Pc& pc) = 0;
+    // Blocks until the deadline (monotonic), or earlier when input arrives and wakeOnInput is set.
+    virtual void wait(Pc& pc, Nanos deadline, bool wakeOnInput) = 0;
+
+    // Standard output and standard error of the program, after the console has taken them.
+    virtual void output(int handle, std::span<const uint8_t> bytes) = 0;
+
+    // The speaker: on with a frequency, or off.
+    virtual void speaker(bool on, unsigned hertz) = 0;
+    // The keyboard's typematic rate byte, as sent with command F3h.
+    virtual void typematic(uint8_t rate) = 0;
+};
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,35 @@
+#ifndef VEXTA_PLATFORM_HOST_REALHOST_H
+#define VEXTA_PLATFORM_HOST_REALHOST_H
+
+#include <chrono>
+
+#include "platform/host/host.h"
+
+namespace vexta {
+
+// The machine the user runs: host clock, host environment settings, standard output and error.
+class RealHost : public Host {
+public:
+    RealHost();
+
+    HostChoices choices() const override { return choices_; }
+    Nanos monotonic() override;
+    LocalDateTime localTime() override;
+    void poll(Pc& pc) override;
+    void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
+    void output(int handle, std::span<const uint8_t> bytes) override;
+    void speaker(bool on, unsigned hertz) override;
+    void typematic(uint8_t rate) override;
+
+private:
+    HostChoices choices_;
+    std::chrono::steady_clock::time_point start_;
+    bool sounding_ = false;
+};
+
+// The host settings read from the environment: NO_COLOR, VEXTA_DRIVE_C, VEXTA_PRN.
+HostChoices choicesFromEnvironment();
+
+}  // namespace vexta
+
+#endif

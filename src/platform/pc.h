@@ -1,0 +1,58 @@
+#ifndef VEXTA_PLATFORM_PC_H
+#define VEXTA_PLATFORM_PC_H
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/bda.h"
+#include "platform/dos/dos.h"
+#include "platform/host/host.h"
+#include "platform/keyboard.h"
+#include "platform/ports.h"
+#include "platform/video.h"
+
+namespace vexta {
+
+// The host ends the run: the test script is used up, or the user's terminal went away.
+struct PowerOff {};
+
+// Timer counts in one delay unit.
+inline constexpr uint32_t DELAY_UNIT_COUNTS = 1190;
+
+// The PC the system runs on, as the system sees it: video adapter, BIOS data area, port bus,
+// the BIOS keyboard and DOS. This is the whole seam between the system and the host.
+class Pc {
+public:
+    explicit Pc(Host& host);
+    Pc(const Pc&) = delete;
+    Pc& operator=(const Pc&) = delete;
+
+    Host& host;
+    const HostChoices choices;
+    BiosDataArea bda;
+    VideoAdapter video;
+    PortBus ports;
+    BiosKeyboard keyboard;
+    Dos dos;
+
+    // Keyboard services of interrupt 16h with the host's input behind them.
+    std::optional<uint16_t> keyReady();  // 01h: never waits
+    uint16_t readKey();                  // 00h: waits for a key
+
+    // The host's idle wait: until input arrives or the next change of the clock's seconds.
+    void idle();
+    // A delay of units of 1190 timer counts; with endOnKey it ends early when a key arrives.
+    void delay(uint16_t units, bool endOnKey = false);
+    static Nanos delayLength(uint32_t units);
+
+    void disableInterrupts() { interrupts_ = false; }
+    void enableInterrupts() { interrupts_ = true; }
+    bool interruptsEnabled() const { return interrupts_; }
+
+private:
+    bool interrupts_ = true;
+};
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,76 @@
+#ifndef VEXTA_SCREEN_VIDEO_H
+#define VEXTA_SCREEN_VIDEO_H
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace vexta {
+
+struct Shell;
+
+using VideoOffset = uint16_t;
+using TextAttr = uint8_t;
+// A text given as start and count; bytes are CP437 characters.
+using FixedText = std::string_view;
+
+inline constexpr int ROW_BYTES = 160;
+inline constexpr uint16_t COLOUR_SEGMENT = 0xB800;
+inline constexpr uint16_t MONOCHROME_SEGMENT = 0xB000;
+
+inline constexpr std::array<VideoOffset, 25> RowTable = [] {
+    std::array<VideoOffset, 25> rows{};
+    for (int r = 0; r < 25; ++r) rows[r] = static_cast<VideoOffset>(r * ROW_BYTES);
+    return rows;
+}();
+
+constexpr VideoOffset cellOffset(int row, int column)
+{
+    return static_cast<VideoOffset>(RowTable[row] + 2 * column);
+}
+
+// Byte-wise output: callers set offset and value, then putChar or readCellByte.
+struct CellCursor {
+    VideoOffset offset = 0;
+    uint16_t value = 0;
+};
+
+// A saved rectangle of the screen.
+struct AreaSlot {
+    uint8_t top = 0;
+    uint8_t left = 0;
+    uint8_t height = 0;
+    uint8_t width = 0;
+    std::array<uint8_t, 400> buffer{};
+};
+
+inline constexpr int AREA_CELLS = 200;
+
+struct VideoState {
+    uint16_t VideoSegment = COLOUR_SEGMENT;
+    uint8_t VideoPage = 0;
+    uint8_t VideoMode = 3;
+    uint8_t SnowCheck = 0;
+    TextAttr CurrentAttr = 0x17;
+    vexta::CellCursor CellCursor;
+    std::array<uint8_t, 4000> FullScreenBuffer{};
+    std::array<AreaSlot, 2> AreaSlots;  // slot 1 is index 0
+
+    AreaSlot& slot(int number) { return AreaSlots.at(static_cast<size_t>(number - 1)); }
+};
+
+void detectVideo(Shell& shell);
+void writeTextAt(Shell& shell, int row, int column, FixedText text);
+void putChar(Shell& shell);
+uint16_t readCellByte(Shell& shell);
+void fillBox(Shell& shell, int top, int left, int height, int width, TextAttr attr, uint8_t character);
+void clearWorkArea(Shell& shell);
+void hideCursor(Shell& shell);
+void saveFullScreen(Shell& shell);
+void restoreFullScreen(Shell& shell);
+void saveScreenArea(Shell& shell, int slot);
+void restoreScreenArea(Shell& shell, int slot);
+
+}  // namespace vexta
+
+#endif

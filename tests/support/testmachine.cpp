@@ -1,0 +1,141 @@
+#include "support/testmachine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/host/clock.h"
+#include "platform/scancodes.h"
+
+namespace vexta::test {
+
+namespace {
+// After the script ends, delays that do not wait for input may still pass this much time.
+constexpr Nanos GRACE_AFTER_SCRIPT = std::chrono::minutes(10);
+// A loop that polls this often without ever waiting is a busy wait.
+constexpr uint64_t BUSY_POLL_LIMIT = 5'000'000;
+}  // namespace
+
+TestMachine::TestMachine(HostChoices choices) : choices_(choices)
+{
+    choices_.driveC = drive_.root();
+    pc_ = std::make_unique<Pc>(*this);
+    pc_->ports.startLog();
+    shell_ = std::make_unique<Shell>(*pc_);
+}
+
+TestMachine::~TestMachine() = default;
+
+TestMachine& TestMachine::press(Keystroke key)
+{
+    events_.push_back({appendTime(), true, key, 0});
+    scriptEnd_ = appendTime();
+    return *this;
+}
+
+TestMachine& TestMachine::type(std::string_view text)
+{
+    for (char c : text) press(typedCharacter(static_cast<uint8_t>(c)));
+    return *this;
+}
+
+TestMachine& TestMachine::idle(Nanos span)
+{
+    scriptEnd_ = appendTime() + span;
+    return *this;
+}
+
+TestMachine& TestMachine::holdShift(uint8_t shiftState)
+{
+    events_.push_back({appendTime(), false, {}, shiftState});
+    scriptEnd_ = appendTime();
+    return *this;
+}
+
+RunResult TestMachine::run(const std::function<void(Shell&)>& body)
+{
+    try {
+        body(*shell_);
+        return {RunEnd::Returned, 0};
+    } catch (const PowerOff&) {
+        return {RunEnd::ScriptUsedUp, 0};
+    } catch (const ProgramTerminated& end) {
+        return {RunEnd::Terminated, end.returnCode};
+    }
+}
+
+void TestMachine::setClock(const LocalDateTime& start) { start_ = start; }
+
+LocalDateTime TestMachine::localTime() { return addToDateTime(start_, now_); }
+
+bool TestMachine::deliverDue(Pc& pc)
+{
+    bool delivered = false;
+    while (!events_.empty() && events_.front().at <= now_) {
+        const Event& event = events_.front();
+        if (event.isKey) {
+            pc.ports.setLastScanCode(event.key.scan);
+            pc.keyboard.type(event.key);
+        } else {
+            pc.keyboard.setLiveShiftState(event.shiftState);
+        }
+        events_.pop_front();
+        delivered = true;
+    }
+    return delivered;
+}
+
+void TestMachine::poll(Pc& pc)
+{
+    if (++pollsWithoutWait_ > BUSY_POLL_LIMIT) throw std::runtime_error("the system polls without ever waiting");
+    deliverDue(pc);
+}
+
+void TestMachine::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
+{
+    pollsWithoutWait_ = 0;
+    for (;;) {
+        if (deliverDue(pc) && wakeOnInput) return;
+        if (now_ >= deadline) return;
+        if (events_.empty() && now_ >= scriptEnd_) {
+            if (wakeOnInput || now_ - scriptEnd_ > GRACE_AFTER_SCRIPT) throw PowerOff{};
+            now_ = deadline;
+            return;
+        }
+        Nanos next = events_.empty() ? scriptEnd_ : events_.front().at;
+        now_ = std::min(deadline, std::max(next, now_));
+    }
+}
+
+void TestMachine::output(int handle, std::span<const uint8_t> bytes)
+{
+    (handle == 2 ? stderr_ : stdout_).append(bytes.begin(), bytes.end());
+}
+
+void TestMachine::speaker(bool, unsigned) {}
+
+void TestMachine::typematic(uint8_t rate) { typematic_.push_back(rate); }
+
+std::string textAt(const Pc& pc, int row, int column, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        int cell = row * SCREEN_COLUMNS + column + i;
+        text.push_back(static_cast<char>(pc.video.memory.at(static_cast<size_t>(cell) * 2)));
+    }
+    return text;
+}
+
+std::string rowText(const Pc& pc, int row) { return textAt(pc, row, 0, SCREEN_COLUMNS); }
+
+uint8_t attrAt(const Pc& pc, int row, int column) { return pc.video.attribute(row, column); }
+
+bool attrsAre(const Pc& pc, int row, int column, int count, uint8_t attr)
+{
+    for (int i = 0; i < count; ++i) {
+        int cell = row * SCREEN_COLUMNS + column + i;
+        if (pc.video.memory.at(static_cast<size_t>(cell) * 2 + 1) != attr) return false;
+    }
+    return true;
+}
+
+}  // namespace vexta::test

@@ -1,0 +1,103 @@
+#ifndef VEXTA_TESTS_SUPPORT_TESTMACHINE_H
+#define VEXTA_TESTS_SUPPORT_TESTMACHINE_H
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+#include "shell.h"
+#include "support/tempdrive.h"
+
+namespace vexta::test {
+
+enum class RunEnd {
+    Returned,      // the body returned
+    ScriptUsedUp,  // the system waited for input after the last scripted event
+    Terminated,    // the program ended through DOS
+};
+
+struct RunResult {
+    RunEnd how = RunEnd::Returned;
+    uint8_t returnCode = 0;
+};
+
+// The machine tests run the system on: the model PC over a scripted keyboard, a virtual clock
+// that moves only while the system waits, recorders, and a fresh temporary drive C:.
+class TestMachine : public Host {
+public:
+    explicit TestMachine(HostChoices choices = {});
+    ~TestMachine() override;
+
+    Pc& pc() { return *pc_; }
+    Shell& shell() { return *shell_; }
+    const TempDrive& drive() const { return drive_; }
+
+    // The script: events on a timeline that starts when the machine does.
+    TestMachine& press(Keystroke key);
+    TestMachine& type(std::string_view text);  // printable characters, by their keys
+    TestMachine& idle(Nanos span);             // time passes with nothing typed
+    TestMachine& holdShift(uint8_t shiftState);  // live shift state from this moment on
+
+    // Runs the body until it returns, the program terminates or the script is used up.
+    RunResult run(const std::function<void(Shell&)>& body);
+
+    // The virtual clock.
+    void setClock(const LocalDateTime& start);
+    Nanos now() const { return now_; }
+
+    // Recordings.
+    const std::string& standardOutput() const { return stdout_; }
+    const std::string& standardError() const { return stderr_; }
+    const std::vector<uint8_t>& typematicRates() const { return typematic_; }
+
+    // Host.
+    HostChoices choices() const override { return choices_; }
+    Nanos monotonic() override { return now_; }
+    LocalDateTime localTime() override;
+    void poll(Pc& pc) override;
+    void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
+    void output(int handle, std::span<const uint8_t> bytes) override;
+    void speaker(bool on, unsigned hertz) override;
+    void typematic(uint8_t rate) override;
+
+private:
+    struct Event {
+        Nanos at;
+        bool isKey;
+        Keystroke key;
+        uint8_t shiftState;
+    };
+    bool deliverDue(Pc& pc);
+    Nanos appendTime() const { return std::max(scriptEnd_, now_); }
+
+    TempDrive drive_;
+    HostChoices choices_;
+    LocalDateTime start_{2026, 12, 22, 2, 10, 30, 0, 0};
+    Nanos now_{0};
+    std::deque<Event> events_;
+    Nanos scriptEnd_{0};
+    uint64_t pollsWithoutWait_ = 0;
+    std::string stdout_;
+    std::string stderr_;
+    std::vector<uint8_t> typematic_;
+    std::unique_ptr<Pc> pc_;
+    std::unique_ptr<Shell> shell_;
+};
+
+// Screen checks read video memory cell by cell.
+std::string textAt(const Pc& pc, int row, int column, int count);
+std::string rowText(const Pc& pc, int row);
+uint8_t attrAt(const Pc& pc, int row, int column);
+// True when every cell from (row, column) for count cells has this attribute.
+bool attrsAre(const Pc& pc, int row, int column, int count, uint8_t attr);
+
+}  // namespace vexta::test
+
+#endif
