@@ -25,6 +25,7 @@ uint8_t PortBus::in(uint16_t port)
     case port::CGA_STATUS:
         // Every read flips the retrace bit, so each wait for an edge ends at the next read.
         cgaStatus_ ^= 0x01;
+        ++cgaStatusReads_;
         return cgaStatus_;
     default: return 0xFF;
     }

@@ -60,6 +60,7 @@ public:
     void startLog() { logging_ = true; }
     const std::vector<PortWrite>& writes() const { return writes_; }
     const std::vector<Tone>& tones() const { return tones_; }
+    uint64_t cgaStatusReads() const { return cgaStatusReads_; }
 
     // The keyboard's side of port 60h: the scan code of the last key it sent.
     void setLastScanCode(uint8_t scan) { lastScan_ = scan; }
@@ -91,6 +92,7 @@ private:
     uint8_t typematic_ = 0x2C;
     bool keyboardEnabled_ = true;
     uint8_t cgaStatus_ = 0;
+    uint64_t cgaStatusReads_ = 0;
 };
 
 }  // namespace vexta
