@@ -1,6 +1,8 @@
 #include "platform/host/realhost.h"
 #include "platform/pc.h"
+#include "platform/selfimage.h"
 #include "screen/video.h"
+#include "settings/settingsblock.h"
 #include "shell.h"
 
 // Builds the PC over the user's machine and starts the system on it.
@@ -8,7 +10,9 @@ int main()
 {
     vexta::RealHost host;
     vexta::Pc pc(host);
-    vexta::Shell shell(pc);
+    // Found before anything changes the block, while memory still holds what the file holds.
+    pc.self = vexta::locateSelfImage(vexta::ShippedSettings.bytes());
+    vexta::Shell shell(pc, vexta::ShippedSettings);
     try {
         vexta::detectVideo(shell);
     } catch (const vexta::ProgramTerminated& end) {

@@ -1,7 +1,10 @@
 #ifndef VEXTA_SHELL_H
 #define VEXTA_SHELL_H
 
+#include "screen/state.h"
 #include "screen/video.h"
+#include "screensettings/saver.h"
+#include "settings/settingsblock.h"
 
 namespace vexta {
 
@@ -9,12 +12,15 @@ class Pc;
 
 // The system's state: one context that every subsystem works on, over the PC it runs on.
 struct Shell {
-    explicit Shell(Pc& machine) : pc(machine) {}
+    Shell(Pc& machine, SettingsBlock& block) : pc(machine), settings{block} {}
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
 
     Pc& pc;
     VideoState video;
+    SettingsState settings;
+    ScreenState screen;
+    SaverState saver;
 };
 
 }  // namespace vexta

@@ -9,6 +9,7 @@
 #include "platform/host/host.h"
 #include "platform/keyboard.h"
 #include "platform/ports.h"
+#include "platform/selfimage.h"
 #include "platform/video.h"
 
 namespace vexta {
@@ -34,6 +35,8 @@ public:
     PortBus ports;
     BiosKeyboard keyboard;
     Dos dos;
+    // Where the settings block lies in the executable file; nothing when it cannot be found.
+    std::optional<SelfImage> self;
 
     // Keyboard services of interrupt 16h with the host's input behind them.
     std::optional<uint16_t> keyReady();  // 01h: never waits

@@ -44,8 +44,9 @@ uint16_t VideoAdapter::readCharacterAndAttribute(uint8_t) const
 
 void VideoAdapter::setBorder(uint8_t colour)
 {
-    border_ = colour & 0x1F;
-    bda_.setByte(bda::COLOUR_SELECT, colour);
+    // The text border has four colour bits; the BIOS keeps the copy's palette bits 5 to 7.
+    border_ = colour & 0x0F;
+    bda_.setByte(bda::COLOUR_SELECT, static_cast<uint8_t>((bda_.byte(bda::COLOUR_SELECT) & 0xE0) | (colour & 0x1F)));
 }
 
 VideoModeInfo VideoAdapter::modeInfo() const { return {mode_, SCREEN_COLUMNS, 0}; }

@@ -130,7 +130,7 @@ TEST(Video, BorderColourIsKeptInTheColourSelectCopy)
     TestMachine machine;
     machine.pc().video.setBorder(0x01);
     EXPECT_EQ(machine.pc().video.border(), 0x01);
-    EXPECT_EQ(machine.pc().bda.byte(bda::COLOUR_SELECT), 0x01);
+    EXPECT_EQ(machine.pc().bda.byte(bda::COLOUR_SELECT), 0x21);  // palette bit of the start value kept
 }
 
 TEST(Video, ReadCharacterAndAttributeAtTheCursor)

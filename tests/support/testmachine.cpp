@@ -20,7 +20,7 @@ TestMachine::TestMachine(HostChoices choices) : choices_(choices)
     choices_.driveC = drive_.root();
     pc_ = std::make_unique<Pc>(*this);
     pc_->ports.startLog();
-    shell_ = std::make_unique<Shell>(*pc_);
+    shell_ = std::make_unique<Shell>(*pc_, settings_);
 }
 
 TestMachine::~TestMachine() = default;

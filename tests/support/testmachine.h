@@ -37,6 +37,8 @@ public:
 
     Pc& pc() { return *pc_; }
     Shell& shell() { return *shell_; }
+    // The machine's own copy of the settings block, as the program ships it.
+    SettingsBlock& settings() { return settings_; }
     const TempDrive& drive() const { return drive_; }
 
     // The script: events on a timeline that starts when the machine does.
@@ -87,6 +89,7 @@ private:
     std::string stdout_;
     std::string stderr_;
     std::vector<uint8_t> typematic_;
+    SettingsBlock settings_ = shippedSettings();
     std::unique_ptr<Pc> pc_;
     std::unique_ptr<Shell> shell_;
 };

@@ -1,0 +1,57 @@
+#ifndef VEXTA_SCREEN_KEYINPUT_H
+#define VEXTA_SCREEN_KEYINPUT_H
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace vexta {
+
+struct Shell;
+
+// A zero-terminated list of scan codes.
+using KeyTable = std::span<const uint8_t>;
+
+// A to V: index i selects command slot i.
+inline constexpr std::array<uint8_t, 23> COMMAND_KEYS = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23,
+                                                         0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19,
+                                                         0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0};
+// A, B and C: the commands that can be protected by the password.
+inline constexpr std::array<uint8_t, 4> PROTECTED_KEYS = {0x1E, 0x30, 0x2E, 0};
+// D M S K P T E of the menu bar, and Q and X for quitting.
+inline constexpr std::array<uint8_t, 10> MENU_KEYS = {0x20, 0x32, 0x1F, 0x25, 0x19, 0x14, 0x12, 0x10, 0x2D, 0};
+
+// The index of the scan code in the table; never found for the terminator, so never for 0.
+std::optional<int> findKey(KeyTable table, uint8_t scanCode);
+
+// A key as keyboard service 00h returns it.
+struct BiosKey {
+    uint8_t scan = 0;
+    uint8_t character = 0;
+};
+
+// What a key wait refreshes on every pass while no key is ready (clock, date and the like).
+using IdleWork = std::function<void(Shell&)>;
+
+// The standard key wait: idle work, idleTick, key test, pass after pass, waiting in the host
+// between passes until input arrives or the clock's second changes.
+BiosKey waitKey(Shell& shell, const IdleWork& idleWork = {});
+
+// Ends on a buffered key, which is discarded with everything else in the buffer, or on a held
+// Ctrl, Alt or left Shift, which leaves the buffer alone; then blanks the screen.
+void waitAnyKeyAndClear(Shell& shell);
+
+// Consumes a waiting key, if any, and sets EscPressed when it was Esc. Never waits.
+void pollEscape(Shell& shell);
+
+// Acknowledges the keyboard and throws away every keystroke in the BIOS buffer.
+void emptyKeyboardBuffer(Shell& shell);
+
+// Ctrl, Alt or the left Shift held; the right Shift alone does not count.
+bool endingShiftHeld(Shell& shell);
+
+}  // namespace vexta
+
+#endif

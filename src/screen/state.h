@@ -1,0 +1,33 @@
+#ifndef VEXTA_SCREEN_STATE_H
+#define VEXTA_SCREEN_STATE_H
+
+#include <array>
+#include <cstdint>
+
+#include "screen/video.h"
+
+namespace vexta {
+
+inline constexpr uint8_t DATE_REDRAW = 0x16;  // a DateShownDay no date has, so the date is drawn again
+
+// The shared text buffers, borrowed by whoever builds text and left zero-filled, and the small
+// state of the key and list routines.
+struct ScreenState {
+    std::array<uint8_t, 81> TextScratch{};
+    std::array<uint8_t, 81> TextScratch2{};
+    std::array<uint8_t, 81> CurrentDirText{};
+    std::array<uint8_t, 7> NumberText{};
+    std::array<uint8_t, 81> CommandBuffer{};
+    std::array<uint8_t, 14> FileNameText{};
+    std::array<uint8_t, 44> FindRecord{};
+
+    uint16_t EditFieldWidth = 25;  // 50 in the command editor
+    VideoOffset BarOffset = 0;     // the "-" cell of the selected list line
+    uint8_t lastScanCode = 0;
+    uint8_t EscPressed = 0;
+    uint8_t DateShownDay = 0;  // the day the date line shows; DATE_REDRAW once overwritten
+};
+
+}  // namespace vexta
+
+#endif
