@@ -28,15 +28,46 @@ std::string relativePath(const HostDrive::Entry& entry)
     return path + entry.name;
 }
 
-// Opens the file an entry names for reading. A link is followed only as long as it stays on the
-// drive; anything but a regular file at its end is refused.
-int openForReading(const HostDrive& drive, const HostDrive::Entry& entry, int* error)
+std::string joinHostNames(const std::vector<std::string>& names)
+{
+    std::string path = ".";
+    for (const std::string& name : names) path += '/' + name;
+    return path;
+}
+
+// Where a link with a full host path leads, when that is on the drive.
+std::optional<std::vector<std::string>> linkTargetOnDrive(const HostDrive& drive, const HostDrive::Entry& entry)
+{
+    constexpr int MAX_HOPS = 8;
+    std::error_code error;
+    std::filesystem::path at = drive.hostPath(entry.parent.names) / entry.name;
+    for (int hop = 0; hop < MAX_HOPS && std::filesystem::is_symlink(at, error); ++hop) {
+        std::filesystem::path target = std::filesystem::read_symlink(at, error);
+        if (error) return std::nullopt;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return drive.namesOf(at);
+}
+
+int openBeneath(int root, const std::string& path)
 {
     open_how how{};
     how.flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    std::string path = relativePath(entry);
-    auto fd = static_cast<int>(::syscall(SYS_openat2, drive.rootFd(), path.c_str(), &how, sizeof how));
+    return static_cast<int>(::syscall(SYS_openat2, root, path.c_str(), &how, sizeof how));
+}
+
+// Opens the file an entry names for reading. A link is followed only as long as it stays on the
+// drive (a link with a full host path is taken when that path lies on the drive); anything but
+// a regular file at its end is refused.
+int openForReading(const HostDrive& drive, const HostDrive::Entry& entry, int* error)
+{
+    int fd = openBeneath(drive.rootFd(), relativePath(entry));
+    if (fd < 0 && errno == EXDEV) {
+        std::optional<std::vector<std::string>> names = linkTargetOnDrive(drive, entry);
+        fd = names ? openBeneath(drive.rootFd(), joinHostNames(*names)) : -1;
+        if (!names) errno = EXDEV;
+    }
     if (fd < 0 && errno == ENOSYS)
         fd = ::openat(entry.parent.fd.get(), entry.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
