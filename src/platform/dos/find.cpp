@@ -100,22 +100,31 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
 
     const std::string& pattern = spec.names.back();
     Search& search = open(std::move(directory.fd), mask);
-    std::vector<Candidate> named;
+    // Sorted by the folded name, then the name itself: the order lessFolded gives, with the
+    // folding done once per name.
+    struct Sorted {
+        std::string key;
+        std::string name;
+        bool operator<(const Sorted& other) const { return key != other.key ? key < other.key : name < other.name; }
+    };
+    std::vector<Sorted> named;
     while (dirent* entry = ::readdir(stream)) {
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (!maskAdmits(mask, attributesFromType(name, entry->d_type)) || !matchesPattern(name, pattern)) continue;
-        named.push_back({std::string(name), false});
+        std::string key(name);
+        std::transform(key.begin(), key.end(), key.begin(), foldCase);
+        named.push_back({std::move(key), std::string(name)});
     }
     ::closedir(stream);
-    std::sort(named.begin(), named.end(), [](const Candidate& a, const Candidate& b) { return lessFolded(a.name, b.name); });
+    std::sort(named.begin(), named.end());
 
     // "." and ".." lead every directory but the root, as DOS keeps them.
     if (names.size() > 1 && (mask & ATTR_DIRECTORY))
         for (const char* dots : {".", ".."})
             if (matchesPattern(dots, pattern)) search.candidates.push_back({dots, true});
-    search.candidates.insert(search.candidates.end(), std::make_move_iterator(named.begin()),
-                             std::make_move_iterator(named.end()));
+    search.candidates.reserve(search.candidates.size() + named.size());
+    for (Sorted& entry : named) search.candidates.push_back({std::move(entry.name), false});
 
     record[RESERVED_DRIVE] = DRIVE_C + 1;
     putDoubleWord(record, RESERVED_SEARCH, search.id);
