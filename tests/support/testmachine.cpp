@@ -18,6 +18,7 @@ constexpr uint64_t BUSY_POLL_LIMIT = 5'000'000;
 TestMachine::TestMachine(HostChoices choices) : choices_(choices)
 {
     choices_.driveC = drive_.root();
+    printerReady_ = choices_.printer;
     pc_ = std::make_unique<Pc>(*this);
     pc_->ports.startLog();
     shell_ = std::make_unique<Shell>(*pc_, settings_);
@@ -109,6 +110,13 @@ void TestMachine::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
 void TestMachine::output(int handle, std::span<const uint8_t> bytes)
 {
     (handle == 2 ? stderr_ : stdout_).append(bytes.begin(), bytes.end());
+}
+
+bool TestMachine::printerWrite(std::span<const uint8_t> bytes)
+{
+    if (!printerReady_) return false;
+    printer_.insert(printer_.end(), bytes.begin(), bytes.end());
+    return true;
 }
 
 void TestMachine::speaker(bool, unsigned) {}

@@ -58,6 +58,9 @@ public:
     const std::string& standardOutput() const { return stdout_; }
     const std::string& standardError() const { return stderr_; }
     const std::vector<uint8_t>& typematicRates() const { return typematic_; }
+    const std::vector<uint8_t>& printerOutput() const { return printer_; }
+    // The printer takes bytes while it is ready; it starts ready when the machine has one.
+    void setPrinterReady(bool ready) { printerReady_ = ready; }
 
     // Host.
     HostChoices choices() const override { return choices_; }
@@ -66,6 +69,7 @@ public:
     void poll(Pc& pc) override;
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
+    bool printerWrite(std::span<const uint8_t> bytes) override;
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
 
@@ -90,6 +94,8 @@ private:
     std::string stderr_;
     std::vector<uint8_t> typematic_;
     SettingsBlock settings_ = shippedSettings();
+    std::vector<uint8_t> printer_;
+    bool printerReady_ = false;
     std::unique_ptr<Pc> pc_;
     std::unique_ptr<Shell> shell_;
 };

@@ -10,7 +10,16 @@ namespace {
 uint16_t paragraphsFor(size_t bytes) { return static_cast<uint16_t>((bytes + 15) / 16); }
 }  // namespace
 
-Dos::Dos(Host& host) : host_(host) { load({}, "C:\\VEXTA.EXE", ""); }
+Dos::Dos(Host& host) : host_(host), emsPresent_(host.choices().ems), drive_(host.choices().driveC)
+{
+    load({}, "C:\\VEXTA.EXE", "");
+    const std::filesystem::path start = host.choices().startDirectory;
+    if (start.empty()) return;
+    if (auto names = drive_.namesOf(start)) {
+        HostDrive::Directory directory = drive_.openDirectory(*names);
+        if (directory.ok()) currentDirectory_ = std::move(directory.names);
+    }
+}
 
 // Environment block: each variable zero-terminated, an empty string, the count word 1 and the
 // program's full path, zero-terminated. The program's block follows it and takes all the rest.
@@ -45,13 +54,6 @@ void Dos::load(const std::vector<std::string>& environment, std::string_view pro
     for (uint8_t i = 0; i < length; ++i)
         memory.setByte(psp_, static_cast<uint16_t>(PSP_TAIL + 1 + i), static_cast<uint8_t>(tail[i]));
     memory.setByte(psp_, static_cast<uint16_t>(PSP_TAIL + 1 + length), '\r');
-}
-
-TransferResult Dos::write(int handle, std::span<const uint8_t> bytes)
-{
-    if (handle != STDOUT && handle != STDERR) return {DOS_ERROR_INVALID_HANDLE, 0};
-    host_.output(handle, bytes);
-    return {DOS_ERROR_NONE, static_cast<uint16_t>(bytes.size())};
 }
 
 void Dos::printString(std::span<const uint8_t> textUpToDollar)

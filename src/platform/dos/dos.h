@@ -1,13 +1,20 @@
 #ifndef VEXTA_PLATFORM_DOS_DOS_H
 #define VEXTA_PLATFORM_DOS_DOS_H
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/files.h"
+#include "platform/dos/find.h"
 #include "platform/dos/memory.h"
+#include "platform/dos/paths.h"
 #include "platform/host/host.h"
 
 namespace vexta {
@@ -33,11 +40,78 @@ struct TransferResult {
     bool ok() const { return error == DOS_ERROR_NONE; }
 };
 
+// Result of the calls that report only success or an error.
+struct DosResult {
+    uint16_t error = DOS_ERROR_NONE;
+    bool ok() const { return error == DOS_ERROR_NONE; }
+};
+
+// Result of open and create (3Dh, 3Ch, 5Bh).
+struct HandleResult {
+    uint16_t error = DOS_ERROR_NONE;
+    int handle = -1;
+    bool ok() const { return error == DOS_ERROR_NONE; }
+};
+
+// Result of a seek (42h): the new position from the start of the file.
+struct SeekResult {
+    uint16_t error = DOS_ERROR_NONE;
+    uint32_t position = 0;
+    bool ok() const { return error == DOS_ERROR_NONE; }
+};
+
+// Result of get attributes (43h, AL = 0).
+struct AttributeResult {
+    uint16_t error = DOS_ERROR_NONE;
+    uint8_t attributes = 0;
+    bool ok() const { return error == DOS_ERROR_NONE; }
+};
+
+// Result of get current directory (47h): the path below the root, without leading backslash.
+struct DirectoryResult {
+    uint16_t error = DOS_ERROR_NONE;
+    std::string path;
+    bool ok() const { return error == DOS_ERROR_NONE; }
+};
+
+// Result of get disk free space (36h). Host disks are far larger than 16-bit cluster counts,
+// so the counts are 64-bit and so are the products.
+struct DiskSpaceResult {
+    uint16_t error = DOS_ERROR_NONE;
+    uint64_t sectorsPerCluster = 0;
+    uint64_t bytesPerSector = 0;
+    uint64_t freeClusters = 0;
+    uint64_t totalClusters = 0;
+    bool ok() const { return error == DOS_ERROR_NONE; }
+    uint64_t totalBytes() const { return sectorsPerCluster * bytesPerSector * totalClusters; }
+    uint64_t freeBytes() const { return sectorsPerCluster * bytesPerSector * freeClusters; }
+};
+
+// What DOS tells the critical-error handler (interrupt 24h), and the handler's answer in AL.
+inline constexpr uint8_t CRITICAL_NOT_READY = 0x02;
+enum class CriticalAction : uint8_t { Ignore = 0, Retry = 1, Abort = 2, Fail = 3 };
+struct CriticalError {
+    bool writing = true;
+    uint8_t code = CRITICAL_NOT_READY;  // the low byte of DI
+    std::string_view device;
+};
+using CriticalErrorHandler = std::function<CriticalAction(const CriticalError&)>;
+
+// A DOS path as the host sees it, for the parts of the model PC that hand paths to the host.
+struct HostPathResult {
+    uint16_t error = DOS_ERROR_NONE;
+    std::filesystem::path path;
+    bool ok() const { return error == DOS_ERROR_NONE; }
+};
+
 // The DOS kernel of the model PC: the process the system runs as (PSP, environment, memory
-// block), date and time, the Ctrl-Break state, the standard handles and termination.
+// block), date and time, the Ctrl-Break state, the handles, files, directories and searches
+// over drive C:, the devices and termination.
 class Dos {
 public:
     explicit Dos(Host& host);
+    Dos(const Dos&) = delete;
+    Dos& operator=(const Dos&) = delete;
 
     ConventionalMemory memory;
 
@@ -56,15 +130,65 @@ public:
     MemoryResult resizeBlock(uint16_t segment, uint16_t paragraphs) { return memory.resize(segment, paragraphs); }
     MemoryResult allocate(uint16_t paragraphs) { return memory.allocate(paragraphs); }
 
-    TransferResult write(int handle, std::span<const uint8_t> bytes);      // 40h
-    void printString(std::span<const uint8_t> textUpToDollar);             // 09h
+    // Files. Paths are ASCIIZ texts: whatever follows a zero byte is not read.
+    HandleResult openFile(std::string_view path, uint8_t accessMode);         // 3Dh
+    HandleResult createFile(std::string_view path, uint8_t attributes = 0);   // 3Ch
+    HandleResult createNewFile(std::string_view path, uint8_t attributes = 0);  // 5Bh
+    TransferResult read(int handle, std::span<uint8_t> buffer);               // 3Fh
+    TransferResult write(int handle, std::span<const uint8_t> bytes);         // 40h
+    SeekResult seek(int handle, int32_t offset, uint8_t method);              // 42h
+    DosResult close(int handle);                                              // 3Eh
+    DosResult deleteFile(std::string_view path);                              // 41h
+    DosResult renameFile(std::string_view from, std::string_view to);         // 56h
+    AttributeResult getAttributes(std::string_view path);                     // 43h/00h
+    DosResult setAttributes(std::string_view path, uint8_t attributes);       // 43h/01h
+    void printString(std::span<const uint8_t> textUpToDollar);                // 09h
 
-    [[noreturn]] void terminate(uint8_t returnCode);                       // 4Ch
+    // Drives and directories. Drive numbers: 0 = A: for 19h and 0Eh; 0 = default, 3 = C: for
+    // 47h and 36h.
+    uint8_t currentDrive() const { return DRIVE_C; }                          // 19h
+    uint8_t selectDrive(uint8_t drive);                                       // 0Eh
+    DirectoryResult currentDirectory(uint8_t drive = 0) const;                // 47h
+    DosResult changeDirectory(std::string_view path);                         // 3Bh
+    DosResult makeDirectory(std::string_view path);                           // 39h
+    DosResult removeDirectory(std::string_view path);                         // 3Ah
+    DiskSpaceResult diskFreeSpace(uint8_t drive = 0);                         // 36h
+
+    // Searches fill the disk transfer area, a buffer of the system of at least 43 bytes.
+    void setDta(std::span<uint8_t> area) { dta_ = area; }                     // 1Ah
+    std::span<uint8_t> dta() const { return dta_; }                           // 2Fh
+    DosResult findFirst(std::string_view spec, uint8_t mask);                 // 4Eh
+    DosResult findNext();                                                     // 4Fh
+
+    // The critical-error vector (interrupt 24h): set with 25h, read with 35h.
+    void setCriticalErrorHandler(CriticalErrorHandler handler) { criticalError_ = std::move(handler); }
+    const CriticalErrorHandler& criticalErrorHandler() const { return criticalError_; }
+
+    // For the host side of the model PC (the interpreter, the console).
+    HostPathResult hostPath(std::string_view path);
+    std::filesystem::path currentHostDirectory() const { return drive_.hostPath(currentDirectory_); }
+
+    [[noreturn]] void terminate(uint8_t returnCode);                          // 4Ch
 
 private:
+    DosPath parse(std::string_view path) const { return parseDosPath(path, currentDirectory_); }
+    OpenFile* file(int handle);
+    HandleResult adopt(OpenFile file);
+    HandleResult openDevice(Device device, bool forWriting);
+    HandleResult createAside(std::string_view path, uint8_t attributes, bool replace);
+    TransferResult writePrinter(std::span<const uint8_t> bytes);
+
     Host& host_;
+    bool emsPresent_;
     uint16_t psp_ = 0;
     uint8_t breakState_ = 1;
+    HostDrive drive_;
+    std::vector<std::string> currentDirectory_;  // host spelling, below the root
+    Searches searches_{drive_};
+    std::array<std::optional<OpenFile>, MAX_HANDLES> files_;
+    std::array<uint8_t, 128> defaultDta_{};  // PSP:0080h, until the program sets its own
+    std::span<uint8_t> dta_{defaultDta_};
+    CriticalErrorHandler criticalError_;
 };
 
 }  // namespace vexta

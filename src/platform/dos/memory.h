@@ -9,6 +9,7 @@ namespace vexta {
 
 inline constexpr uint16_t CONVENTIONAL_TOP = 0xA000;  // 640 KB in paragraphs
 inline constexpr uint16_t DOS_ERROR_NONE = 0;
+inline constexpr uint16_t DOS_ERROR_INVALID_FUNCTION = 1;
 inline constexpr uint16_t DOS_ERROR_FILE_NOT_FOUND = 2;
 inline constexpr uint16_t DOS_ERROR_PATH_NOT_FOUND = 3;
 inline constexpr uint16_t DOS_ERROR_TOO_MANY_FILES = 4;
@@ -17,8 +18,12 @@ inline constexpr uint16_t DOS_ERROR_INVALID_HANDLE = 6;
 inline constexpr uint16_t DOS_ERROR_MCB_DESTROYED = 7;
 inline constexpr uint16_t DOS_ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr uint16_t DOS_ERROR_INVALID_BLOCK = 9;
+inline constexpr uint16_t DOS_ERROR_INVALID_ACCESS = 12;
+inline constexpr uint16_t DOS_ERROR_INVALID_DRIVE = 15;
+inline constexpr uint16_t DOS_ERROR_CURRENT_DIRECTORY = 16;
 inline constexpr uint16_t DOS_ERROR_NO_MORE_FILES = 18;
 inline constexpr uint16_t DOS_ERROR_FILE_EXISTS = 80;
+inline constexpr uint16_t DOS_ERROR_FAIL_ON_INT24 = 83;
 
 // Result of the memory services 48h and 4Ah: a segment, or an error with the largest size that
 // would have fitted.

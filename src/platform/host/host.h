@@ -32,6 +32,7 @@ struct HostChoices {
     bool printer = false;     // LPT1 exists
     bool ems = false;         // an expanded-memory manager is loaded
     std::filesystem::path driveC = "/";  // the host directory that is drive C:
+    std::filesystem::path startDirectory{};  // current directory at start, when it lies on C:
 };
 
 // The host beneath the model PC: time, waiting, input delivery and the few devices that leave
@@ -53,6 +54,9 @@ public:
 
     // Standard output and standard error of the program, after the console has taken them.
     virtual void output(int handle, std::span<const uint8_t> bytes) = 0;
+
+    // The printer of LPT1: false when the bytes could not be delivered (no printer, not ready).
+    virtual bool printerWrite(std::span<const uint8_t> bytes) = 0;
 
     // The speaker: on with a frequency, or off.
     virtual void speaker(bool on, unsigned hertz) = 0;

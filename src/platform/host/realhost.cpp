@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/host/clock.h"
@@ -32,10 +33,17 @@ HostChoices choicesFromEnvironment()
     choices.colour = setting("NO_COLOR") == nullptr;
     if (const char* root = setting("VEXTA_DRIVE_C")) choices.driveC = root;
     choices.printer = setting("VEXTA_PRN") != nullptr;
+    std::error_code error;
+    choices.startDirectory = std::filesystem::current_path(error);
     return choices;
 }
 
-RealHost::RealHost() : choices_(choicesFromEnvironment()), start_(std::chrono::steady_clock::now()) {}
+RealHost::RealHost()
+    : choices_(choicesFromEnvironment()),
+      start_(std::chrono::steady_clock::now()),
+      printer_(setting("VEXTA_PRN") ? setting("VEXTA_PRN") : "")
+{
+}
 
 Nanos RealHost::monotonic() { return std::chrono::steady_clock::now() - start_; }
 
@@ -45,11 +53,14 @@ void RealHost::poll(Pc&) {}
 
 void RealHost::wait(Pc&, Nanos deadline, bool)
 {
+    printer_.idle(monotonic());
     Nanos left = deadline - monotonic();
     if (left > Nanos::zero()) std::this_thread::sleep_for(left);
 }
 
 void RealHost::output(int handle, std::span<const uint8_t> bytes) { writeAll(handle == 2 ? 2 : 1, bytes); }
+
+bool RealHost::printerWrite(std::span<const uint8_t> bytes) { return printer_.write(bytes, monotonic()); }
 
 // One terminal bell per tone where there is no console speaker.
 void RealHost::speaker(bool on, unsigned)

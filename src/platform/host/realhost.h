@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/host/host.h"
+#include "platform/host/printer.h"
 
 namespace vexta {
 
@@ -18,6 +19,7 @@ public:
     void poll(Pc& pc) override;
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
+    bool printerWrite(std::span<const uint8_t> bytes) override;
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
 
@@ -25,6 +27,7 @@ private:
     HostChoices choices_;
     std::chrono::steady_clock::time_point start_;
     bool sounding_ = false;
+    HostPrinter printer_;
 };
 
 // The host settings read from the environment: NO_COLOR, VEXTA_DRIVE_C, VEXTA_PRN.

@@ -1,0 +1,70 @@
+#ifndef VEXTA_PLATFORM_DOS_FILES_H
+#define VEXTA_PLATFORM_DOS_FILES_H
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/fd.h"
+#include "platform/dos/paths.h"
+
+namespace vexta {
+
+// The handles of a process: 0 to 4 are the standard devices, files take the others.
+inline constexpr int MAX_HANDLES = 20;
+inline constexpr int FIRST_FILE_HANDLE = 5;
+
+// Character devices a name can open wherever it stands and whatever its extension.
+enum class Device : uint8_t { None, Printer, Null, Ems };
+Device deviceNamed(std::string_view name, bool emsPresent);
+
+// A file opened for writing is written as a private copy beside it, which takes the file's
+// place in one rename when the handle is closed, so no interrupted write leaves a broken file.
+class AsideCopy {
+public:
+    static std::optional<AsideCopy> make(int directory, std::string_view name, int* fd);
+    AsideCopy(AsideCopy&& other) noexcept;
+    AsideCopy& operator=(AsideCopy&& other) noexcept;
+    AsideCopy(const AsideCopy&) = delete;
+    ~AsideCopy();
+
+    // Puts the copy in the file's place: replacing whatever has the name, or only while the name
+    // is still free. The file keeps mode and owner when keep is given.
+    uint16_t commit(int fd, bool replace, const struct stat* keep, bool readOnly);
+
+private:
+    AsideCopy(UniqueFd directory, std::string name, std::string tempName)
+        : directory_(std::move(directory)), name_(std::move(name)), tempName_(std::move(tempName)) {}
+    bool linkIn(int fd);
+    void discard();
+
+    UniqueFd directory_;
+    std::string name_;
+    std::string tempName_;  // a visible name while the copy has one
+};
+
+struct OpenFile {
+    Device device = Device::None;
+    UniqueFd fd;
+    bool readable = false;
+    bool writable = false;
+    std::optional<AsideCopy> aside;
+    bool replace = true;                 // create-new: only while the name is free
+    std::optional<struct stat> keep;     // the file replaced, whose mode and owner stay
+    bool readOnly = false;               // created with the read-only attribute
+};
+
+// The DOS error for a failed host call.
+uint16_t dosErrorFor(int hostErrno);
+
+// Copies everything from one descriptor to another from their current positions.
+bool copyContent(int from, int to);
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,76 @@
+#ifndef VEXTA_PLATFORM_DOS_FIND_H
+#define VEXTA_PLATFORM_DOS_FIND_H
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/fd.h"
+#include "platform/dos/paths.h"
+
+namespace vexta {
+
+// The find record that functions 4Eh and 4Fh fill in the disk transfer area. Bytes 0 to 20
+// belong to DOS: they carry the search position, so every record continues its own search.
+inline constexpr size_t FIND_RECORD_SIZE = 43;
+inline constexpr size_t FIND_RESERVED_SIZE = 21;
+inline constexpr size_t FIND_ATTRIBUTE = 21;
+inline constexpr size_t FIND_TIME = 22;
+inline constexpr size_t FIND_DATE = 24;
+inline constexpr size_t FIND_SIZE = 26;
+inline constexpr size_t FIND_NAME = 30;
+inline constexpr size_t FIND_NAME_FIELD = 13;  // an 8.3 name and its zero
+// Host names are kept whole; a record of this size holds any name the host can have. A name
+// that does not fit the record it is found into is passed over, never cut.
+inline constexpr size_t HOST_NAME_LENGTH = 255;
+inline constexpr size_t LONG_FIND_RECORD_SIZE = FIND_NAME + HOST_NAME_LENGTH + 1;
+
+// Reading a filled record.
+uint8_t foundAttributes(std::span<const uint8_t> record);
+uint16_t foundTime(std::span<const uint8_t> record);
+uint16_t foundDate(std::span<const uint8_t> record);
+uint32_t foundSize(std::span<const uint8_t> record);
+std::string_view foundName(std::span<const uint8_t> record);
+
+// The searches in progress. Find-first lists the directory once and keeps the matching names;
+// the record holds the search's number and the position in that list. Each find-next looks the
+// next name up afresh, so an entry deleted in between is passed over and a search survives any
+// change to its directory. The oldest searches are forgotten when too many are open.
+class Searches {
+public:
+    explicit Searches(HostDrive& drive) : drive_(drive) {}
+
+    uint16_t findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_t> record);  // 4Eh
+    uint16_t findNext(std::span<uint8_t> record);                                     // 4Fh
+
+    static constexpr size_t MAX_SEARCHES = 64;
+
+private:
+    struct Candidate {
+        std::string name;
+        bool dotEntry;
+    };
+    struct Search {
+        uint32_t id;
+        UniqueFd directory;
+        std::vector<Candidate> candidates;
+        uint8_t mask;
+        uint64_t lastUse;
+    };
+    Search* find(uint32_t id);
+    Search& open(UniqueFd directory, uint8_t mask);
+    uint16_t advance(Search& search, uint32_t position, std::span<uint8_t> record);
+    void forget(uint32_t id);
+
+    HostDrive& drive_;
+    std::vector<Search> searches_;
+    uint32_t nextId_ = 1;
+    uint64_t uses_ = 0;
+};
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,189 @@
+#include "platform/dos/paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/dos/names.h"
+
+namespace vexta {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// File systems that show the kernel's state, not files: a walk never goes into them.
+constexpr std::array<unsigned long, 19> KERNEL_FILE_SYSTEMS = {
+    PROC_SUPER_MAGIC, SYSFS_MAGIC,    CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, DEVPTS_SUPER_MAGIC,
+    DEBUGFS_MAGIC,    TRACEFS_MAGIC,  SECURITYFS_MAGIC,   PSTOREFS_MAGIC,      BPF_FS_MAGIC,
+    0x62656570 /* configfs */,        0x65735543 /* fusectl */,                 0x19800202 /* mqueue */,
+    BINFMTFS_MAGIC,   EFIVARFS_MAGIC, SELINUX_MAGIC,      SMACK_MAGIC,         NSFS_MAGIC,
+    AUTOFS_SUPER_MAGIC,
+};
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string_view> splitPath(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = start;
+        while (end < path.size() && !isSeparator(path[end])) ++end;
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+}  // namespace
+
+DosPath parseDosPath(std::string_view text, std::span<const std::string> currentDirectory)
+{
+    text = asciiz(text);
+    DosPath path;
+    if (text.size() >= 2 && text[1] == ':') {
+        if (foldCase(text[0]) != DRIVE_LETTER) return {DOS_ERROR_PATH_NOT_FOUND, {}};
+        text.remove_prefix(2);
+    }
+    if (text.empty() || !isSeparator(text.front())) path.names.assign(currentDirectory.begin(), currentDirectory.end());
+    for (std::string_view part : splitPath(text)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (path.names.empty()) return {DOS_ERROR_PATH_NOT_FOUND, {}};
+            path.names.pop_back();
+            continue;
+        }
+        path.names.emplace_back(part);
+    }
+    return path;
+}
+
+std::string joinDosNames(std::span<const std::string> names)
+{
+    std::string joined;
+    for (const std::string& name : names) {
+        if (!joined.empty()) joined += '\\';
+        joined += name;
+    }
+    return joined;
+}
+
+HostDrive::HostDrive(fs::path root) : root_(std::move(root)), user_(HostUser::current())
+{
+    rootFd_.reset(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (rootFd_.valid() && ::fstat(rootFd_.get(), &st) == 0) rootDevice_ = st.st_dev;
+}
+
+bool HostDrive::kernelFileSystem(int fd, dev_t device)
+{
+    auto known = kernelDevices_.find(device);
+    if (known != kernelDevices_.end()) return known->second;
+    struct statfs fsInfo {};
+    bool kernel = ::fstatfs(fd, &fsInfo) == 0 &&
+                  std::find(KERNEL_FILE_SYSTEMS.begin(), KERNEL_FILE_SYSTEMS.end(),
+                            static_cast<unsigned long>(fsInfo.f_type)) != KERNEL_FILE_SYSTEMS.end();
+    kernelDevices_.emplace(device, kernel);
+    return kernel;
+}
+
+// Only a device change can bring a kernel file system, so most steps ask nothing more.
+bool HostDrive::entered(int fd, dev_t parentDevice)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    return st.st_dev == parentDevice || !kernelFileSystem(fd, st.st_dev);
+}
+
+std::optional<std::string> HostDrive::findName(int dirFd, std::string_view name) const
+{
+    std::string exact(name);
+    struct stat st {};
+    if (::fstatat(dirFd, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return exact;
+    UniqueFd listing = openForListing(dirFd);
+    if (!listing.valid()) return std::nullopt;
+    DIR* dir = ::fdopendir(listing.get());
+    if (!dir) return std::nullopt;
+    listing.release();  // the stream owns it now
+    std::optional<std::string> found;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view candidate = entry->d_name;
+        if (candidate == "." || candidate == "..") continue;
+        if (equalFolded(candidate, name) && (!found || lessFolded(candidate, *found))) found = std::string(candidate);
+    }
+    ::closedir(dir);
+    return found;
+}
+
+UniqueFd HostDrive::openForListing(int dirFd) const
+{
+    return UniqueFd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names)
+{
+    Directory directory;
+    directory.fd.reset(rootFd_.valid() ? ::openat(rootFd_.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
+    if (!directory.fd.valid()) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
+    dev_t device = rootDevice_;
+    for (const std::string& name : names) {
+        std::optional<std::string> hostName = findName(directory.fd.get(), name);
+        if (!hostName) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
+        UniqueFd next(::openat(directory.fd.get(), hostName->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid() || !entered(next.get(), device)) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
+        struct stat st {};
+        ::fstat(next.get(), &st);
+        device = st.st_dev;
+        directory.fd = std::move(next);
+        directory.names.push_back(std::move(*hostName));
+    }
+    return directory;
+}
+
+HostDrive::Entry HostDrive::resolveEntry(const DosPath& path)
+{
+    Entry entry;
+    if (!path.ok() || path.names.empty()) {
+        entry.error = DOS_ERROR_PATH_NOT_FOUND;
+        return entry;
+    }
+    std::span<const std::string> names(path.names);
+    entry.parent = openDirectory(names.first(names.size() - 1));
+    if (!entry.parent.ok()) {
+        entry.error = entry.parent.error;
+        return entry;
+    }
+    const std::string& last = path.names.back();
+    std::optional<std::string> hostName = findName(entry.parent.fd.get(), last);
+    entry.name = hostName.value_or(last);
+    entry.exists = hostName && ::fstatat(entry.parent.fd.get(), entry.name.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0;
+    return entry;
+}
+
+fs::path HostDrive::hostPath(std::span<const std::string> names) const
+{
+    fs::path path = root_;
+    for (const std::string& name : names) path /= name;
+    return path;
+}
+
+std::optional<std::vector<std::string>> HostDrive::namesOf(const fs::path& host) const
+{
+    std::error_code error;
+    fs::path root = fs::weakly_canonical(root_, error);
+    if (error) return std::nullopt;
+    fs::path target = fs::weakly_canonical(host, error);
+    if (error) return std::nullopt;
+    auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (rootEnd != root.end() && !rootEnd->empty()) return std::nullopt;
+    std::vector<std::string> names;
+    for (auto it = targetAt; it != target.end(); ++it)
+        if (!it->empty() && *it != "/") names.push_back(it->string());
+    return names;
+}
+
+}  // namespace vexta

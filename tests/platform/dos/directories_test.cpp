@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+#include <sys/statvfs.h>
+
+#include <filesystem>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dostree.h"
+#include "support/testmachine.h"
+
+namespace vexta {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestMachine;
+
+TEST(Directories, MakeAndRemove)
+{
+    TestMachine machine;
+    machine.drive().write("Full/file", "");
+    machine.drive().write("file.txt", "");
+    Dos& dos = machine.pc().dos;
+    const fs::path& root = machine.drive().root();
+
+    ASSERT_TRUE(dos.makeDirectory("C:\\WORK").ok());
+    ASSERT_TRUE(dos.makeDirectory("work\\deeper").ok());
+    EXPECT_TRUE(fs::is_directory(root / "WORK/deeper"));
+    struct Case {
+        const char* path;
+        uint16_t error;
+    };
+    for (const Case& c : {Case{"WORK", DOS_ERROR_ACCESS_DENIED}, Case{"FILE.TXT", DOS_ERROR_ACCESS_DENIED},
+                          Case{"NOWHERE\\NEW", DOS_ERROR_PATH_NOT_FOUND}, Case{"C:\\", DOS_ERROR_ACCESS_DENIED}})
+        EXPECT_EQ(dos.makeDirectory(c.path).error, c.error) << "make " << c.path;
+
+    ASSERT_TRUE(dos.changeDirectory("WORK\\DEEPER").ok());
+    for (const Case& c : {Case{"\\FULL", DOS_ERROR_ACCESS_DENIED}, Case{"\\WORK\\DEEPER", DOS_ERROR_CURRENT_DIRECTORY},
+                          Case{"\\FILE.TXT", DOS_ERROR_PATH_NOT_FOUND}, Case{"\\MISSING", DOS_ERROR_PATH_NOT_FOUND},
+                          Case{"\\", DOS_ERROR_PATH_NOT_FOUND}})
+        EXPECT_EQ(dos.removeDirectory(c.path).error, c.error) << "remove " << c.path;
+    ASSERT_TRUE(dos.changeDirectory("\\").ok());
+    ASSERT_TRUE(dos.removeDirectory("work\\deeper").ok());
+    EXPECT_FALSE(fs::exists(root / "WORK/deeper"));
+}
+
+TEST(Directories, DiskFiguresAreTheFileSystemsIn64Bits)
+{
+    TestMachine machine;
+    Dos& dos = machine.pc().dos;
+    struct statvfs figures {};
+    ASSERT_EQ(::statvfs(machine.drive().root().c_str(), &figures), 0);
+    DiskSpaceResult space = dos.diskFreeSpace(0);
+    ASSERT_TRUE(space.ok());
+    EXPECT_EQ(space.totalBytes(), uint64_t{figures.f_blocks} * figures.f_frsize);
+    EXPECT_EQ(space.freeBytes(), uint64_t{figures.f_bavail} * figures.f_frsize);
+    EXPECT_EQ(dos.diskFreeSpace(3).totalBytes(), space.totalBytes());
+    EXPECT_EQ(dos.diskFreeSpace(4).error, DOS_ERROR_INVALID_DRIVE);
+
+    DiskSpaceResult large{DOS_ERROR_NONE, 8, 512, 1u << 30, 3u << 30};
+    EXPECT_EQ(large.totalBytes(), 12ull << 40);
+}
+
+}  // namespace
+}  // namespace vexta

@@ -1,0 +1,148 @@
+#include "platform/dos/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/dos/dos.h"
+#include "support/testmachine.h"
+#include "platform/dos/dostree.h"
+
+namespace vexta {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestMachine;
+
+struct MappingCase {
+    const char* current;  // made current first
+    const char* dos;
+    const char* host;     // below the root; nullptr: path not found
+};
+
+class PathMapping : public ::testing::TestWithParam<MappingCase> {};
+
+TEST_P(PathMapping, DosPathsBecomeHostPathsBelowTheRoot)
+{
+    TestMachine machine;
+    machine.drive().write("Docs/Letter.txt", "x");
+    machine.drive().write("Docs/Sub/keep", "");
+    fs::create_directory(machine.drive().root() / "Work");
+    Dos& dos = machine.pc().dos;
+    const MappingCase& c = GetParam();
+    ASSERT_TRUE(dos.changeDirectory(c.current).ok());
+
+    HostPathResult mapped = dos.hostPath(c.dos);
+    if (!c.host) {
+        EXPECT_EQ(mapped.error, DOS_ERROR_PATH_NOT_FOUND) << c.dos << " gave " << mapped.path;
+        return;
+    }
+    ASSERT_TRUE(mapped.ok()) << c.dos;
+    fs::path expected = *c.host ? machine.drive().root() / c.host : machine.drive().root();
+    EXPECT_EQ(mapped.path, expected) << c.dos;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PathMapping,
+    ::testing::Values(MappingCase{"\\", "C:\\DOCS\\LETTER.TXT", "Docs/Letter.txt"},
+                      MappingCase{"\\", "c:\\docs\\letter.txt", "Docs/Letter.txt"},
+                      MappingCase{"\\", "C:\\Docs\\", "Docs"},
+                      MappingCase{"\\", "C:/Docs/Sub", "Docs/Sub"},
+                      MappingCase{"\\", ".\\DOCS\\.\\SUB", "Docs/Sub"},
+                      MappingCase{"\\", "C:\\NEW.TXT", "NEW.TXT"},
+                      MappingCase{"\\", "C:\\", ""},
+                      MappingCase{"\\", "C:\\..", nullptr},
+                      MappingCase{"\\", "..\\Docs", nullptr},
+                      MappingCase{"\\", "D:\\DOCS", nullptr},
+                      MappingCase{"\\", "C:\\NOWHERE\\FILE", nullptr},
+                      MappingCase{"DOCS", "LETTER.TXT", "Docs/Letter.txt"},
+                      MappingCase{"DOCS", "C:NEW.TXT", "Docs/NEW.TXT"},
+                      MappingCase{"DOCS", "SUB\\..\\LETTER.TXT", "Docs/Letter.txt"},
+                      MappingCase{"DOCS", "..", ""},
+                      MappingCase{"DOCS", "..\\..", nullptr},
+                      MappingCase{"DOCS", "\\WORK", "Work"},
+                      MappingCase{"docs\\sub", "..\\..\\work\\", "Work"}),
+    [](const auto& p) { return "case" + std::to_string(p.index); });
+
+TEST(CurrentDirectory, KeepsTheHostSpellingAndRefusesWhatIsNotADirectory)
+{
+    TestMachine machine;
+    machine.drive().write("Docs/Sub/file.txt", "");
+    Dos& dos = machine.pc().dos;
+    EXPECT_EQ(dos.currentDirectory().path, "");
+
+    ASSERT_TRUE(dos.changeDirectory("c:\\DOCS\\sub").ok());
+    EXPECT_EQ(dos.currentDirectory(0).path, "Docs\\Sub");
+    EXPECT_EQ(dos.currentDirectory(3).path, "Docs\\Sub");
+    EXPECT_EQ(dos.currentDirectory(4).error, DOS_ERROR_INVALID_DRIVE);
+    EXPECT_EQ(dos.currentHostDirectory(), machine.drive().root() / "Docs" / "Sub");
+
+    for (const char* refused : {"FILE.TXT", "MISSING", "..\\..\\..", "D:\\"})
+        EXPECT_EQ(dos.changeDirectory(refused).error, DOS_ERROR_PATH_NOT_FOUND) << refused;
+    EXPECT_EQ(dos.currentDirectory().path, "Docs\\Sub");
+
+    ASSERT_TRUE(dos.changeDirectory("\\").ok());
+    EXPECT_EQ(dos.currentDirectory().path, "");
+    EXPECT_EQ(dos.currentDrive(), DRIVE_C);
+    EXPECT_EQ(dos.selectDrive(0), 3);
+    EXPECT_EQ(dos.currentDrive(), DRIVE_C);
+}
+
+TEST(HostDrive, HostPathsBecomeNamesOnlyInsideTheRoot)
+{
+    test::TempDrive drive;
+    fs::create_directories(drive.root() / "a" / "b");
+    HostDrive host(drive.root());
+    EXPECT_EQ(host.namesOf(drive.root() / "a" / "b"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(host.namesOf(drive.root()), std::vector<std::string>{});
+    EXPECT_EQ(host.namesOf(drive.root() / "a" / ".." / "a"), std::vector<std::string>{"a"});
+    EXPECT_FALSE(host.namesOf(drive.root().parent_path()));
+    EXPECT_FALSE(host.namesOf(drive.root().string() + "x"));
+}
+
+// Links are files: not a way into a directory, in or out of the drive.
+TEST(HostDrive, LinksAreNeverEntered)
+{
+    TestMachine machine;
+    test::TempDrive outside;
+    outside.write("secret.txt", "outside");
+    const fs::path& root = machine.drive().root();
+    machine.drive().write("inside/own.txt", "inside");
+    fs::create_directory_symlink(outside.root(), root / "Escape");
+    fs::create_directory_symlink(root / "inside", root / "Loop");
+    fs::create_symlink(root / "nowhere", root / "Broken");
+    Dos& dos = machine.pc().dos;
+
+    for (const char* link : {"ESCAPE", "LOOP", "BROKEN"}) {
+        EXPECT_EQ(dos.changeDirectory(link).error, DOS_ERROR_PATH_NOT_FOUND) << link;
+        EXPECT_EQ(dos.findFirst(std::string(link) + "\\*.*", 0x17).error, DOS_ERROR_PATH_NOT_FOUND) << link;
+    }
+    EXPECT_EQ(dos.openFile("ESCAPE\\SECRET.TXT", 0).error, DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(dos.createFile("LOOP\\NEW.TXT").error, DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(dos.openFile("BROKEN", 0).error, DOS_ERROR_FILE_NOT_FOUND);
+
+    std::vector<test::Found> found = test::searchAll(dos, "*.*", 0x17);
+    EXPECT_EQ(found, (std::vector<test::Found>{{"Broken", 0x20}, {"Escape", 0x20}, {"inside", 0x10}, {"Loop", 0x20}}));
+
+    EXPECT_TRUE(dos.deleteFile("BROKEN").ok());
+    EXPECT_TRUE(dos.deleteFile("ESCAPE").ok());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "Escape")));
+    EXPECT_EQ(test::contentOf(outside.root() / "secret.txt"), "outside");
+}
+
+TEST(HostDrive, KernelFileSystemsAreListedButNotEntered)
+{
+    if (!fs::exists("/proc/self")) GTEST_SKIP() << "no /proc here";
+    HostDrive host("/");
+    Searches searches(host);
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    ASSERT_TRUE(searches.findFirst({DOS_ERROR_NONE, {"PROC"}}, 0x10, record) == DOS_ERROR_NONE);
+    EXPECT_EQ(foundName(record), "proc");
+    EXPECT_EQ(foundAttributes(record) & 0x10, 0x10);
+    EXPECT_EQ(searches.findFirst({DOS_ERROR_NONE, {"proc", "*.*"}}, 0x17, record), DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(host.openDirectory(std::vector<std::string>{"proc", "self"}).ok());
+    EXPECT_TRUE(host.openDirectory(std::vector<std::string>{"usr"}).ok());
+}
+
+}  // namespace
+}  // namespace vexta
