@@ -6,6 +6,7 @@
 #include "screen/video.h"
 #include "screensettings/saver.h"
 #include "settings/settingsblock.h"
+#include "startup/mainloop.h"
 
 namespace vexta {
 
@@ -23,6 +24,7 @@ struct Shell {
     ScreenState screen;
     SaverState saver;
     MaintenanceState maintenance;
+    MainLoopState mainLoop;
 };
 
 }  // namespace vexta
