@@ -51,13 +51,16 @@ TransferResult Dos::write(int handle, std::span<const uint8_t> bytes)
 {
     if (handle != STDOUT && handle != STDERR) return {DOS_ERROR_INVALID_HANDLE, 0};
     host_.output(handle, bytes);
+    if (console) console(bytes);
     return {DOS_ERROR_NONE, static_cast<uint16_t>(bytes.size())};
 }
 
 void Dos::printString(std::span<const uint8_t> textUpToDollar)
 {
     auto end = std::find(textUpToDollar.begin(), textUpToDollar.end(), '$');
-    host_.output(STDOUT, std::span<const uint8_t>(textUpToDollar.begin(), end));
+    std::span<const uint8_t> text(textUpToDollar.begin(), end);
+    host_.output(STDOUT, text);
+    if (console) console(text);
 }
 
 void Dos::terminate(uint8_t returnCode) { throw ProgramTerminated{returnCode}; }

@@ -2,11 +2,13 @@
 #define VEXTA_PLATFORM_DOS_DOS_H
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/exec.h"
 #include "platform/dos/memory.h"
 #include "platform/host/host.h"
 
@@ -60,6 +62,15 @@ public:
     void printString(std::span<const uint8_t> textUpToDollar);             // 09h
 
     [[noreturn]] void terminate(uint8_t returnCode);                       // 4Ch
+
+    // 4Bh/00h: runs a program with the parameter block at segment:offset; a DOS error code.
+    uint16_t exec(std::string_view program, uint16_t blockSegment, uint16_t blockOffset)
+    {
+        return execService.load(memory, program, blockSegment, blockOffset);
+    }
+    ExecService execService;
+    // The console device: what goes to handles 1 and 2 is shown there as well.
+    std::function<void(std::span<const uint8_t>)> console;
 
 private:
     Host& host_;
