@@ -2,6 +2,9 @@
 #define VEXTA_SHELL_H
 
 #include "screen/video.h"
+#include "screensettings/doscolours.h"
+#include "startup/process.h"
+#include "startup/startup.h"
 
 namespace vexta {
 
@@ -15,6 +18,10 @@ struct Shell {
 
     Pc& pc;
     VideoState video;
+    ProcessState process;
+    StartupState startup;
+    DosColourState dosColours;
+    StartupCalls startupCalls;
 };
 
 }  // namespace vexta
