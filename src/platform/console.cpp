@@ -4,6 +4,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -76,6 +77,12 @@ int onMoveCursor(VTermPos pos, VTermPos, int, void* user)
     return 1;
 }
 
+int onScrollRect(VTermRect rect, int downward, int rightward, void* user)
+{
+    if (rightward != 0 || rect.start_col != 0 || rect.end_col != CONSOLE_COLUMNS) return 0;
+    return self(user).scrollRows(rect.start_row, rect.end_row, downward) ? 1 : 0;
+}
+
 int onMoveRect(VTermRect dest, VTermRect src, void* user)
 {
     self(user).moveRect(dest.start_row, dest.start_col, src.start_row, src.start_col, src.end_row - src.start_row,
@@ -119,7 +126,7 @@ int onSetTermProp(VTermProp prop, VTermValue* value, void* user)
 void onOutput(const char* bytes, size_t length, void* user) { self(user).reply(bytes, length); }
 
 const VTermStateCallbacks STATE_CALLBACKS = {
-    onPutGlyph, onMoveCursor, nullptr, onMoveRect, onErase, onInitPen, onSetPenAttr, onSetTermProp,
+    onPutGlyph, onMoveCursor, onScrollRect, onMoveRect, onErase, onInitPen, onSetPenAttr, onSetTermProp,
     nullptr,    nullptr,      nullptr,
 };
 
@@ -246,9 +253,9 @@ void Console::clear(uint8_t attribute)
 void Console::putGlyph(const uint32_t* chars, int width, int row, int column)
 {
     if (row >= CONSOLE_ROWS || column >= CONSOLE_COLUMNS) return;
-    auto glyph = cp437FromUnicode(chars[0]);
+    char32_t c = chars[0];
     size_t cell = static_cast<size_t>(row * CONSOLE_COLUMNS + column) * 2;
-    video_.memory[cell] = glyph.value_or('?');
+    video_.memory[cell] = c >= 0x20 && c < 0x7F ? static_cast<uint8_t>(c) : cp437FromUnicode(c).value_or('?');
     video_.memory[cell + 1] = attribute_;
     for (int extra = 1; extra < width && column + extra < CONSOLE_COLUMNS; ++extra) {
         video_.memory[cell + 2 * static_cast<size_t>(extra)] = ' ';
@@ -273,14 +280,33 @@ void Console::moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int r
     }
 }
 
+// Rows of the whole width lie one after another in video memory: a scroll is one move.
+bool Console::scrollRows(int top, int bottom, int downward)
+{
+    int height = bottom - top;
+    if (downward == 0 || height <= 0) return true;
+    int shift = std::min(std::abs(downward), height);
+    size_t rowBytes = CONSOLE_COLUMNS * 2;
+    uint8_t* base = video_.memory.data() + static_cast<size_t>(top) * rowBytes;
+    size_t kept = static_cast<size_t>(height - shift) * rowBytes;
+    if (downward > 0) {
+        std::memmove(base, base + static_cast<size_t>(shift) * rowBytes, kept);
+        erase(bottom - shift, 0, bottom, CONSOLE_COLUMNS);
+    } else {
+        std::memmove(base + static_cast<size_t>(shift) * rowBytes, base, kept);
+        erase(top, 0, top + shift, CONSOLE_COLUMNS);
+    }
+    return true;
+}
+
 // Erasing leaves blanks in the whole current attribute, as ANSI.SYS does.
 void Console::erase(int top, int left, int bottom, int right)
 {
     for (int r = top; r < bottom; ++r) {
-        for (int c = left; c < right; ++c) {
-            size_t cell = static_cast<size_t>(r * CONSOLE_COLUMNS + c) * 2;
-            video_.memory[cell] = ' ';
-            video_.memory[cell + 1] = attribute_;
+        uint8_t* cell = video_.memory.data() + static_cast<size_t>(r * CONSOLE_COLUMNS + left) * 2;
+        for (int c = left; c < right; ++c, cell += 2) {
+            cell[0] = ' ';
+            cell[1] = attribute_;
         }
     }
 }

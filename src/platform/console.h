@@ -71,6 +71,7 @@ public:
     void moveCursor(int row, int column);
     void moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int rows, int columns);
     void erase(int top, int left, int bottom, int right);
+    bool scrollRows(int top, int bottom, int downward);
     void setPen(const ConsolePen& pen);
     ConsolePen& pen() { return pen_; }
     void altScreen(bool on);
