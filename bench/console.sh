@@ -4,8 +4,8 @@
 set -euo pipefail
 bench=${1:-"$(dirname "$0")/../build/bench/bench_console"}
 "$bench" --benchmark_format=csv 2>/dev/null | awk -F, '
-  /BM_ConsoleCat64MB/ { console = $5 }          # bytes_per_second
-  /BM_TmuxCat64MB/ { tmux = $5 }
+  /BM_ConsoleCat64MB/ { console = $6 }          # bytes_per_second
+  /BM_TmuxCat64MB/ { tmux = $6 }
   /BM_CommandThroughInterpreter/ { through = $3 } # real_time
   /BM_ShCTrueDirectly/ { direct = $3 }
   END {
