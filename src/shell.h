@@ -5,6 +5,9 @@
 #include "screen/video.h"
 #include "screensettings/saver.h"
 #include "settings/settingsblock.h"
+#include "screensettings/doscolours.h"
+#include "startup/process.h"
+#include "startup/startup.h"
 
 namespace vexta {
 
@@ -21,6 +24,10 @@ struct Shell {
     SettingsState settings;
     ScreenState screen;
     SaverState saver;
+    ProcessState process;
+    StartupState startup;
+    DosColourState dosColours;
+    StartupCalls startupCalls;
 };
 
 }  // namespace vexta
