@@ -6,7 +6,10 @@
 #include "screen/video.h"
 #include "screensettings/saver.h"
 #include "settings/settingsblock.h"
+#include "screensettings/doscolours.h"
 #include "startup/mainloop.h"
+#include "startup/process.h"
+#include "startup/startup.h"
 
 namespace vexta {
 
@@ -23,6 +26,10 @@ struct Shell {
     SettingsState settings;
     ScreenState screen;
     SaverState saver;
+    ProcessState process;
+    StartupState startup;
+    DosColourState dosColours;
+    StartupCalls startupCalls;
     MaintenanceState maintenance;
     MainLoopState mainLoop;
 };
