@@ -289,8 +289,17 @@ Interpreter::Resolved Interpreter::resolve(std::string_view word) const
     return {Kind::Shell, written, name};
 }
 
+// DOS keeps one current directory for the shell and the programs it runs: a CD in a command
+// is where the shell finds itself afterwards, and the shell's directory is where commands start.
+void Interpreter::followDos()
+{
+    DirectoryResult current = pc_.dos.currentDirectory(0);
+    if (current.ok()) directory_ = "\\" + current.path;
+}
+
 uint16_t Interpreter::exec(const ExecRequest& request)
 {
+    followDos();
     if (namesInterpreter(request.program)) {
         runTail(request.tail);
         return DOS_ERROR_NONE;
@@ -417,6 +426,7 @@ Interpreter::Flow Interpreter::changeDirectory(std::string_view argument)
         dos += part.string();
     }
     directory_ = dos;
+    pc_.dos.changeDirectory(dos);
     return Flow::Next;
 }
 
@@ -469,6 +479,7 @@ void Interpreter::interactiveShell()
 
 void Interpreter::runTypedAhead()
 {
+    followDos();
     while (pc_.keyboard.ready()) {
         say(prompt());
         std::string line;

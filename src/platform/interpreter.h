@@ -63,6 +63,7 @@ private:
     void interactiveShell();
     std::string prompt() const;
     void say(std::string_view text);
+    void followDos();
 
     Pc& pc_;
     std::filesystem::path root_;
