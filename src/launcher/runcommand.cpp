@@ -1,0 +1,120 @@
+#include "launcher/runcommand.h"
+
+#include "launcher/batchfile.h"
+#include "maintenance/password.h"
+#include "platform/pc.h"
+#include "screen/furniture.h"
+#include "screen/keyinput.h"
+#include "screen/text.h"
+#include "shell.h"
+#include "startup/process.h"
+
+namespace vexta {
+
+namespace {
+
+constexpr int PROMPT_ROW = 24;
+constexpr int PROMPT_COLUMN = 21;
+constexpr int BLOCK_COLUMN = 55;
+
+uint8_t protectionOf(const Shell& shell, int protectedIndex)
+{
+    const vexta::PasswordRecord& record = shell.settings.block.PasswordRecord;
+    const uint8_t flags[] = {record.protectCommandA, record.protectCommandB, record.protectCommandC};
+    return flags[protectedIndex];
+}
+
+// The key's protection holds only while protection as a whole is on.
+bool passwordRefused(Shell& shell)
+{
+    std::optional<int> index = findKey(PROTECTED_KEYS, shell.screen.lastScanCode);
+    if (!index || protectionOf(shell, *index) != 1 || shell.settings.block.PasswordRecord.passwordOn != 1) return false;
+    askPassword(shell);
+    return shell.maintenance.PasswordAccepted != 1;
+}
+
+void copySlotToCommandBuffer(Shell& shell, const CommandSlot& slot)
+{
+    setField(shell.process.CommandBuffer, textOf(slot));
+}
+
+[[noreturn]] void runThroughBatch(Shell& shell, const CommandSlot& slot)
+{
+    copySlotToCommandBuffer(shell, slot);
+    if (shell.mainLoop.calls.saveSettingsOnExit) shell.mainLoop.calls.saveSettingsOnExit(shell);
+    writeBatchFile(shell);
+    shell.pc.video.setCursorPosition(shell.video.VideoPage, {0, 0});
+    restartViaBatch(shell);
+}
+
+void runHere(Shell& shell, const CommandSlot& slot)
+{
+    prepareExec(shell);
+    runCls(shell);
+    copySlotToCommandBuffer(shell, slot);
+    execComspec(shell);
+    hideCursor(shell);
+    showReturnPrompt(shell);
+    waitAnyKeyAndClear(shell);
+    shell.mainLoop.RedrawRequest = 1;
+}
+
+void launch(Shell& shell)
+{
+    if (passwordRefused(shell)) return;
+    shell.maintenance.PasswordAccepted = 0;
+    std::optional<int> slotIndex = findKey(COMMAND_KEYS, shell.screen.lastScanCode);
+    if (!slotIndex) return;
+    const CommandSlot& slot = shell.settings.block.commands[static_cast<size_t>(*slotIndex)];
+    if (textLength(slot) == 0) return;
+    if (shell.settings.block.PasswordRecord.makeBat == 1) runThroughBatch(shell, slot);
+    runHere(shell, slot);
+}
+
+// Appends one keystroke (character, scan code 0) at the tail; false when the ring is full.
+bool appendKeystroke(Pc& pc, uint8_t character)
+{
+    uint16_t tail = pc.bda.word(bda::KEYBOARD_TAIL);
+    auto next = static_cast<uint16_t>(tail + 2);
+    if (next >= bda::KEYBOARD_RING_END) next = bda::KEYBOARD_RING;
+    if (next == pc.bda.word(bda::KEYBOARD_HEAD)) return false;
+    pc.bda.setWord(tail, character);
+    pc.bda.setWord(bda::KEYBOARD_TAIL, next);
+    return true;
+}
+
+}  // namespace
+
+void runCommand(Shell& shell)
+{
+    shell.mainLoop.RedrawRequest = 0;
+    launch(shell);
+    SaverState& saver = shell.saver;
+    saver.saverMessageAttached = 0;
+    clearBuffer(saver.SaverMessage);
+    shell.process.CommandBuffer.fill(0);
+    shell.screen.lastScanCode = 0;
+}
+
+void showReturnPrompt(Shell& shell)
+{
+    writeTextAt(shell, PROMPT_ROW, PROMPT_COLUMN, RETURN_PROMPT);
+    vexta::CellCursor saved = shell.video.CellCursor;
+    shell.video.CellCursor.offset = cellOffset(PROMPT_ROW, BLOCK_COLUMN);
+    showBlinkBlock(shell);
+    shell.video.CellCursor = saved;
+}
+
+void restartViaBatch(Shell& shell)
+{
+    Pc& pc = shell.pc;
+    while (pc.keyReady()) pc.readKey();
+    pc.disableInterrupts();
+    for (uint8_t character : RESTART_KEYS)
+        if (!appendKeystroke(pc, character)) break;
+    pc.enableInterrupts();
+    restoreBreakState(shell);
+    exitProgram(shell);
+}
+
+}  // namespace vexta

@@ -1,0 +1,160 @@
+#include "startup/mainloop.h"
+
+#include <array>
+
+#include "launcher/dosprompt.h"
+#include "launcher/runcommand.h"
+#include "maintenance/password.h"
+#include "platform/pc.h"
+#include "platform/scancodes.h"
+#include "screen/furniture.h"
+#include "screen/keyinput.h"
+#include "shell.h"
+#include "startup/mainscreen.h"
+#include "startup/process.h"
+#include "startup/startup.h"
+#include "tools/julian.h"
+
+namespace vexta {
+
+namespace {
+
+constexpr int MARK_ROW = 0;
+constexpr int MARK_COLUMN = 78;
+// The mark's character for each SpinnerState, 1 to 4.
+constexpr std::array<uint8_t, 5> SPINNER_MARKS = {0, '/', 0xC4, '\\', '|'};
+constexpr uint8_t Z_KEY = 0x2C;
+constexpr uint8_t F3_KEY = 0x3D;
+constexpr uint8_t FIRST_MENU_KEY = 0x20;  // D: the menu bar opens on its first menu
+
+void call(Shell& shell, const std::function<void(Shell&)>& operation)
+{
+    if (operation) operation(shell);
+}
+
+bool protectedBy(const Shell& shell, uint8_t flag)
+{
+    return shell.settings.block.PasswordRecord.passwordOn == 1 && flag == 1;
+}
+
+// The 200-unit wait ends early when a key arrives, so the key is answered at once.
+void turnActivityMark(Shell& shell)
+{
+    MainLoopState& loop = shell.mainLoop;
+    shell.video.CellCursor.offset = cellOffset(MARK_ROW, MARK_COLUMN);
+    loop.SpinnerState = static_cast<uint8_t>(loop.SpinnerState % 4 + 1);
+    uint8_t mark = SPINNER_MARKS[loop.SpinnerState];
+    shell.pc.delay(ACTIVITY_MARK_UNITS, true);
+    shell.video.CellCursor = {cellOffset(MARK_ROW, MARK_COLUMN), mark};
+    putChar(shell);
+}
+
+void eraseActivityMark(Shell& shell)
+{
+    shell.video.CellCursor = {cellOffset(MARK_ROW, MARK_COLUMN), ' '};
+    putChar(shell);
+}
+
+void rebuild(Shell& shell)
+{
+    Pc& pc = shell.pc;
+    shell.mainLoop.RedrawRequest = 0;
+    checkAnsi(shell);
+    shell.startup.DosScreenAttr = static_cast<uint8_t>(pc.video.readCharacterAndAttribute(shell.video.VideoPage) >> 8);
+    hideCursor(shell);
+    fillBox(shell, 0, 0, SCREEN_ROWS, SCREEN_COLUMNS, shell.video.CurrentAttr, ' ');
+    buildCurrentDirText(shell);
+    redrawMainScreen(shell);
+    drawFrameSides(shell);
+    drawBottomFrameLine(shell);
+    showScreenDigit(shell, '1');
+    detectVideo(shell);
+    showSelectionLegend(shell);
+}
+
+void dosPrompt(Shell& shell)
+{
+    shell.mainLoop.DosPromptRequest = 0;
+    openDosPrompt(shell);
+    rebuild(shell);
+}
+
+void quit(Shell& shell)
+{
+    shell.startup.QuitRequest = 0;
+    if (protectedBy(shell, shell.settings.block.PasswordRecord.protectQuit)) {
+        askPassword(shell);
+        if (shell.maintenance.PasswordAccepted != 1) return;
+    }
+    call(shell, shell.mainLoop.calls.saveSettingsOnExit);
+    prepareExec(shell);
+    runCls(shell);
+    restoreBreakState(shell);
+    exitProgram(shell);
+}
+
+// F3: the DOS prompt is asked for once the password, where it protects it, has been given.
+void askForDosPrompt(Shell& shell)
+{
+    MainLoopState& loop = shell.mainLoop;
+    loop.DosPromptRequest = 0;
+    if (protectedBy(shell, shell.settings.block.PasswordRecord.protectDosPrompt)) {
+        askPassword(shell);
+        if (shell.maintenance.PasswordAccepted != 1) return;
+    }
+    shell.maintenance.PasswordAccepted = 0;
+    loop.DosPromptRequest = 1;
+}
+
+void dispatch(Shell& shell)
+{
+    MainLoopState& loop = shell.mainLoop;
+    uint8_t& scanCode = shell.screen.lastScanCode;
+    if (scanCode == F3_KEY) {
+        askForDosPrompt(shell);
+        if (loop.DosPromptRequest != 1) return;
+    } else if (scanCode == scan::F10) {
+        loop.MenuRequest = 1;
+        scanCode = FIRST_MENU_KEY;
+    }
+    if (loop.DosPromptRequest == 1) return dosPrompt(shell);
+    if (loop.MenuRequest == 1 && findKey(MENU_KEYS, scanCode)) {
+        loop.MenuRequest = 0;
+        call(shell, loop.calls.runMenuBar);
+        if (loop.DosPromptRequest == 1) return dosPrompt(shell);
+        if (shell.startup.QuitRequest == 1) return quit(shell);
+        return;
+    }
+    if (findKey(COMMAND_KEYS, scanCode)) {
+        runCommand(shell);
+        if (loop.RedrawRequest == 1) rebuild(shell);
+        return;
+    }
+    if (scanCode == Z_KEY && loop.SwitchSysAvailable == 1) call(shell, loop.calls.runSwitchSys);
+}
+
+}  // namespace
+
+void mainLoopPass(Shell& shell)
+{
+    turnActivityMark(shell);
+    showClock(shell);
+    showDate(shell);
+    showJulianDate(shell);
+    showLockIndicators(shell);
+    idleTick(shell);
+    if (!shell.pc.keyReady()) return;
+    uint16_t key = shell.pc.readKey();
+    shell.saver.idleSeconds = 0;
+    shell.screen.lastScanCode = static_cast<uint8_t>(key >> 8);
+    eraseActivityMark(shell);
+    dispatch(shell);
+    shell.mainLoop.leaveMenuBar = 0;
+}
+
+void runMainLoop(Shell& shell)
+{
+    for (;;) mainLoopPass(shell);
+}
+
+}  // namespace vexta
