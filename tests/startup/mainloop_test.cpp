@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/launchtest.h"
+#include "maintenance/password.h"
+#include "platform/pc.h"
+#include "platform/scancodes.h"
+#include "shell.h"
+#include "startup/mainloop.h"
+#include "startup/mainscreen.h"
+#include "support/scopedenv.h"
+#include "support/testmachine.h"
+
+namespace vexta {
+namespace {
+using namespace std::string_literals;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::attrAt;
+using test::drawStartScreen;
+using test::exists;
+using test::loadShell;
+using test::protectWith;
+using test::RunEnd;
+using test::setCommand;
+using test::TestMachine;
+using test::textAt;
+
+constexpr auto RETURN_KEY_AFTER = 2s;
+
+// Runs the main loop on the start-up screen until the script is used up.
+RunEnd runLoop(TestMachine& machine)
+{
+    return machine.run([](Shell& shell) {
+        drawStartScreen(shell);
+        runMainLoop(shell);
+    }).how;
+}
+
+// The work area and the rows the main loop leaves alone while it idles.
+std::string workArea(const Pc& pc)
+{
+    std::string cells;
+    for (int row = 1; row <= 21; ++row) cells += textAt(pc, row, 0, 80);
+    return cells;
+}
+
+TEST(MainLoop, CommandLettersRunTheirCommandAndRebuildTheScreen)
+{
+    for (Keystroke key : {typedCharacter('a'), typedCharacter('A'), altLetter('A')}) {
+        TestMachine machine;
+        loadShell(machine);
+        setCommand(machine, 'A', "touch ran-A");
+        // The date line comes back on the pass after the rebuild.
+        machine.press(key).idle(RETURN_KEY_AFTER).press(typedCharacter('x')).idle(1s);
+        EXPECT_EQ(runLoop(machine), RunEnd::ScriptUsedUp);
+        EXPECT_TRUE(exists(machine, "ran-A"));
+        const Pc& pc = machine.pc();
+        // Rebuilt: the ANSI test ran again and the whole main screen is back.
+        EXPECT_EQ(textAt(pc, 3, 15, 50), EXAMPLE_HEADER);
+        EXPECT_EQ(textAt(pc, 1, 1, 1), "\xD5");
+        EXPECT_EQ(textAt(pc, 2, 1, 1), "1");
+        EXPECT_EQ(textAt(pc, 24, 18, 43), "    Press Hi-Lited Key to make Selection   ");
+        EXPECT_EQ(textAt(pc, 22, 5, 9), " Tuesday ");
+        EXPECT_EQ(machine.shell().mainLoop.RedrawRequest, 0);
+        EXPECT_EQ(machine.shell().screen.lastScanCode, 0);
+    }
+}
+
+TEST(MainLoop, KeysWithoutAMeaningAndEmptySlotsDoNothing)
+{
+    TestMachine machine;
+    loadShell(machine);
+    machine.drive().write("CONFIG.SYS", "");  // no other CONFIG file: Z is not enabled
+    machine.press(functionKey(1)).press(typedCharacter('z')).press(typedCharacter('y')).press(typedCharacter('1'));
+    machine.press(functionKey(5)).press(namedKey(scan::ESC)).press(typedCharacter('b'));
+    Shell& shell = machine.shell();
+    std::string before;
+    size_t outputBefore = 0;
+    machine.run([&](Shell& s) {
+        drawStartScreen(s);
+        before = workArea(s.pc);
+        outputBefore = machine.standardOutput().size();
+        s.saver.saverMessageAttached = 1;
+        s.saver.SaverMessage[0] = 'H';
+        runMainLoop(s);
+    });
+    EXPECT_EQ(workArea(machine.pc()), before);
+    EXPECT_EQ(machine.standardOutput().size(), outputBefore);  // no ANSI test, no rebuild
+    EXPECT_FALSE(machine.pc().keyboard.ready());
+    // The empty slot B still dropped the saver message.
+    EXPECT_EQ(shell.saver.saverMessageAttached, 0);
+    EXPECT_EQ(shell.saver.SaverMessage, decltype(shell.saver.SaverMessage){});
+}
+
+TEST(MainLoop, RebuiltScreenShowsTheDirectoryACommandChangedTo)
+{
+    TestMachine machine;
+    loadShell(machine);
+    fs::create_directories(machine.drive().root() / "WORK");
+    setCommand(machine, 'C', "CD WORK");
+    machine.press(typedCharacter('c')).idle(RETURN_KEY_AFTER).press(typedCharacter('x'));
+    runLoop(machine);
+    EXPECT_EQ(textAt(machine.pc(), 20, 20, 8), "C:\\WORK"s + '\0');
+}
+
+TEST(MainLoop, ActivityMarkTurnsOncePerPassAndAKeyEndsItsWait)
+{
+    TestMachine machine;
+    Shell& shell = machine.shell();
+    std::string marks;
+    machine.idle(5s);
+    machine.run([&](Shell& s) {
+        for (int i = 0; i < 5; ++i) {
+            mainLoopPass(s);
+            marks += textAt(s.pc, 0, 78, 1);
+        }
+    });
+    EXPECT_EQ(marks, "\xC4\\|/\xC4");
+    EXPECT_EQ(machine.now(), 5 * Pc::delayLength(ACTIVITY_MARK_UNITS));
+
+    TestMachine keyed;
+    keyed.idle(30ms).press(functionKey(1));
+    keyed.run(mainLoopPass);
+    EXPECT_EQ(keyed.now(), 30ms);
+    EXPECT_EQ(textAt(keyed.pc(), 0, 78, 1), " ");  // erased when the key was read
+    (void)shell;
+}
+
+TEST(MainLoop, MenuBarOpensOnF10AndAltWithAMenuLetter)
+{
+    struct Case {
+        Keystroke key;
+        int opened;
+    };
+    for (Case c : {Case{functionKey(10), 1}, Case{altLetter('D'), 1}, Case{altLetter('X'), 1},
+                   Case{typedCharacter('d'), 0}, Case{altLetter('A'), 0}}) {
+        TestMachine machine;
+        loadShell(machine);
+        std::vector<uint8_t> openedWith;
+        machine.shell().mainLoop.calls.runMenuBar = [&](Shell& s) { openedWith.push_back(s.screen.lastScanCode); };
+        machine.press(c.key).idle(1s);
+        runLoop(machine);
+        ASSERT_EQ(static_cast<int>(openedWith.size()), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(openedWith[0], c.key.scan == scan::F10 ? 0x20 : c.key.scan);
+        }
+        EXPECT_EQ(machine.shell().mainLoop.MenuRequest, 0);
+    }
+}
+
+TEST(MainLoop, QuitFromTheMenuBarSavesClearsAndEnds)
+{
+    TestMachine machine;
+    loadShell(machine);
+    machine.pc().dos.setBreakState(1);
+    machine.shell().process.SavedBreakState = 1;
+    int saves = 0;
+    machine.shell().mainLoop.calls.runMenuBar = [](Shell& s) { s.startup.QuitRequest = 1; };
+    machine.shell().mainLoop.calls.saveSettingsOnExit = [&](Shell&) { ++saves; };
+    machine.press(altLetter('Q'));
+    EXPECT_EQ(machine.run([](Shell& s) {
+        drawStartScreen(s);
+        s.pc.dos.setBreakState(0);
+        runMainLoop(s);
+    }).how, RunEnd::Terminated);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(machine.pc().dos.breakState(), 1);
+    EXPECT_EQ(machine.shell().startup.QuitRequest, 0);
+}
+
+TEST(MainLoop, QuitProtectedByThePasswordStaysOnAWrongOne)
+{
+    TestMachine machine;
+    loadShell(machine);
+    protectWith(machine, "OPEN");
+    machine.settings().PasswordRecord.protectQuit = 1;
+    machine.shell().mainLoop.calls.runMenuBar = [](Shell& s) { s.startup.QuitRequest = 1; };
+    machine.press(altLetter('Q')).type("SHUT").press(namedKey(scan::ENTER));
+    EXPECT_EQ(runLoop(machine), RunEnd::ScriptUsedUp);
+    EXPECT_EQ(machine.pc().ports.tones().size(), 2u);
+
+    TestMachine right;
+    loadShell(right);
+    protectWith(right, "OPEN");
+    right.settings().PasswordRecord.protectQuit = 1;
+    right.shell().mainLoop.calls.runMenuBar = [](Shell& s) { s.startup.QuitRequest = 1; };
+    right.press(altLetter('Q')).type("open").press(namedKey(scan::ENTER));
+    EXPECT_EQ(runLoop(right), RunEnd::Terminated);
+}
+
+TEST(MainLoop, ZOpensTheConfigSwitchOnlyWhenAlternativesExist)
+{
+    for (bool alternatives : {false, true}) {
+        TestMachine machine;
+        loadShell(machine);
+        machine.drive().write("CONFIG.SYS", "");
+        if (alternatives) machine.drive().write("CONFIG.NET", "");
+        int opened = 0;
+        machine.shell().mainLoop.calls.runSwitchSys = [&](Shell&) { ++opened; };
+        machine.press(typedCharacter('z'));
+        runLoop(machine);
+        EXPECT_EQ(opened, alternatives ? 1 : 0);
+    }
+}
+
+// The interactive interpreter of the DOS prompt is the user's shell: here a script that leaves
+// a mark and returns at once, as after EXIT.
+fs::path fakeShell(const TestMachine& machine)
+{
+    fs::path path = machine.drive().write("bin/usershell", "#!/bin/sh\ntouch \"$(dirname \"$0\")/../prompt-opened\"\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+TEST(MainLoop, F3OpensTheDosPromptAfterThePasswordWhereItIsProtected)
+{
+    struct Case {
+        const char* name;
+        bool protect;
+        std::string typed;
+        bool opens;
+    };
+    for (const Case& c : {Case{"unprotected", false, "", true}, Case{"wrong", true, "NOPE", false},
+                          Case{"right", true, "secret", true}}) {
+        TestMachine machine;
+        loadShell(machine);
+        test::ScopedEnv shellVariable("SHELL", fakeShell(machine).string());
+        protectWith(machine, "SECRET");
+        machine.settings().PasswordRecord.protectDosPrompt = c.protect ? 1 : 0;
+        machine.press(functionKey(3));
+        if (c.protect) machine.type(c.typed).press(namedKey(scan::ENTER));
+        size_t outputBefore = 0;
+        machine.run([&](Shell& s) {
+            drawStartScreen(s);
+            outputBefore = machine.standardOutput().size();
+            runMainLoop(s);
+        });
+        EXPECT_EQ(exists(machine, "prompt-opened"), c.opens) << c.name;
+        EXPECT_EQ(machine.pc().ports.tones().size(), c.protect && !c.opens ? 2u : 0u) << c.name;
+        // After the prompt the screen was rebuilt; a refused prompt left it alone.
+        EXPECT_EQ(machine.standardOutput().size() > outputBefore, c.opens) << c.name;
+        EXPECT_EQ(textAt(machine.pc(), 3, 15, 50), EXAMPLE_HEADER) << c.name;
+        EXPECT_EQ(machine.shell().mainLoop.DosPromptRequest, 0) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vexta
