@@ -15,7 +15,8 @@ namespace {
 
 constexpr int PROMPT_ROW = 24;
 constexpr int PROMPT_COLUMN = 21;
-constexpr int BLOCK_COLUMN = 55;
+// Right after the prompt's last dot, which a block at column 55 would cover.
+constexpr int BLOCK_COLUMN = PROMPT_COLUMN + static_cast<int>(RETURN_PROMPT.size());
 
 uint8_t protectionOf(const Shell& shell, int protectedIndex)
 {
