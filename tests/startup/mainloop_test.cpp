@@ -12,6 +12,7 @@
 #include "shell.h"
 #include "startup/mainloop.h"
 #include "startup/mainscreen.h"
+#include "startup/startup.h"
 #include "support/scopedenv.h"
 #include "support/testmachine.h"
 
@@ -248,6 +249,33 @@ TEST(MainLoop, F3OpensTheDosPromptAfterThePasswordWhereItIsProtected)
         EXPECT_EQ(textAt(machine.pc(), 3, 15, 50), EXAMPLE_HEADER) << c.name;
         EXPECT_EQ(machine.shell().mainLoop.DosPromptRequest, 0) << c.name;
     }
+}
+
+// Start-up with the main screen: a "//" program runs before the sign-on screen, the main
+// screen follows it and the loop keeps it alive.
+TEST(StartupToMainLoop, StartupProgramThenSignOnThenTheMainScreen)
+{
+    TestMachine machine;
+    machine.drive().write("MARK.BAT", "touch startup-ran\r\n");
+    test::loadProgram(machine, "//mark");
+    Shell& shell = machine.shell();
+    shell.startupCalls.buildCurrentDirText = buildCurrentDirText;
+    shell.startupCalls.drawMainScreen = drawMainScreen;
+    shell.startupCalls.mainLoop = runMainLoop;
+    machine.idle(1s);
+    EXPECT_EQ(machine.run([&](Shell& s) {
+        runStartup(s);
+    }).how, RunEnd::ScriptUsedUp);
+    EXPECT_TRUE(exists(machine, "startup-ran"));
+    const Pc& pc = machine.pc();
+    EXPECT_EQ(textAt(pc, 3, 15, 50), EXAMPLE_HEADER);
+    EXPECT_EQ(textAt(pc, 20, 20, 4), "C:\\"s + '\0');
+    EXPECT_EQ(textAt(pc, 2, 1, 1), "1");
+    EXPECT_EQ(textAt(pc, 22, 5, 9), " Tuesday ");
+    EXPECT_EQ(textAt(pc, 22, 62, 6), " 10:30");
+    EXPECT_EQ(textAt(pc, 22, 68, 1) + textAt(pc, 22, 71, 4), ": am ");
+    EXPECT_GE(machine.now(), Pc::delayLength(4000));
+    EXPECT_EQ(pc.dos.breakState(), 0);
 }
 
 }  // namespace
