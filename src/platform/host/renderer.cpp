@@ -34,6 +34,9 @@ std::string sgr(const std::vector<int>& parameters)
     return text;
 }
 
+// The PC numbers its colours blue-green-red from bit 0 up, ECMA-48 red-green-blue.
+int ansiColour(int pcColour) { return (pcColour & 0x0A) | (pcColour & 0x01) << 2 | (pcColour & 0x04) >> 2; }
+
 void renditionChanges(const Pen& from, const Pen& to, std::vector<int>& parameters)
 {
     if (from.bold != to.bold) parameters.push_back(to.bold ? 1 : 22);
@@ -80,11 +83,11 @@ Pen Renderer::penFor(uint8_t attribute, uint8_t mode) const
         pen.bold = bright && caps_.bold;
         return pen;
     }
-    pen.bg = attribute >> 4 & 0x07;
+    pen.bg = ansiColour(attribute >> 4 & 0x07);
     if (caps_.colours >= 16) {
-        pen.fg = attribute & 0x0F;
+        pen.fg = ansiColour(attribute & 0x0F);
     } else {
-        pen.fg = attribute & 0x07;
+        pen.fg = ansiColour(attribute & 0x07);
         pen.bold = bright && caps_.bold;
     }
     return pen;
@@ -102,7 +105,7 @@ Pen Renderer::borderPen() const
     Pen pen;
     if (mode_ == MODE_MONOCHROME || caps_.colours < 8) return pen;
     uint8_t border = shownBorder_.value_or(0);
-    pen.bg = caps_.colours >= 16 ? border & 0x0F : border & 0x07;
+    pen.bg = ansiColour(caps_.colours >= 16 ? border & 0x0F : border & 0x07);
     pen.fg = pen_ && pen_->fg >= 0 ? pen_->fg : 7;
     return pen;
 }
@@ -111,6 +114,17 @@ std::string_view Renderer::glyph(Cell cell) const
 {
     if (invisible(cell.attribute)) return " ";
     return cp437Utf8(cell.character);
+}
+
+std::string Renderer::begin() const { return caps_.marginsOff; }
+
+std::string Renderer::end() const
+{
+    std::string text = "\x1b[0m";
+    text += caps_.marginsOn;
+    text += caps_.resetCursorShape;
+    text += caps_.showCursor;
+    return text;
 }
 
 std::string Renderer::update(const VideoAdapter& video)
@@ -221,7 +235,7 @@ void Renderer::paintOutside()
         } else {
             for (int row = SCREEN_ROWS; row < rows_; ++row) {
                 moveTo(row, 0);
-                out_.append(static_cast<size_t>(columns_ - 1), ' ');
+                out_.append(static_cast<size_t>(columns_), ' ');
                 cursorRow_ = cursorColumn_ = -1;
             }
         }

@@ -34,6 +34,10 @@ public:
     void resize(int columns, int rows);
     // What the terminal shows is unknown (first frame, after a resize): repaint everything.
     void invalidate();
+    // What the terminal is sent before the first frame (no wrap at the last column), and what
+    // puts its modes back at the end.
+    std::string begin() const;
+    std::string end() const;
     // The bytes that bring the terminal up to date with the adapter; empty when nothing changed.
     std::string update(const VideoAdapter& video);
 
