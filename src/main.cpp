@@ -9,11 +9,12 @@ int main()
     vexta::RealHost host;
     vexta::Pc pc(host);
     vexta::Shell shell(pc);
+    int returnCode = 0;
     try {
         vexta::detectVideo(shell);
     } catch (const vexta::ProgramTerminated& end) {
-        return end.returnCode;
+        returnCode = end.returnCode;
     } catch (const vexta::PowerOff&) {
     }
-    return 0;
+    return host.finish(returnCode);
 }

@@ -2,15 +2,27 @@
 #define VEXTA_PLATFORM_HOST_REALHOST_H
 
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/keydecoder.h"
+#include "platform/host/renderer.h"
+#include "platform/host/signals.h"
+#include "platform/host/terminal.h"
 
 namespace vexta {
 
-// The machine the user runs: host clock, host environment settings, standard output and error.
+// The machine the user runs: host clock, host environment settings, standard output and error,
+// and the user's terminal as display and keyboard. Without a terminal there is no display.
 class RealHost : public Host {
 public:
     RealHost();
+    // The terminal on these descriptors, of the type the environment's TERM names.
+    RealHost(int input, int output);
+    ~RealHost() override;
 
     HostChoices choices() const override { return choices_; }
     Nanos monotonic() override;
@@ -21,10 +33,42 @@ public:
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
 
+    bool hasDisplay() const { return terminal_ != nullptr; }
+    // Ends the run: gives the terminal back, writes what the program wrote to standard output
+    // and error while the screen was the terminal's, and lets a signal that ended the run end
+    // the process. Returns the exit status.
+    int finish(int returnCode);
+
 private:
+    void takeTerminal();
+    void render(Pc& pc);
+    bool takeInput(Pc& pc);
+    bool deliver(Pc& pc);
+    bool sampleConsoleShift(Pc& pc);
+    bool handleSignals(Pc& pc);
+    bool waitForInput(Nanos until);
+    [[noreturn]] void endRun(int signal);
+    [[noreturn]] void noDisplay();
+
+    int in_;
+    int out_;
+    std::unique_ptr<Terminal> terminal_;
     HostChoices choices_;
     std::chrono::steady_clock::time_point start_;
     bool sounding_ = false;
+
+    std::optional<Renderer> renderer_;
+    std::unique_ptr<SignalWatch> signals_;
+    KeyDecoder decoder_;
+    std::vector<InputEvent> events_;
+    Nanos lastRender_{Nanos::min()};
+    Nanos escapeDeadline_{};
+    Nanos nextConsoleSample_{};
+    std::optional<uint8_t> consoleShift_;
+    std::string heldOutput_;
+    std::string heldError_;
+    int endSignal_ = 0;
+    bool displayMissing_ = false;
 };
 
 // The host settings read from the environment: NO_COLOR, VEXTA_DRIVE_C, VEXTA_PRN.

@@ -1,0 +1,40 @@
+#ifndef VEXTA_PLATFORM_HOST_SIGNALS_H
+#define VEXTA_PLATFORM_HOST_SIGNALS_H
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace vexta {
+
+// While the terminal is ours: a resize and the signals that end a run (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT) arrive as bytes on a pipe that the host waits on, so they are handled where the run
+// can end cleanly. A second ending signal before the first was handled, a crash, or exit() gives
+// the terminal back from where it happens and lets the signal take its course.
+class SignalWatch {
+public:
+    SignalWatch();
+    ~SignalWatch();
+    SignalWatch(const SignalWatch&) = delete;
+    SignalWatch& operator=(const SignalWatch&) = delete;
+
+    int fd() const { return pipe_[0]; }
+
+    struct Arrived {
+        bool resized = false;
+        int ending = 0;  // the ending signal, 0 for none
+    };
+    Arrived take();
+
+private:
+    int pipe_[2] = {-1, -1};
+};
+
+// What must be written to the terminal, and the mode it must be set to, to give it back from a
+// signal handler or at exit.
+void armEmergencyRestore(int fd, const termios& saved, std::string_view bytes);
+void disarmEmergencyRestore();
+
+}  // namespace vexta
+
+#endif
