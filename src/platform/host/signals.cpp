@@ -14,8 +14,6 @@ namespace vexta {
 
 namespace {
 
-constexpr std::array<int, 4> ENDING_SIGNALS{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array<int, 5> CRASH_SIGNALS{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // A signal handler can reach only static storage: this is the one place the host keeps state
 // outside its objects, and only what giving the terminal back needs.
@@ -77,16 +75,23 @@ void onResize(int)
 
 void onCrash(int signal) { dieOf(signal); }
 
-void install(int signal, void (*handler)(int))
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, nullptr);
-}
 
 void atExit() { restoreNow(); }
+
+struct Watched {
+    int signal;
+    void (*handler)(int);
+};
+
+const std::array<Watched, 10>& watched()
+{
+    static const std::array<Watched, 10> list{{
+        {SIGTERM, onEnding}, {SIGHUP, onEnding}, {SIGINT, onEnding}, {SIGQUIT, onEnding},
+        {SIGSEGV, onCrash}, {SIGBUS, onCrash}, {SIGFPE, onCrash}, {SIGILL, onCrash}, {SIGABRT, onCrash},
+        {SIGWINCH, onResize},
+    }};
+    return list;
+}
 
 }  // namespace
 
@@ -95,18 +100,20 @@ SignalWatch::SignalWatch()
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) pipe_[0] = pipe_[1] = -1;
     emergency.pipe = pipe_[1];
     emergency.endingPending = 0;
-    for (int signal : ENDING_SIGNALS) install(signal, onEnding);
-    for (int signal : CRASH_SIGNALS) install(signal, onCrash);
-    install(SIGWINCH, onResize);
+    for (size_t i = 0; i < watched().size(); ++i) {
+        struct sigaction action {};
+        action.sa_handler = watched()[i].handler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(watched()[i].signal, &action, &previous_[i]);
+    }
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit(atExit) == 0;
 }
 
 SignalWatch::~SignalWatch()
 {
-    for (int signal : ENDING_SIGNALS) ::signal(signal, SIG_DFL);
-    for (int signal : CRASH_SIGNALS) ::signal(signal, SIG_DFL);
-    ::signal(SIGWINCH, SIG_DFL);
+    for (size_t i = 0; i < watched().size(); ++i) sigaction(watched()[i].signal, &previous_[i], nullptr);
     emergency.pipe = -1;
     if (pipe_[0] >= 0) ::close(pipe_[0]);
     if (pipe_[1] >= 0) ::close(pipe_[1]);

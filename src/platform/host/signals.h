@@ -1,8 +1,10 @@
 #ifndef VEXTA_PLATFORM_HOST_SIGNALS_H
 #define VEXTA_PLATFORM_HOST_SIGNALS_H
 
+#include <signal.h>
 #include <termios.h>
 
+#include <array>
 #include <string_view>
 
 namespace vexta {
@@ -28,6 +30,7 @@ public:
 
 private:
     int pipe_[2] = {-1, -1};
+    std::array<struct sigaction, 10> previous_{};  // what each watched signal did before
 };
 
 // What must be written to the terminal, and the mode it must be set to, to give it back from a
