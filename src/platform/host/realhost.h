@@ -61,7 +61,7 @@ private:
     std::unique_ptr<SignalWatch> signals_;
     KeyDecoder decoder_;
     std::vector<InputEvent> events_;
-    Nanos lastRender_{Nanos::min()};
+    Nanos lastRender_{std::chrono::seconds(-1)};  // long enough ago that the first poll renders
     Nanos escapeDeadline_{};
     Nanos nextConsoleSample_{};
     std::optional<uint8_t> consoleShift_;
