@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -240,6 +241,33 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack)
         EXPECT_NE(end.find(caps.leaveAlternate), std::string::npos) << c.name;
         EXPECT_TRUE(sameMode(modeOf(pty.master()), before)) << c.name;
     }
+}
+
+// Too small a terminal shows a notice; growing it again repaints the whole screen.
+TEST(TerminalDemo, ResizeShowsTheNoticeThenRepaints)
+{
+    Pty pty;
+    pid_t child = pty.spawn({VEXTA_TERMINAL_DEMO}, "xterm-256color");
+    pty.readUntil([](const std::string& got) { return got.find("\x1b[?u") != std::string::npos; });
+    pty.readFor(100ms);
+    auto resize = [&](int columns, int rows) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+        ioctl(pty.master(), TIOCSWINSZ, &size);
+    };
+    resize(70, 20);
+    std::string notice = pty.readUntil([](const std::string& got) { return got.find("at least 80 x 25") != std::string::npos; });
+    EXPECT_NE(notice.find("vexta needs a terminal of at least 80 x 25"), std::string::npos);
+    resize(80, 25);
+    test::TerminalModel model(25, 80);
+    model.write(pty.readUntil([](const std::string& got) { return got.find("\x1b[2J") != std::string::npos; }));
+    model.write(pty.readFor(200ms));
+    for (int row = 0; row < test::PATTERN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            ASSERT_EQ(model.cell(row, column).glyph, cp437Glyph(test::patternCharacter(row, column))) << row << "," << column;
+    pty.type("\x1b[21~");
+    EXPECT_EQ(test::waitForEnd(child), "exit 0");
 }
 
 TEST(TerminalDemo, HangupEndsTheRun)
