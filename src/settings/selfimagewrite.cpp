@@ -17,25 +17,24 @@ namespace {
 constexpr uint8_t ACCESS_READ_WRITE = 2;
 constexpr uint8_t SEEK_FROM_START = 0;
 
-// Where a byte of the block lies in the executable, when the block was found there at start
-// and the place can be reached by a seek.
-std::optional<int32_t> fileOffsetOf(const Shell& shell, size_t offsetInBlock)
+// Where the block lies in the executable, when it was found there at start and all of it can be
+// reached by a seek.
+std::optional<int32_t> blockFileOffset(const Shell& shell)
 {
     if (!shell.pc.self) return std::nullopt;
-    uint64_t at = shell.pc.self->blockOffset + offsetInBlock;
-    if (at > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
+    uint64_t at = shell.pc.self->blockOffset;
+    if (at + SETTINGS_BLOCK_SIZE > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
     return static_cast<int32_t>(at);
 }
 
-// A file that no longer holds what was loaded or last written there is not this program's
-// image, and writing into it would damage whatever it is now.
-bool holdsKnownBytes(Dos& dos, int handle, int32_t at, std::span<const uint8_t> known)
+// A file that no longer holds the whole block as it was loaded or last written is not this
+// program's image, and writing any part of the block into it would damage whatever it is now.
+bool holdsKnownBlock(Dos& dos, int handle, int32_t blockAt, const SettingsBlock& known)
 {
     std::array<uint8_t, SETTINGS_BLOCK_SIZE> found{};
-    std::span<uint8_t> buffer = std::span(found).first(known.size());
-    if (!dos.seek(handle, at, SEEK_FROM_START).ok()) return false;
-    TransferResult read = dos.read(handle, buffer);
-    return read.ok() && read.count == known.size() && std::equal(buffer.begin(), buffer.end(), known.begin());
+    if (!dos.seek(handle, blockAt, SEEK_FROM_START).ok()) return false;
+    TransferResult read = dos.read(handle, found);
+    return read.ok() && read.count == found.size() && std::ranges::equal(found, known.bytes());
 }
 
 bool writeAt(Dos& dos, int handle, int32_t at, std::span<const uint8_t> bytes)
@@ -61,14 +60,15 @@ void writeSelfImage(Shell& shell, size_t offsetInBlock, size_t count)
 {
     SettingsState& settings = shell.settings;
     Dos& dos = shell.pc.dos;
-    std::optional<int32_t> at = fileOffsetOf(shell, offsetInBlock);
-    if (!at) selfImageLost(shell);
+    std::optional<int32_t> blockAt = blockFileOffset(shell);
+    if (!blockAt) selfImageLost(shell);
+    auto at = static_cast<int32_t>(*blockAt + static_cast<int32_t>(offsetInBlock));
     std::span<const uint8_t> bytes = settings.block.bytes().subspan(offsetInBlock, count);
     std::span<uint8_t> known = settings.onFile.bytes().subspan(offsetInBlock, count);
 
     openSelfImage(shell);
     int handle = settings.SelfHandle;
-    bool written = holdsKnownBytes(dos, handle, *at, known) && writeAt(dos, handle, *at, bytes);
+    bool written = holdsKnownBlock(dos, handle, *blockAt, settings.onFile) && writeAt(dos, handle, at, bytes);
     if (!written) dos.abandon(handle);
     bool closed = written && dos.close(handle).ok();
     settings.SelfHandle = -1;
