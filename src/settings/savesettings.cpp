@@ -8,9 +8,9 @@
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/video.h"
-#include "settings/processlink.h"
 #include "settings/selfimagewrite.h"
 #include "shell.h"
+#include "startup/process.h"
 
 namespace vexta {
 
@@ -76,8 +76,8 @@ void showSaveDialog(Shell& shell)
 
 void writeWholeBlock(Shell& shell)
 {
-    settingsPrepareExec(shell);
-    settingsRunCls(shell);
+    prepareExec(shell);
+    runCls(shell);
     hideCursor(shell);
     showWait(shell);
     writeSelfImage(shell, 0, SETTINGS_BLOCK_SIZE);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "settings/processlink.h"
+#include "startup/process.h"
 #include "shell.h"
 
 namespace vexta {
@@ -44,13 +44,13 @@ bool writeAt(Dos& dos, int handle, int32_t at, std::span<const uint8_t> bytes)
     return written.ok() && written.count == bytes.size();
 }
 
-[[noreturn]] void selfImageLost(Shell& shell) { settingsFatalExit(shell, CANNOT_FIND_SELF); }
+[[noreturn]] void selfImageLost(Shell& shell) { fatalExit(shell, CANNOT_FIND_SELF); }
 
 }  // namespace
 
 void openSelfImage(Shell& shell)
 {
-    std::string path = settingsSelfPath(shell);
+    std::string path(shell.process.SelfPath.data());
     HandleResult opened = shell.pc.dos.openFile(path, ACCESS_READ_WRITE);
     if (!opened.ok()) selfImageLost(shell);
     shell.settings.SelfHandle = opened.handle;

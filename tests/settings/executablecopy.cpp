@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "settings/settingsblock.h"
+#include "startup/process.h"
 #include "support/elfsection.h"
 
 extern char** environ;
@@ -23,6 +24,7 @@ ExecutableCopy::ExecutableCopy(TestMachine& machine) : file_(machine.drive().roo
     original_ = content();
     machine.pc().self = SelfImage{file_, blockOffset_};
     machine.pc().dos.load({"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\"}, SELF_DOS_PATH, "");
+    locateSelfImage(machine.shell());  // as start-up does, before anything else
 }
 
 std::vector<uint8_t> ExecutableCopy::content() const
