@@ -1,6 +1,7 @@
 #ifndef VEXTA_SHELL_H
 #define VEXTA_SHELL_H
 
+#include "printer/status.h"
 #include "screen/state.h"
 #include "screen/video.h"
 #include "screensettings/saver.h"
@@ -21,6 +22,7 @@ struct Shell {
     SettingsState settings;
     ScreenState screen;
     SaverState saver;
+    PrinterState printer;
 };
 
 }  // namespace vexta

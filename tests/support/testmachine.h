@@ -70,6 +70,7 @@ public:
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
+    bool printerReady() override { return printerReady_; }
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
 
