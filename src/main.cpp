@@ -1,23 +1,105 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/commandline.h"
 #include "platform/host/realhost.h"
+#include "platform/host/streamhost.h"
 #include "platform/pc.h"
 #include "platform/selfimage.h"
-#include "screen/video.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
+#include "startup/startup.h"
 
-// Builds the PC over the user's machine and starts the system on it.
-int main()
+extern char** environ;
+
+namespace {
+
+// What is left to do once the PC is off and the user's terminal is back.
+struct RunEnd {
+    std::optional<std::vector<std::string>> restartWith;
+    std::string linesLeft;  // the console's lines, left on the terminal
+    std::string errors;     // handle 2 of the run, for standard error
+};
+
+void writeAll(int fd, const std::string& text)
 {
-    vexta::RealHost host;
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+std::vector<std::string> hostEnvironment()
+{
+    std::vector<std::string> out;
+    for (char** variable = environ; variable && *variable; ++variable) out.emplace_back(*variable);
+    return out;
+}
+
+// The program runs until it ends through DOS or the PC switches off. Keys left in the keyboard
+// buffer then go to the interpreter as typed lines; one of them may restart vexta.
+RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& arguments, bool terminal)
+{
+    RunEnd end;
     vexta::Pc pc(host);
     // Found before anything changes the block, while memory still holds what the file holds.
-    pc.self = vexta::locateSelfImage(vexta::ShippedSettings.bytes());
+    pc.self = vexta::findSelfImage(vexta::ShippedSettings.bytes());
+    const vexta::HostChoices& choices = pc.choices;
+    std::string self = vexta::dosPathOf(choices.selfExecutable, choices.driveC).value_or(choices.selfExecutable.string());
+    pc.dos.load(vexta::dosEnvironment(hostEnvironment(), self), self, vexta::commandTail(arguments));
     vexta::Shell shell(pc, vexta::ShippedSettings);
     try {
-        vexta::detectVideo(shell);
-    } catch (const vexta::ProgramTerminated& end) {
-        return end.returnCode;
+        try {
+            vexta::runStartup(shell);
+        } catch (const vexta::ProgramTerminated&) {
+            pc.interpreter.runTypedAhead();
+        }
     } catch (const vexta::PowerOff&) {
+    } catch (const vexta::Restart& restart) {
+        end.restartWith = restart.arguments.value_or(arguments);
     }
+    if (terminal && !end.restartWith) end.linesLeft = pc.console.linesToCursor();
+    end.errors = host.takeDeferredErrors();
+    return end;
+}
+
+[[noreturn]] void restart(const char* program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    ::execvp(program, argv.data());
+    std::perror("vexta: restart");
+    std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    switch (vexta::hostRequest(arguments)) {
+    case vexta::HostRequest::Help: writeAll(STDOUT_FILENO, vexta::hostHelpText()); return 0;
+    case vexta::HostRequest::Version: writeAll(STDOUT_FILENO, vexta::versionText()); return 0;
+    case vexta::HostRequest::Run: break;
+    }
+    bool terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+    RunEnd end;
+    {
+        std::unique_ptr<vexta::RealHost> host =
+            terminal ? std::make_unique<vexta::RealHost>() : std::make_unique<vexta::StreamHost>();
+        end = runMachine(*host, arguments, terminal);
+    }  // the host has given the terminal back
+    writeAll(STDOUT_FILENO, end.linesLeft);
+    writeAll(STDERR_FILENO, end.errors);
+    if (end.restartWith) restart(argv[0], *end.restartWith);
     return 0;
 }

@@ -1,11 +1,16 @@
 #ifndef VEXTA_SHELL_H
 #define VEXTA_SHELL_H
 
+#include "maintenance/state.h"
 #include "printer/status.h"
 #include "screen/state.h"
 #include "screen/video.h"
 #include "screensettings/saver.h"
 #include "settings/settingsblock.h"
+#include "screensettings/doscolours.h"
+#include "startup/mainloop.h"
+#include "startup/process.h"
+#include "startup/startup.h"
 
 namespace vexta {
 
@@ -22,6 +27,12 @@ struct Shell {
     SettingsState settings;
     ScreenState screen;
     SaverState saver;
+    ProcessState process;
+    StartupState startup;
+    DosColourState dosColours;
+    StartupCalls startupCalls;
+    MaintenanceState maintenance;
+    MainLoopState mainLoop;
     PrinterState printer;
 };
 

@@ -12,8 +12,12 @@ Pc::Pc(Host& h)
       video(bda, choices.colour, choices.egaVga),
       ports(h, bda),
       keyboard(bda),
-      dos(h)
+      dos(h),
+      console(h, video, choices),
+      interpreter(*this)
 {
+    dos.console = [this](std::span<const uint8_t> bytes) { console.show(bytes); };
+    dos.execService.run = [this](const ExecRequest& request) { return interpreter.exec(request); };
     bda.setWord(bda::PRINTER_BASE, choices.printer ? LPT1_BASE : 0);
 }
 

@@ -3,10 +3,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/bda.h"
+#include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host/host.h"
+#include "platform/interpreter.h"
 #include "platform/keyboard.h"
 #include "platform/ports.h"
 #include "platform/selfimage.h"
@@ -16,6 +20,11 @@ namespace vexta {
 
 // The host ends the run: the test script is used up, or the user's terminal went away.
 struct PowerOff {};
+
+// The host starts vexta again: re-executed with these arguments, or with its original ones.
+struct Restart {
+    std::optional<std::vector<std::string>> arguments;
+};
 
 // Timer counts in one delay unit.
 inline constexpr uint32_t DELAY_UNIT_COUNTS = 1190;
@@ -37,6 +46,8 @@ public:
     Dos dos;
     // Where the settings block lies in the executable file; nothing when it cannot be found.
     std::optional<SelfImage> self;
+    Console console;          // the DOS screen: handles 1 and 2 and the programs run
+    Interpreter interpreter;  // C:\COMMAND.COM, loaded by DOS EXEC
 
     // Keyboard services of interrupt 16h with the host's input behind them.
     std::optional<uint16_t> keyReady();  // 01h: never waits

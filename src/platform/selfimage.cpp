@@ -53,7 +53,7 @@ bool SelfImage::holds(std::span<const uint8_t> bytes, uint64_t offsetInBlock) co
     return std::equal(found.begin(), found.end(), bytes.begin());
 }
 
-std::optional<SelfImage> locateSelfImage(std::span<const uint8_t> block)
+std::optional<SelfImage> findSelfImage(std::span<const uint8_t> block)
 {
     SegmentSearch search{reinterpret_cast<uintptr_t>(block.data()), block.size(), std::nullopt};
     dl_iterate_phdr(findInProgram, &search);

@@ -22,7 +22,7 @@ struct SelfImage {
 // only when the file holds the same bytes as memory there. Call it before the block is changed.
 // Nothing when the block is not backed by the file (not in a loaded segment, or the file was
 // replaced or cannot be read).
-std::optional<SelfImage> locateSelfImage(std::span<const uint8_t> block);
+std::optional<SelfImage> findSelfImage(std::span<const uint8_t> block);
 
 }  // namespace vexta
 

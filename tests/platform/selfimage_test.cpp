@@ -14,7 +14,7 @@ namespace {
 // The test program links the shipped block too and never changes it, so it can find itself.
 TEST(SelfImage, FindsTheShippedBlockWhereTheLinkerPutIt)
 {
-    auto image = locateSelfImage(ShippedSettings.bytes());
+    auto image = findSelfImage(ShippedSettings.bytes());
     ASSERT_TRUE(image);
     auto section = test::findSection(image->file, ".vexta_settings");
     ASSERT_TRUE(section);
@@ -27,16 +27,16 @@ TEST(SelfImage, FindsTheShippedBlockWhereTheLinkerPutIt)
 TEST(SelfImage, DataOutsideTheFileIsNotFound)
 {
     SettingsBlock onTheStack = shippedSettings();
-    EXPECT_FALSE(locateSelfImage(onTheStack.bytes()));
+    EXPECT_FALSE(findSelfImage(onTheStack.bytes()));
     static SettingsBlock zeroFilled;  // .bss has no bytes in the file
-    EXPECT_FALSE(locateSelfImage(zeroFilled.bytes()));
+    EXPECT_FALSE(findSelfImage(zeroFilled.bytes()));
 }
 
 // A file that no longer holds what was loaded (replaced, damaged, cut short) is never taken
 // for the block's place.
 TEST(SelfImage, HoldsComparesTheFileBytes)
 {
-    auto image = locateSelfImage(ShippedSettings.bytes());
+    auto image = findSelfImage(ShippedSettings.bytes());
     ASSERT_TRUE(image);
     test::TempDrive drive;
     std::filesystem::path copy = drive.root() / "VEXTA.EXE";

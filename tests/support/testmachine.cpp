@@ -1,5 +1,7 @@
 #include "support/testmachine.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -13,6 +15,11 @@ namespace {
 constexpr Nanos GRACE_AFTER_SCRIPT = std::chrono::minutes(10);
 // A loop that polls this often without ever waiting is a busy wait.
 constexpr uint64_t BUSY_POLL_LIMIT = 5'000'000;
+// A running program quiet this long is waiting for input: the next scripted key is typed.
+constexpr Nanos QUIET_BEFORE_KEY = std::chrono::milliseconds(150);
+// A program quiet this long after the script has ended is stuck: the run ends.
+constexpr Nanos QUIET_LIMIT = std::chrono::seconds(30);
+constexpr int QUIET_STEP_MS = 10;
 }  // namespace
 
 TestMachine::TestMachine(HostChoices choices) : choices_(choices)
@@ -105,6 +112,25 @@ void TestMachine::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
         Nanos next = events_.empty() ? scriptEnd_ : events_.front().at;
         now_ = std::min(deadline, std::max(next, now_));
     }
+}
+
+void TestMachine::waitForOutput(Pc& pc, int fd)
+{
+    pollsWithoutWait_ = 0;
+    if (deliverDue(pc)) return;
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, fd >= 0 ? 1 : 0, QUIET_STEP_MS) > 0) {
+        quietFor_ = Nanos::zero();
+        return;
+    }
+    quietFor_ += std::chrono::milliseconds(QUIET_STEP_MS);
+    if (!events_.empty() && quietFor_ >= QUIET_BEFORE_KEY) {
+        now_ = std::max(now_, events_.front().at);
+        deliverDue(pc);
+        quietFor_ = Nanos::zero();
+        return;
+    }
+    if (events_.empty() && quietFor_ >= QUIET_LIMIT) throw PowerOff{};
 }
 
 void TestMachine::output(int handle, std::span<const uint8_t> bytes)

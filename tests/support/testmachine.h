@@ -68,6 +68,9 @@ public:
     LocalDateTime localTime() override;
     void poll(Pc& pc) override;
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
+    // Programs in the console run for real: the next scripted event is typed once the program
+    // has been quiet for a while (it waits for input), and the clock jumps to it.
+    void waitForOutput(Pc& pc, int fd) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
     bool printerReady() override { return printerReady_; }
@@ -91,6 +94,7 @@ private:
     std::deque<Event> events_;
     Nanos scriptEnd_{0};
     uint64_t pollsWithoutWait_ = 0;
+    Nanos quietFor_{0};  // real time a running program has written nothing
     std::string stdout_;
     std::string stderr_;
     std::vector<uint8_t> typematic_;

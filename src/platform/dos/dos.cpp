@@ -59,7 +59,9 @@ void Dos::load(const std::vector<std::string>& environment, std::string_view pro
 void Dos::printString(std::span<const uint8_t> textUpToDollar)
 {
     auto end = std::find(textUpToDollar.begin(), textUpToDollar.end(), '$');
-    host_.output(STDOUT, std::span<const uint8_t>(textUpToDollar.begin(), end));
+    std::span<const uint8_t> text(textUpToDollar.begin(), end);
+    host_.output(STDOUT, text);
+    if (console) console(text);
 }
 
 void Dos::terminate(uint8_t returnCode) { throw ProgramTerminated{returnCode}; }

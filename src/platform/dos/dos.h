@@ -13,6 +13,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
+#include "platform/dos/exec.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/paths.h"
 #include "platform/host/host.h"
@@ -169,6 +170,15 @@ public:
     std::filesystem::path currentHostDirectory() const { return drive_.hostPath(currentDirectory_); }
 
     [[noreturn]] void terminate(uint8_t returnCode);                          // 4Ch
+
+    // 4Bh/00h: runs a program with the parameter block at segment:offset; a DOS error code.
+    uint16_t exec(std::string_view program, uint16_t blockSegment, uint16_t blockOffset)
+    {
+        return execService.load(memory, program, blockSegment, blockOffset);
+    }
+    ExecService execService;
+    // The console device: what goes to handles 1 and 2 is shown there as well.
+    std::function<void(std::span<const uint8_t>)> console;
 
 private:
     DosPath parse(std::string_view path) const { return parseDosPath(path, currentDirectory_); }

@@ -238,6 +238,7 @@ TransferResult Dos::write(int handle, std::span<const uint8_t> bytes)
     bytes = bytes.first(std::min<size_t>(bytes.size(), std::numeric_limits<uint16_t>::max()));
     if (handle == STDOUT || handle == STDERR) {
         host_.output(handle, bytes);
+        if (console) console(bytes);
         return {DOS_ERROR_NONE, static_cast<uint16_t>(bytes.size())};
     }
     if (handle == STDPRN) return writePrinter(bytes);

@@ -33,6 +33,8 @@ struct HostChoices {
     bool ems = false;         // an expanded-memory manager is loaded
     std::filesystem::path driveC = "/";  // the host directory that is drive C:
     std::filesystem::path startDirectory{};  // current directory at start, when it lies on C:
+    bool display = true;      // a terminal shows video memory; without one console output goes to stdout
+    std::filesystem::path selfExecutable{};  // vexta's own executable: running it is a restart
 };
 
 // The host beneath the model PC: time, waiting, input delivery and the few devices that leave
@@ -51,6 +53,9 @@ public:
     virtual void poll(Pc& pc) = 0;
     // Blocks until the deadline (monotonic), or earlier when input arrives and wakeOnInput is set.
     virtual void wait(Pc& pc, Nanos deadline, bool wakeOnInput) = 0;
+    // While a host program runs in the console: blocks until fd (its terminal, -1 for none) has
+    // output, input arrives for the PC, or a short while has passed.
+    virtual void waitForOutput(Pc& pc, int fd) = 0;
 
     // Standard output and standard error of the program, after the console has taken them.
     virtual void output(int handle, std::span<const uint8_t> bytes) = 0;

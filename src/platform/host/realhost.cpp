@@ -1,9 +1,12 @@
 #include "platform/host/realhost.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "platform/host/clock.h"
@@ -35,6 +38,7 @@ HostChoices choicesFromEnvironment()
     choices.printer = setting("VEXTA_PRN") != nullptr;
     std::error_code error;
     choices.startDirectory = std::filesystem::current_path(error);
+    choices.selfExecutable = std::filesystem::read_symlink("/proc/self/exe", error);
     return choices;
 }
 
@@ -58,7 +62,20 @@ void RealHost::wait(Pc&, Nanos deadline, bool)
     if (left > Nanos::zero()) std::this_thread::sleep_for(left);
 }
 
-void RealHost::output(int handle, std::span<const uint8_t> bytes) { writeAll(handle == 2 ? 2 : 1, bytes); }
+// While a program runs its terminal and the user's keys both wake the host.
+void RealHost::waitForOutput(Pc& pc, int fd)
+{
+    std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
+    ::poll(fds.data(), fds.size(), 50);
+    poll(pc);
+}
+
+// The console shows handle 1 on the screen; handle 2 also reaches standard error, once the
+// screen has been put away at the end of the run.
+void RealHost::output(int handle, std::span<const uint8_t> bytes)
+{
+    if (handle == 2) deferredErrors_.append(bytes.begin(), bytes.end());
+}
 
 bool RealHost::printerWrite(std::span<const uint8_t> bytes) { return printer_.write(bytes, monotonic()); }
 

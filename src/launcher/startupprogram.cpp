@@ -1,0 +1,18 @@
+#include "launcher/startupprogram.h"
+
+#include "shell.h"
+#include "startup/process.h"
+
+namespace vexta {
+
+void runStartupProgram(Shell& shell, std::string_view word)
+{
+    std::string_view program = word.substr(2);
+    if (program.empty()) return;
+    setField(shell.process.CommandBuffer, program.substr(0, STARTUP_PROGRAM_LENGTH));
+    prepareExec(shell);
+    execComspec(shell);
+    shell.process.CommandBuffer.fill(0);
+}
+
+}  // namespace vexta

@@ -1,0 +1,23 @@
+#ifndef VEXTA_PLATFORM_CODEPAGE_H
+#define VEXTA_PLATFORM_CODEPAGE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vexta {
+
+// Code page 437, the character set of the PC's text mode, against Unicode.
+char32_t unicodeFromCp437(uint8_t character);
+// The CP437 character that shows this code point, if the code page has the glyph.
+std::optional<uint8_t> cp437FromUnicode(char32_t codePoint);
+
+// CP437 text as UTF-8; control characters other than tab, line feed and carriage return are
+// shown by their CP437 glyphs when glyphs is set, and kept as they are otherwise.
+std::string utf8FromCp437(std::string_view text, bool glyphs = false);
+void appendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,111 @@
+#ifndef VEXTA_PLATFORM_CONSOLE_H
+#define VEXTA_PLATFORM_CONSOLE_H
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ansisys.h"
+#include "platform/host/host.h"
+#include "platform/pty.h"
+#include "platform/video.h"
+
+struct VTerm;
+struct VTermState;
+
+namespace vexta {
+
+class Pc;
+
+inline constexpr uint16_t CONSOLE_ROWS = SCREEN_ROWS;
+inline constexpr uint16_t CONSOLE_COLUMNS = SCREEN_COLUMNS;
+inline constexpr const char* CONSOLE_TERM = "xterm";
+
+// The pen of the terminal emulator, as the emulator reports it.
+struct ConsolePen {
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    int foreground = -1;  // 0-15 in ANSI order, -1 for the default
+    int background = -1;
+};
+
+// The console device: an 80 x 25 terminal whose cells are the video memory. libvterm's state
+// layer interprets what is written to it and draws the glyphs in CP437 with DOS attributes, so
+// the shell's screen, the DOS screen and the screens of host programs are one and the same, as
+// on the PC. DOS output passes the ANSI.SYS layer first (when the driver is loaded); host
+// programs run in a pseudo-terminal of the same size and their output goes straight in.
+class Console {
+public:
+    Console(Host& host, VideoAdapter& video, const HostChoices& choices);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // DOS output of the system itself (handles 1 and 2); the host has a copy already.
+    void show(std::span<const uint8_t> bytes);
+    // DOS output of the built-in interpreter; without a display it also goes to standard output.
+    void write(std::string_view bytes);
+    // Output of a host program (UTF-8 and xterm sequences).
+    void feed(std::span<const uint8_t> bytes);
+    // The interpreter's CLS where no ANSI driver is loaded: the whole screen in this attribute.
+    void clear(uint8_t attribute);
+
+    // Runs a host program in the console's pseudo-terminal until it exits, with the keys typed
+    // meanwhile sent to it. Returns its exit status; throws LaunchError if it cannot start.
+    int run(Pc& pc, const ProgramLaunch& launch);
+    // The xterm input for a BIOS keystroke, with the ANSI.SYS key reassignments applied.
+    std::string keyBytes(uint16_t keystroke);
+
+    const AnsiSys& ansi() const { return ansi_; }
+    uint8_t attribute() const { return attribute_; }
+    // The console's lines down to the cursor as UTF-8 text, trailing blanks dropped; nothing
+    // while the cursor is off the screen (the shell's own screen is showing).
+    std::string linesToCursor() const;
+
+    // libvterm's callbacks.
+    void putGlyph(const uint32_t* chars, int width, int row, int column);
+    void moveCursor(int row, int column);
+    void moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int rows, int columns);
+    void erase(int top, int left, int bottom, int right);
+    bool scrollRows(int top, int bottom, int downward);
+    void setPen(const ConsolePen& pen);
+    ConsolePen& pen() { return pen_; }
+    void altScreen(bool on);
+    void reply(const char* bytes, size_t length);
+
+private:
+    void input(std::string_view bytes);
+    void syncCursor();
+    void forwardKeys(Pc& pc, PtyProcess& process);
+    void drain(PtyProcess& process, size_t limit, bool& open);
+    void sendAssigned(const std::string& produced);
+    void sendKey(uint8_t scan, uint8_t character);
+
+    Host& host_;
+    VideoAdapter& video_;
+    bool ansiDriver_;
+    bool display_;
+    AnsiSys ansi_;
+    VTerm* vterm_;
+    VTermState* state_;
+    ConsolePen pen_;
+    uint8_t attribute_ = 0x07;
+    CursorPosition cursor_{};  // where the emulator last put the cursor
+    std::array<uint8_t, VIDEO_BYTES> mainScreen_{};  // what the alternate screen covers
+    CursorPosition mainCursor_{};
+    bool onAltScreen_ = false;
+    PtyProcess* child_ = nullptr;     // the program that gets replies and keys
+    std::string* capture_ = nullptr;  // where encoded keys go while keyBytes works
+    std::vector<uint8_t> buffer_;
+};
+
+// A DOS attribute for an emulator pen: DOS colour order, bold as bright, blink as bit 7.
+uint8_t attributeForPen(const ConsolePen& pen);
+
+}  // namespace vexta
+
+#endif

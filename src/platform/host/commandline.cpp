@@ -1,0 +1,95 @@
+#include "platform/host/commandline.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/dos/dos.h"
+#include "platform/interpreter.h"
+#include "startup/signon.h"
+
+namespace vexta {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view COMSPEC_PREFIX = "COMSPEC=";
+
+constexpr std::string_view HOST_SETTINGS =
+    "\n"
+    "Host settings:\n"
+    "  --help         this text\n"
+    "  --version      the version\n"
+    "  NO_COLOR       a monochrome adapter (video mode 7)\n"
+    "  VEXTA_DRIVE_C  the host directory that is drive C: (default /)\n"
+    "  VEXTA_PRN      LPT1 prints to this file or device, or to lp:QUEUE\n"
+    "  COMSPEC        the command interpreter (default C:\\COMMAND.COM, the built-in one)\n"
+    "  SHELL          the interactive shell that COMMAND starts (default /bin/sh)\n";
+
+}  // namespace
+
+HostRequest hostRequest(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "--help") return HostRequest::Help;
+        if (argument == "--version") return HostRequest::Version;
+    }
+    return HostRequest::Run;
+}
+
+std::string commandTail(const std::vector<std::string>& arguments)
+{
+    std::string tail;
+    for (const std::string& argument : arguments) {
+        if (!tail.empty()) tail.push_back(' ');
+        tail += argument;
+    }
+    if (tail.size() > MAX_TAIL) tail.resize(MAX_TAIL);
+    return tail;
+}
+
+std::vector<std::string> dosEnvironment(const std::vector<std::string>& hostEnvironment, std::string_view programPath)
+{
+    std::string comspec = std::string(COMSPEC_PREFIX) + std::string(BUILTIN_COMSPEC);
+    for (const std::string& variable : hostEnvironment)
+        if (variable.starts_with(COMSPEC_PREFIX) && variable.size() > COMSPEC_PREFIX.size()) comspec = variable;
+
+    // Each string and its zero, the empty string, the count word, the path and its zero.
+    size_t used = comspec.size() + 1 + 1 + 2 + programPath.size() + 1;
+    std::vector<std::string> out{comspec};
+    for (const std::string& variable : hostEnvironment) {
+        if (variable.starts_with(COMSPEC_PREFIX) || variable.empty()) continue;
+        if (used + variable.size() + 1 > ENVIRONMENT_BLOCK_LIMIT) continue;
+        used += variable.size() + 1;
+        out.push_back(variable);
+    }
+    return out;
+}
+
+std::optional<std::string> dosPathOf(const fs::path& file, const fs::path& driveRoot)
+{
+    std::error_code error;
+    fs::path root = fs::weakly_canonical(driveRoot, error);
+    fs::path target = fs::weakly_canonical(file, error);
+    if (error) return std::nullopt;
+    fs::path relative = target.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+    std::string dos = "C:";
+    for (const fs::path& part : relative) {
+        if (part == ".") continue;
+        dos += "\\" + part.string();
+    }
+    return dos == "C:" ? std::string("C:\\") : dos;
+}
+
+std::string hostHelpText()
+{
+    std::string text;
+    for (char c : helpText())
+        if (c != '\r') text.push_back(c);
+    return text + std::string(HOST_SETTINGS);
+}
+
+std::string versionText() { return std::string("vexta ") + VEXTA_VERSION_TEXT + "\n"; }
+
+}  // namespace vexta

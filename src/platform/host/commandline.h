@@ -1,0 +1,36 @@
+#ifndef VEXTA_PLATFORM_HOST_COMMANDLINE_H
+#define VEXTA_PLATFORM_HOST_COMMANDLINE_H
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexta {
+
+// The largest DOS environment block.
+inline constexpr size_t ENVIRONMENT_BLOCK_LIMIT = 0x8000;
+
+// What the host does with its command line before the PC starts.
+enum class HostRequest { Run, Help, Version };
+HostRequest hostRequest(const std::vector<std::string>& arguments);
+
+// The DOS command tail of the host's arguments: joined by single spaces, at most 126 characters.
+std::string commandTail(const std::vector<std::string>& arguments);
+
+// The strings of the DOS environment block: COMSPEC first (the host's own, or the built-in
+// interpreter), then the host's variables as far as they fit in the block beside the
+// program's path.
+std::vector<std::string> dosEnvironment(const std::vector<std::string>& hostEnvironment, std::string_view programPath);
+
+// A host file as a path on drive C:, rooted at driveRoot; nothing when it lies outside.
+std::optional<std::string> dosPathOf(const std::filesystem::path& file, const std::filesystem::path& driveRoot);
+
+// --help: the help text of the "?" switch with host line ends, then the host settings.
+std::string hostHelpText();
+std::string versionText();
+
+}  // namespace vexta
+
+#endif

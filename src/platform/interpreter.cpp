@@ -1,0 +1,492 @@
+#include "platform/interpreter.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/console.h"
+#include "platform/pc.h"
+
+extern char** environ;
+
+namespace vexta {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view BLANKS = " \t";
+constexpr std::string_view CRLF = "\r\n";
+constexpr std::array<std::string_view, 3> PROGRAM_EXTENSIONS{".COM", ".EXE", ".BAT"};
+
+std::string upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool sameName(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+
+std::string_view trimLeft(std::string_view text)
+{
+    size_t start = text.find_first_not_of(BLANKS);
+    return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+}
+
+std::string_view trim(std::string_view text)
+{
+    text = trimLeft(text);
+    size_t end = text.find_last_not_of(BLANKS);
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+// The first word of a line and the rest after it. DOS ends a command name at a blank, and the
+// built-in commands also at a switch, a backslash or a dot ("CD\", "CD..", "ECHO.").
+std::pair<std::string_view, std::string_view> splitCommand(std::string_view line)
+{
+    size_t end = line.find_first_of(BLANKS);
+    if (end == std::string_view::npos) end = line.size();
+    std::string_view word = line.substr(0, end);
+    for (std::string_view builtin : {"CD", "CHDIR", "ECHO"}) {
+        if (word.size() > builtin.size() && sameName(word.substr(0, builtin.size()), builtin) &&
+            std::string_view("\\./").find(word[builtin.size()]) != std::string_view::npos)
+            return {word.substr(0, builtin.size()), line.substr(builtin.size())};
+    }
+    return {word, line.substr(end)};
+}
+
+std::vector<std::string> words(std::string_view text)
+{
+    std::vector<std::string> out;
+    while (!(text = trimLeft(text)).empty()) {
+        size_t end = text.find_first_of(BLANKS);
+        if (end == std::string_view::npos) end = text.size();
+        out.emplace_back(text.substr(0, end));
+        text = text.substr(end);
+    }
+    return out;
+}
+
+std::string shellQuoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out.push_back(c);
+    }
+    return out + "'";
+}
+
+// The entry of a directory with this name, matched as written first and then without regard
+// to case (DOS names have none).
+std::optional<fs::path> findEntry(const fs::path& directory, std::string_view name)
+{
+    std::error_code error;
+    fs::path exact = directory / std::string(name);
+    if (fs::symlink_status(exact, error).type() != fs::file_type::not_found && !error) return exact;
+    for (auto it = fs::directory_iterator(directory, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (sameName(it->path().filename().string(), name)) return it->path();
+    }
+    return std::nullopt;
+}
+
+bool isRegularFile(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+bool hasExtension(std::string_view name, std::string_view extension)
+{
+    return name.size() > extension.size() && sameName(name.substr(name.size() - extension.size()), extension);
+}
+
+// A program name as DOS looks it up: as written, then with .COM, .EXE and .BAT.
+std::optional<fs::path> findProgram(const fs::path& directory, std::string_view name)
+{
+    if (auto found = findEntry(directory, name); found && isRegularFile(*found)) return found;
+    for (std::string_view extension : PROGRAM_EXTENSIONS) {
+        if (auto found = findEntry(directory, std::string(name) + std::string(extension)); found && isRegularFile(*found))
+            return found;
+    }
+    return std::nullopt;
+}
+
+std::vector<fs::path> searchPath()
+{
+    const char* path = std::getenv("PATH");
+    std::vector<fs::path> out;
+    std::stringstream list(path ? path : "/usr/local/bin:/usr/bin:/bin");
+    for (std::string dir; std::getline(list, dir, ':');) out.emplace_back(dir.empty() ? "." : dir);
+    return out;
+}
+
+bool executable(const fs::path& path) { return isRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
+
+// A command name in PATH, as written or else without regard to case.
+std::optional<fs::path> findInPath(std::string_view name, bool ignoreCase)
+{
+    for (const fs::path& dir : searchPath()) {
+        if (!ignoreCase) {
+            if (executable(dir / std::string(name))) return dir / std::string(name);
+            continue;
+        }
+        if (auto found = findEntry(dir, name); found && executable(*found)) return found;
+    }
+    return std::nullopt;
+}
+
+// COMMAND, COMMAND.COM, and either at the root of C: name the interpreter.
+bool namesInterpreter(std::string_view word)
+{
+    std::string name = upper(word);
+    if (name.starts_with("C:")) name.erase(0, 2);
+    if (name.starts_with("\\")) name.erase(0, 1);
+    return name == "COMMAND" || name == "COMMAND.COM";
+}
+
+// The names of a directory path, "\\A\\B" giving A and B.
+std::vector<std::string> dosParts(std::string_view directory)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < directory.size()) {
+        size_t end = directory.find('\\', start);
+        if (end == std::string_view::npos) end = directory.size();
+        if (end > start) parts.emplace_back(directory.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool isDosPath(std::string_view word) { return word.find_first_of("\\:") != std::string_view::npos; }
+
+}  // namespace
+
+struct Interpreter::Resolved {
+    enum class Kind { Interpreter, Batch, Self, Shell, NotFound } kind;
+    fs::path path;         // the batch file, or the program found
+    std::string word;      // the command name as the shell should get it
+};
+
+std::vector<std::string> consoleEnvironment()
+{
+    std::vector<std::string> out;
+    for (char** variable = environ; variable && *variable; ++variable) {
+        std::string_view entry(*variable);
+        if (!entry.starts_with("TERM=")) out.emplace_back(entry);
+    }
+    out.push_back(std::string("TERM=") + CONSOLE_TERM);
+    return out;
+}
+
+Interpreter::Interpreter(Pc& pc) : pc_(pc)
+{
+    std::error_code error;
+    root_ = fs::weakly_canonical(pc.choices.driveC, error);
+    if (error || root_.empty()) root_ = pc.choices.driveC;
+    // The interpreter starts in the directory vexta was started in, where the drive holds it.
+    fs::path here = fs::current_path(error);
+    if (error) return;
+    fs::path relative = here.lexically_relative(root_);
+    if (relative.empty() || *relative.begin() == "..") return;
+    for (const fs::path& part : relative) {
+        if (part == ".") continue;
+        directory_ += (directory_.size() > 1 ? "\\" : "") + part.string();
+    }
+}
+
+fs::path Interpreter::hostDirectory() const
+{
+    fs::path out = root_;
+    for (const std::string& part : dosParts(directory_)) out /= part;
+    return out;
+}
+
+std::optional<fs::path> Interpreter::hostPath(std::string_view dosPath) const
+{
+    if (dosPath.size() >= 2 && dosPath[1] == ':') {
+        if (!sameName(dosPath.substr(0, 1), "C")) return std::nullopt;
+        dosPath.remove_prefix(2);
+    }
+    std::vector<std::string> parts;
+    bool absolute = !dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/');
+    if (!absolute) parts = dosParts(directory_);
+    size_t start = 0;
+    while (start <= dosPath.size()) {
+        size_t end = dosPath.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = dosPath.size();
+        std::string_view part = dosPath.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.emplace_back(part);
+        }
+        start = end + 1;
+    }
+    fs::path out = root_;
+    for (const std::string& part : parts) {
+        auto found = findEntry(out, part);
+        out = found ? *found : out / part;
+    }
+    return out;
+}
+
+std::string Interpreter::prompt() const { return "C:" + directory_ + ">"; }
+
+void Interpreter::say(std::string_view text) { pc_.console.write(text); }
+
+Interpreter::Resolved Interpreter::resolve(std::string_view word) const
+{
+    using Kind = Resolved::Kind;
+    std::string name(word);
+    auto isSelf = [&](const fs::path& path) {
+        std::error_code error;
+        return !pc_.choices.selfExecutable.empty() && fs::equivalent(path, pc_.choices.selfExecutable, error);
+    };
+    if (namesInterpreter(word)) return {Kind::Interpreter, {}, name};
+    if (isDosPath(word)) {
+        auto mapped = hostPath(word);
+        if (!mapped) return {Kind::NotFound, {}, name};
+        auto found = findProgram(mapped->parent_path(), mapped->filename().string());
+        if (!found) return {Kind::NotFound, {}, name};
+        if (hasExtension(found->filename().string(), ".BAT")) return {Kind::Batch, *found, name};
+        if (isSelf(*found)) return {Kind::Self, *found, name};
+        return {Kind::Shell, *found, shellQuoted(found->string())};
+    }
+    if (word.find('/') == std::string_view::npos) {
+        fs::path here = hostDirectory();
+        std::string batch = hasExtension(word, ".BAT") ? name : name + ".BAT";
+        if (auto found = findEntry(here, batch); found && isRegularFile(*found)) return {Kind::Batch, *found, name};
+        auto found = findInPath(word, false);
+        if (!found) found = findInPath(word, true);
+        if (found && isSelf(*found)) return {Kind::Self, *found, name};
+        if (found) return {Kind::Shell, *found, found->filename().string()};
+        return {Kind::Shell, {}, name};
+    }
+    // A host path, relative to the current directory, looked up again part by part.
+    fs::path written = word.starts_with("/") ? fs::path(name) : hostDirectory() / name;
+    std::error_code error;
+    if (!fs::exists(written, error)) {
+        fs::path rebuilt = word.starts_with("/") ? fs::path("/") : hostDirectory();
+        for (const fs::path& part : fs::path(name).relative_path()) {
+            auto found = findEntry(rebuilt, part.string());
+            rebuilt = found ? *found : rebuilt / part;
+        }
+        if (fs::exists(rebuilt, error)) written = rebuilt, name = shellQuoted(rebuilt.string());
+    }
+    if (isSelf(written)) return {Kind::Self, written, name};
+    return {Kind::Shell, written, name};
+}
+
+uint16_t Interpreter::exec(const ExecRequest& request)
+{
+    if (namesInterpreter(request.program)) {
+        runTail(request.tail);
+        return DOS_ERROR_NONE;
+    }
+    auto mapped = hostPath(request.program);
+    if (!mapped) return DOS_ERROR_PATH_NOT_FOUND;
+    auto found = findProgram(mapped->parent_path(), mapped->filename().string());
+    if (!found) return DOS_ERROR_FILE_NOT_FOUND;
+    if (hasExtension(found->filename().string(), ".BAT")) return DOS_ERROR_BAD_FORMAT;
+    std::vector<std::string> arguments{found->string()};
+    for (std::string& word : words(request.tail)) arguments.push_back(std::move(word));
+    try {
+        runHost(std::move(arguments));
+    } catch (const LaunchError& failure) {
+        if (failure.error == ENOENT) return DOS_ERROR_FILE_NOT_FOUND;
+        if (failure.error == ENOMEM) return DOS_ERROR_NOT_ENOUGH_MEMORY;
+        if (failure.error == ENOEXEC) return DOS_ERROR_BAD_FORMAT;
+        return DOS_ERROR_ACCESS_DENIED;
+    }
+    return DOS_ERROR_NONE;
+}
+
+// The tail COMMAND.COM is started with: /C and a command runs it, anything else is a session.
+Interpreter::Flow Interpreter::runTail(std::string_view tail)
+{
+    tail = trimLeft(tail);
+    if (tail.size() >= 2 && tail[0] == '/' && (tail[1] == 'C' || tail[1] == 'c')) {
+        runLine(tail.substr(2));
+        return Flow::Next;
+    }
+    interactiveShell();
+    return Flow::Next;
+}
+
+Interpreter::Flow Interpreter::runLine(std::string_view line)
+{
+    line = trim(line);
+    if (!line.empty() && line[0] == '@') line = trim(line.substr(1));
+    if (line.empty()) return Flow::Next;
+    auto [word, rest] = splitCommand(line);
+    std::string command = upper(word);
+
+    if (command.size() == 2 && command[1] == ':') {
+        if (command[0] != 'C') say("Invalid drive specification\r\n");
+        return Flow::Next;
+    }
+    if (command == "CLS") return cls(), Flow::Next;
+    if (command == "ECHO") return echoCommand(rest), Flow::Next;
+    if (command == "PAUSE") return pause(), Flow::Next;
+    if (command == "CD" || command == "CHDIR") return changeDirectory(rest);
+    if (command == "EXIT") return Flow::Exit;
+    if (command == "REM") return Flow::Next;
+
+    Resolved found = resolve(word);
+    switch (found.kind) {
+    case Resolved::Kind::Interpreter:
+        if (trim(rest).empty()) {
+            interactiveShell();
+            return Flow::Next;
+        }
+        return runTail(rest);
+    case Resolved::Kind::Batch:
+        return runBatch(found.path) == Flow::Exit ? Flow::Exit : Flow::Stop;
+    case Resolved::Kind::Self:
+        throw Restart{words(rest)};
+    case Resolved::Kind::NotFound:
+        say("Bad command or file name\r\n");
+        return Flow::Next;
+    case Resolved::Kind::Shell:
+        break;
+    }
+    try {
+        runHost({"/bin/sh", "-c", found.word + std::string(rest)});
+    } catch (const LaunchError&) {
+        say("Bad command or file name\r\n");
+    }
+    return Flow::Next;
+}
+
+Interpreter::Flow Interpreter::runBatch(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        say("Batch file missing\r\n");
+        return Flow::Next;
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    Flow flow = Flow::Next;
+    for (const std::string& line : lines) {
+        std::string_view text = trim(line);
+        if (echo_ && !text.empty() && text[0] != '@') say(prompt() + std::string(text) + std::string(CRLF));
+        flow = runLine(text);
+        if (flow != Flow::Next) break;
+    }
+    echo_ = true;
+    return flow == Flow::Exit ? Flow::Exit : Flow::Next;
+}
+
+Interpreter::Flow Interpreter::changeDirectory(std::string_view argument)
+{
+    argument = trim(argument);
+    if (argument.empty() || (argument.size() == 2 && argument[1] == ':')) {
+        if (!argument.empty() && !sameName(argument.substr(0, 1), "C"))
+            say("Invalid drive specification\r\n");
+        else
+            say("C:" + directory_ + std::string(CRLF));
+        return Flow::Next;
+    }
+    auto mapped = hostPath(argument);
+    std::error_code error;
+    if (!mapped || !fs::is_directory(*mapped, error)) {
+        say(mapped ? "Invalid directory\r\n" : "Invalid drive specification\r\n");
+        return Flow::Next;
+    }
+    fs::path relative = mapped->lexically_relative(root_);
+    std::string dos = "\\";
+    for (const fs::path& part : relative) {
+        if (part == ".") continue;
+        if (dos.size() > 1) dos += "\\";
+        dos += part.string();
+    }
+    directory_ = dos;
+    return Flow::Next;
+}
+
+void Interpreter::cls()
+{
+    if (pc_.choices.ansiDriver)
+        say("\x1b[2J");
+    else
+        pc_.console.clear(0x07);
+}
+
+void Interpreter::pause()
+{
+    say("Press any key to continue . . . ");
+    pc_.readKey();
+    say(CRLF);
+}
+
+void Interpreter::echoCommand(std::string_view argument)
+{
+    std::string_view text = trim(argument);
+    if (text.empty() && (argument.empty() || argument[0] != '.')) {
+        say(echo_ ? "ECHO is on\r\n" : "ECHO is off\r\n");
+        return;
+    }
+    if (sameName(text, "ON") || sameName(text, "OFF")) {
+        echo_ = sameName(text, "ON");
+        return;
+    }
+    // One separator after ECHO is not part of the text.
+    say(std::string(argument.substr(1)) + std::string(CRLF));
+}
+
+int Interpreter::runHost(std::vector<std::string> arguments)
+{
+    ProgramLaunch launch{std::move(arguments), hostDirectory(), consoleEnvironment()};
+    return pc_.console.run(pc_, launch);
+}
+
+void Interpreter::interactiveShell()
+{
+    const char* shell = std::getenv("SHELL");
+    std::string program = shell && *shell ? shell : "/bin/sh";
+    try {
+        runHost({program});
+    } catch (const LaunchError&) {
+        runHost({"/bin/sh"});
+    }
+}
+
+void Interpreter::runTypedAhead()
+{
+    while (pc_.keyboard.ready()) {
+        say(prompt());
+        std::string line;
+        bool entered = false;
+        while (!entered && pc_.keyboard.ready()) {
+            auto character = static_cast<char>(pc_.keyboard.read() & 0xFF);
+            if (character == '\r') {
+                entered = true;
+            } else if (character == '\b') {
+                if (!line.empty()) line.pop_back(), say("\b \b");
+            } else if (static_cast<uint8_t>(character) >= 0x20) {
+                line.push_back(character);
+                say(std::string_view(&character, 1));
+            }
+        }
+        say(CRLF);
+        if (!entered || runLine(line) == Flow::Exit) return;
+    }
+}
+
+}  // namespace vexta

@@ -1,0 +1,78 @@
+#ifndef VEXTA_PLATFORM_INTERPRETER_H
+#define VEXTA_PLATFORM_INTERPRETER_H
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/exec.h"
+
+namespace vexta {
+
+class Pc;
+
+// The name under which the built-in interpreter is found.
+inline constexpr std::string_view BUILTIN_COMSPEC = "C:\\COMMAND.COM";
+
+// C:\COMMAND.COM, the command interpreter of the model PC. It runs in-process: CLS, ECHO,
+// PAUSE, CD, a drive change, EXIT and batch files itself; COMMAND as the user's interactive
+// shell in the console; vexta's own executable as a restart; everything else through
+// /bin/sh -c in the console, in the current directory.
+//
+// The current directory is kept here, over a mapping of drive C: of its own, until the DOS
+// file services keep it.
+class Interpreter {
+public:
+    explicit Interpreter(Pc& pc);
+
+    // DOS EXEC: the interpreter itself when the program is COMMAND.COM, or a host program.
+    uint16_t exec(const ExecRequest& request);
+
+    enum class Flow {
+        Next,  // go on with the next line
+        Stop,  // a batch file has taken over: the batch that ran the line ends
+        Exit,  // EXIT: the interpreter ends
+    };
+    // One line, as typed at the prompt or read from a batch file.
+    Flow runLine(std::string_view line);
+    // What the interpreter does when the program it started has ended: keystrokes left in the
+    // keyboard buffer are read as lines typed at the prompt and run.
+    void runTypedAhead();
+
+    // The current directory of drive C:, "\" and the path from the root ("\WORK\SUB").
+    const std::string& directory() const { return directory_; }
+    std::filesystem::path hostDirectory() const;
+    // A DOS path (drive, backslashes, "." and "..", relative to the current directory) on the
+    // host, never above the drive's root, each part matched without regard to case. Nothing for
+    // a drive other than C:.
+    std::optional<std::filesystem::path> hostPath(std::string_view dosPath) const;
+    bool echo() const { return echo_; }
+
+private:
+    struct Resolved;
+    Resolved resolve(std::string_view word) const;
+    Flow runTail(std::string_view tail);
+    Flow runBatch(const std::filesystem::path& file);
+    Flow changeDirectory(std::string_view argument);
+    void cls();
+    void pause();
+    void echoCommand(std::string_view argument);
+    int runHost(std::vector<std::string> arguments);
+    void interactiveShell();
+    std::string prompt() const;
+    void say(std::string_view text);
+
+    Pc& pc_;
+    std::filesystem::path root_;
+    std::string directory_ = "\\";
+    bool echo_ = true;
+};
+
+// The environment host programs get: the host's, with TERM set for the console.
+std::vector<std::string> consoleEnvironment();
+
+}  // namespace vexta
+
+#endif

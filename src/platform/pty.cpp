@@ -1,0 +1,161 @@
+#include "platform/pty.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vexta {
+
+namespace {
+
+std::vector<char*> pointers(const std::vector<std::string>& strings)
+{
+    std::vector<char*> out;
+    out.reserve(strings.size() + 1);
+    for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+// PATH search in the parent, so the child only calls async-signal-safe functions.
+std::string resolveProgram(const std::string& name, const std::vector<std::string>& environment)
+{
+    if (name.find('/') != std::string::npos) return name;
+    std::string path = "/usr/local/bin:/usr/bin:/bin";
+    for (const std::string& variable : environment)
+        if (variable.rfind("PATH=", 0) == 0) path = variable.substr(5);
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        std::string dir = path.substr(start, end - start);
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return name;
+}
+
+int statusCode(int status)
+{
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 255;
+}
+
+}  // namespace
+
+PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t columns)
+{
+    if (launch.arguments.empty()) throw LaunchError{ENOENT};
+    std::string program = resolveProgram(launch.arguments[0], launch.environment);
+    std::vector<char*> argv = pointers(launch.arguments);
+    std::vector<char*> envp = pointers(launch.environment);
+    std::string directory = launch.directory.string();
+
+    // The child reports a failed exec through this pipe; a successful exec closes it.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) throw LaunchError{errno};
+
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) {
+        int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        throw LaunchError{error};
+    }
+    if (pid_ == 0) {
+        ::close(report[0]);
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+        if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
+            int error = errno;
+            (void)!::write(report[1], &error, sizeof error);
+            _exit(127);
+        }
+        ::execve(program.c_str(), argv.data(), envp.data());
+        int error = errno;
+        (void)!::write(report[1], &error, sizeof error);
+        _exit(127);
+    }
+    ::close(report[1]);
+    int error = 0;
+    ssize_t got;
+    do {
+        got = ::read(report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        ::close(master_);
+        throw LaunchError{error};
+    }
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyProcess::~PtyProcess()
+{
+    if (!status_) {
+        ::kill(-pid_, SIGHUP);
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+    }
+    ::close(master_);
+}
+
+std::optional<size_t> PtyProcess::read(std::span<uint8_t> buffer)
+{
+    flushInput();
+    for (;;) {
+        ssize_t n = ::read(master_, buffer.data(), buffer.size());
+        if (n > 0) return static_cast<size_t>(n);
+        if (n == 0) return std::nullopt;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return size_t{0};
+        return std::nullopt;  // EIO: the other end has closed
+    }
+}
+
+void PtyProcess::write(std::string_view bytes)
+{
+    pendingInput_.append(bytes);
+    flushInput();
+}
+
+void PtyProcess::flushInput()
+{
+    while (!pendingInput_.empty()) {
+        ssize_t n = ::write(master_, pendingInput_.data(), pendingInput_.size());
+        if (n > 0) {
+            pendingInput_.erase(0, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        pendingInput_.clear();  // the terminal has gone: nobody will read it
+        return;
+    }
+}
+
+std::optional<int> PtyProcess::exited()
+{
+    if (status_) return status_;
+    int status = 0;
+    pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) status_ = statusCode(status);
+    return status_;
+}
+
+}  // namespace vexta

@@ -1,0 +1,62 @@
+#ifndef VEXTA_PLATFORM_PTY_H
+#define VEXTA_PLATFORM_PTY_H
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexta {
+
+// A host program to start: its arguments (the first names the program, searched in PATH when
+// it has no slash), the directory it starts in and its whole environment.
+struct ProgramLaunch {
+    std::vector<std::string> arguments;
+    std::filesystem::path directory;
+    std::vector<std::string> environment;
+};
+
+// Why a program could not be started.
+struct LaunchError {
+    int error;  // errno of the failed start
+};
+
+// A host program running as the session leader of its own pseudo-terminal. The destructor ends
+// it (and its process group) if it is still running, and reaps it.
+class PtyProcess {
+public:
+    // Throws LaunchError when the program cannot be started.
+    PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t columns);
+    ~PtyProcess();
+    PtyProcess(const PtyProcess&) = delete;
+    PtyProcess& operator=(const PtyProcess&) = delete;
+
+    int master() const { return master_; }
+
+    // Output of the program: bytes read, 0 when nothing is waiting, nothing once the terminal
+    // has closed (every holder of its other end has gone).
+    std::optional<size_t> read(std::span<uint8_t> buffer);
+    // Input for the program; what the terminal cannot take yet is kept and sent by later calls.
+    void write(std::string_view bytes);
+    bool inputPending() const { return !pendingInput_.empty(); }
+
+    // The exit status once the program has ended (a signal gives 128 + its number).
+    std::optional<int> exited();
+
+private:
+    void flushInput();
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string pendingInput_;
+};
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,73 @@
+#include "startup/startup.h"
+
+#include "platform/pc.h"
+#include "screen/video.h"
+#include "shell.h"
+#include "startup/arguments.h"
+#include "startup/process.h"
+#include "startup/signon.h"
+
+namespace vexta {
+
+namespace {
+
+constexpr std::string_view CLEAR_SCREEN = "\x1b[2J";
+
+void call(Shell& shell, const std::function<void(Shell&)>& operation)
+{
+    if (operation) operation(shell);
+}
+
+}  // namespace
+
+StartupState::StartupState()
+{
+    setField(ConfigPattern, CONFIG_PATTERN);
+    setField(ConfigSysPath, CONFIG_SYS_PATH);
+    setField(ChosenConfigPath, CHOSEN_CONFIG_PATH);
+    setField(SwapConfigPath, SWAP_CONFIG_PATH);
+}
+
+void checkAnsi(Shell& shell)
+{
+    Pc& pc = shell.pc;
+    pc.dos.write(STDOUT, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(CLEAR_SCREEN.data()), CLEAR_SCREEN.size()));
+    CursorInfo cursor = pc.video.readCursor(shell.video.VideoPage);
+    shell.startup.StartCursorShape = cursor.shape;
+    if (cursor.position.row == 0 && cursor.position.column == 0) shell.startup.AnsiPresent = 1;
+}
+
+void setConfigDrive(Shell& shell)
+{
+    StartupState& s = shell.startup;
+    auto drive = static_cast<char>(shell.pc.dos.memory.byte(shell.pc.dos.environmentSegment(), COMSPEC_DRIVE_OFFSET));
+    for (auto* path : {&s.ConfigPattern, &s.ConfigSysPath, &s.ChosenConfigPath, &s.SwapConfigPath}) (*path)[0] = drive;
+}
+
+void runStartup(Shell& shell)
+{
+    Pc& pc = shell.pc;
+    StartupState& s = shell.startup;
+    // Read before any exit can be taken, so that every exit leaves the state as it was found.
+    shell.process.SavedBreakState = pc.dos.breakState();
+
+    s.PspSegment = pc.dos.pspSegment();  // 1
+    locateSelfImage(shell);              // 2
+    detectVideo(shell);                  // 3
+    splitArguments(shell);               // 4
+    checkAnsi(shell);                    // 5
+    if (s.ArgCount >= 1) processArguments(shell);  // 6
+    prepareExec(shell);                  // 7
+    runCls(shell);                       // 8
+    s.DosScreenAttr = static_cast<uint8_t>(pc.video.readCharacterAndAttribute(shell.video.VideoPage) >> 8);  // 9
+    hideCursor(shell);                   // 10
+    setConfigDrive(shell);               // 11
+    showSignOn(shell);                   // 12
+    call(shell, shell.startupCalls.buildCurrentDirText);  // 13
+    fillBox(shell, 0, 0, SCREEN_ROWS, SCREEN_COLUMNS, shell.video.CurrentAttr, ' ');  // 14
+    call(shell, shell.startupCalls.drawMainScreen);       // 15
+    pc.dos.setBreakState(0);             // 16
+    call(shell, shell.startupCalls.mainLoop);             // 17
+}
+
+}  // namespace vexta

@@ -1,0 +1,62 @@
+#ifndef VEXTA_STARTUP_STARTUP_H
+#define VEXTA_STARTUP_STARTUP_H
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/video.h"
+
+namespace vexta {
+
+struct Shell;
+
+inline constexpr size_t ARG_BUFFER_SIZE = 127;
+inline constexpr size_t CONFIG_PATH_SIZE = 16;
+// The byte of the environment that holds the interpreter's drive when COMSPEC comes first.
+inline constexpr uint16_t COMSPEC_DRIVE_OFFSET = 8;
+
+// The CONFIG path templates of the configuration switch; the blank is the boot drive's letter.
+inline constexpr std::string_view CONFIG_PATTERN = " :\\CONFIG.*";
+inline constexpr std::string_view CONFIG_SYS_PATH = " :\\CONFIG.SYS";
+inline constexpr std::string_view CHOSEN_CONFIG_PATH = " :\\CONFIG.VXT";
+inline constexpr std::string_view SWAP_CONFIG_PATH = " :\\CONFIG.VX2";
+
+struct StartupState {
+    uint16_t PspSegment = 0;
+    std::array<uint8_t, ARG_BUFFER_SIZE> ArgBuffer{};
+    uint16_t ArgCount = 0;
+    uint8_t AnsiPresent = 0;
+    uint8_t DosScreenAttr = 0x07;
+    CursorShape StartCursorShape;
+    uint8_t QuitRequest = 0;
+    uint8_t NumLockDone = 0;
+    std::array<char, CONFIG_PATH_SIZE> ConfigPattern{};
+    std::array<char, CONFIG_PATH_SIZE> ConfigSysPath{};
+    std::array<char, CONFIG_PATH_SIZE> ChosenConfigPath{};
+    std::array<char, CONFIG_PATH_SIZE> SwapConfigPath{};
+
+    StartupState();
+};
+
+// Operations of other subsystems that start-up calls. Their owners fill them in; an empty one
+// is a part of the system not built yet, and start-up goes on without it.
+struct StartupCalls {
+    std::function<void(Shell&)> enableSaver;          // "/S": saverEnabled := 1 for this run
+    std::function<void(Shell&)> resetSettings;        // "/RESET": resetSettings
+    std::function<void(Shell&)> buildCurrentDirText;  // step 13
+    std::function<void(Shell&)> drawMainScreen;       // step 15
+    std::function<void(Shell&)> mainLoop;             // step 17; never returns when there
+};
+
+// The program's entry: the start-up sequence, then the main loop. Returns only while there is
+// no main loop, after Ctrl-Break checking has been switched off.
+void runStartup(Shell& shell);
+// The ANSI test: ESC[2J, then the cursor is home only if a driver cleared the screen.
+void checkAnsi(Shell& shell);
+void setConfigDrive(Shell& shell);
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/interpreter.h"
+#include "platform/pc.h"
+#include "platform/scancodes.h"
+#include "support/testmachine.h"
+
+namespace vexta {
+namespace {
+
+namespace fs = std::filesystem;
+using test::attrsAre;
+using test::rowText;
+using test::TestMachine;
+
+// A host environment variable set for one test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+fs::path script(const TestMachine& machine, const std::string& relative, const std::string& body)
+{
+    fs::path path = machine.drive().write(relative, "#!/bin/sh\n" + body + "\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// The screen as text, row after row, to look for what a command wrote.
+std::string screen(TestMachine& machine)
+{
+    std::string all;
+    for (int row = 0; row < 25; ++row) all += rowText(machine.pc(), row) + "\n";
+    return all;
+}
+
+bool shows(TestMachine& machine, const std::string& text) { return screen(machine).find(text) != std::string::npos; }
+
+void runLines(TestMachine& machine, std::initializer_list<std::string_view> lines)
+{
+    machine.run([&](Shell& shell) {
+        for (std::string_view line : lines) shell.pc.interpreter.runLine(line);
+    });
+}
+
+TEST(Interpreter, ChangesDirectoryAndDriveTheDosWay)
+{
+    TestMachine machine;
+    fs::create_directories(machine.drive().root() / "Work" / "sub");
+    Interpreter& interpreter = machine.pc().interpreter;
+    runLines(machine, {"CD WORK\\SUB"});
+    EXPECT_EQ(interpreter.directory(), "\\Work\\sub");
+    EXPECT_EQ(interpreter.hostDirectory(), fs::weakly_canonical(machine.drive().root()) / "Work" / "sub");
+    runLines(machine, {"cd.."});
+    EXPECT_EQ(interpreter.directory(), "\\Work");
+    runLines(machine, {"CD \\..\\..", "CD"});
+    EXPECT_EQ(interpreter.directory(), "\\");
+    EXPECT_TRUE(shows(machine, "C:\\"));
+    runLines(machine, {"CD NOWHERE", "D:", "C:"});
+    EXPECT_EQ(interpreter.directory(), "\\");
+    EXPECT_TRUE(shows(machine, "Invalid directory"));
+    EXPECT_TRUE(shows(machine, "Invalid drive specification"));
+    EXPECT_EQ(interpreter.hostPath("D:\\X"), std::nullopt);
+}
+
+TEST(Interpreter, EchoPrintsAndSwitchesEchoing)
+{
+    TestMachine machine;
+    runLines(machine, {"ECHO hello there", "ECHO.", "ECHO OFF", "ECHO"});
+    EXPECT_EQ(rowText(machine.pc(), 0).substr(0, 11), "hello there");
+    EXPECT_EQ(rowText(machine.pc(), 1), std::string(80, ' '));
+    EXPECT_EQ(rowText(machine.pc(), 2).substr(0, 11), "ECHO is off");
+    EXPECT_FALSE(machine.pc().interpreter.echo());
+}
+
+TEST(Interpreter, ClsClearsInTheCurrentColoursAndHomes)
+{
+    TestMachine machine;
+    runLines(machine, {"ECHO \x1b[37;41mcoloured", "CLS"});
+    EXPECT_TRUE(attrsAre(machine.pc(), 0, 0, 80 * 25, 0x47));
+    EXPECT_EQ(machine.pc().video.cursor().row, 0);
+    EXPECT_EQ(machine.pc().video.cursor().column, 0);
+}
+
+TEST(Interpreter, PauseWaitsForAKey)
+{
+    TestMachine machine;
+    machine.idle(std::chrono::seconds(5)).press(typedCharacter('x'));
+    runLines(machine, {"PAUSE", "ECHO after"});
+    EXPECT_TRUE(shows(machine, "Press any key to continue . . . "));
+    EXPECT_GE(machine.now(), std::chrono::seconds(5));
+    EXPECT_FALSE(machine.pc().keyboard.ready());
+    EXPECT_EQ(rowText(machine.pc(), 1).substr(0, 5), "after");
+}
+
+TEST(Interpreter, OtherCommandsRunInTheShellInTheCurrentDirectory)
+{
+    TestMachine machine;
+    fs::create_directories(machine.drive().root() / "docs");
+    runLines(machine, {"CD DOCS", "pwd; echo made > made.txt"});
+    EXPECT_TRUE(shows(machine, (fs::weakly_canonical(machine.drive().root()) / "docs").string()));
+    EXPECT_TRUE(fs::exists(machine.drive().root() / "docs" / "made.txt"));
+}
+
+TEST(Interpreter, LooksUpACommandNameAgainWithoutRegardToCase)
+{
+    TestMachine machine;
+    script(machine, "bin/vx-Tool", "echo tool ran with $1");
+    script(machine, "here/Local-Tool", "echo local ran");
+    ScopedVariable path("PATH", (machine.drive().root() / "bin").string() + ":/usr/bin:/bin");
+    runLines(machine, {"VX-TOOL ARG", "CD HERE", "./LOCAL-TOOL"});
+    EXPECT_TRUE(shows(machine, "tool ran with ARG"));
+    EXPECT_TRUE(shows(machine, "local ran"));
+}
+
+TEST(Interpreter, DosPathsOfProgramsAreResolvedAsDosDoes)
+{
+    TestMachine machine;
+    script(machine, "tools/report.exe", "echo report $1");
+    runLines(machine, {"C:\\TOOLS\\REPORT now", "C:\\TOOLS\\MISSING"});
+    EXPECT_TRUE(shows(machine, "report now"));
+    EXPECT_TRUE(shows(machine, "Bad command or file name"));
+}
+
+TEST(Interpreter, RunsABatchFileThroughASecondInterpreter)
+{
+    TestMachine machine;
+    fs::create_directories(machine.drive().root() / "back");
+    machine.drive().write("vext.bat",
+                          "ECHO OFF\r\nCLS\r\nC:\\COMMAND /C ECHO inner\r\nPAUSE\r\nC:\r\nCD \\back\r\nEXIT\r\nECHO never");
+    machine.press(typedCharacter(' '));
+    Interpreter::Flow flow{};
+    machine.run([&](Shell& shell) { flow = shell.pc.interpreter.runLine("VEXT"); });
+    EXPECT_EQ(flow, Interpreter::Flow::Exit);
+    EXPECT_EQ(rowText(machine.pc(), 0).substr(0, 5), "inner");
+    EXPECT_FALSE(shows(machine, "never"));
+    EXPECT_FALSE(shows(machine, "ECHO OFF"));
+    EXPECT_EQ(machine.pc().interpreter.directory(), "\\back");
+}
+
+TEST(Interpreter, BatchLinesAreEchoedWithThePrompt)
+{
+    TestMachine machine;
+    machine.drive().write("show.bat", "ECHO shown\r\n@ECHO quiet\r\n");
+    runLines(machine, {"show"});
+    EXPECT_EQ(rowText(machine.pc(), 0).substr(0, 14), "C:\\>ECHO shown");
+    EXPECT_EQ(rowText(machine.pc(), 1).substr(0, 5), "shown");
+    EXPECT_EQ(rowText(machine.pc(), 2).substr(0, 5), "quiet");
+}
+
+TEST(Interpreter, VextasOwnExecutableIsARestartWithTheLinesArguments)
+{
+    HostChoices choices;
+    TestMachine probe;  // only for a place to put the executable
+    fs::path self = script(probe, "bin/vexta", "exit 0");
+    choices.selfExecutable = self;
+    TestMachine machine(choices);
+    try {
+        machine.pc().interpreter.runLine(self.string() + " /E  /RED");
+        ADD_FAILURE() << "no restart";
+    } catch (const Restart& restart) {
+        ASSERT_TRUE(restart.arguments.has_value());
+        EXPECT_EQ(*restart.arguments, (std::vector<std::string>{"/E", "/RED"}));
+    }
+}
+
+TEST(Interpreter, KeysLeftInTheBufferAreTypedAtThePrompt)
+{
+    TestMachine machine;
+    machine.drive().write("vext.bat", "ECHO OFF\r\nECHO from the batch file");
+    for (char c : std::string_view("vext\r")) machine.pc().keyboard.store(static_cast<uint8_t>(c));
+    machine.run([](Shell& shell) { shell.pc.interpreter.runTypedAhead(); });
+    EXPECT_EQ(rowText(machine.pc(), 0).substr(0, 8), "C:\\>vext");
+    EXPECT_TRUE(shows(machine, "from the batch file"));
+    EXPECT_FALSE(machine.pc().keyboard.ready());
+}
+
+TEST(Interpreter, ALineWithoutEnterIsNotRun)
+{
+    TestMachine machine;
+    machine.drive().write("vext.bat", "ECHO ran");
+    for (char c : std::string_view("vext")) machine.pc().keyboard.store(static_cast<uint8_t>(c));
+    machine.run([](Shell& shell) { shell.pc.interpreter.runTypedAhead(); });
+    EXPECT_FALSE(shows(machine, "ran"));
+}
+
+TEST(Interpreter, CommandIsTheUsersInteractiveShell)
+{
+    TestMachine machine;
+    ScopedVariable shell("SHELL", "/bin/sh");
+    machine.type("echo inside; exit").press(namedKey(scan::ENTER));
+    runLines(machine, {"COMMAND", "ECHO back"});
+    EXPECT_TRUE(shows(machine, "inside"));
+    EXPECT_TRUE(shows(machine, "back"));
+}
+
+struct ExecCase {
+    const char* name;
+    std::string program;
+    uint16_t error;
+};
+
+class InterpreterExec : public ::testing::TestWithParam<ExecCase> {};
+
+TEST_P(InterpreterExec, AnswersWithADosError)
+{
+    TestMachine machine;
+    script(machine, "tools/other.com", "echo other $1 $2");
+    machine.drive().write("tools/job.bat", "ECHO job");
+    uint16_t error = 0xFFFF;
+    machine.run([&](Shell& shell) { error = shell.pc.interpreter.exec({GetParam().program, " /C CLS"}); });
+    EXPECT_EQ(error, GetParam().error);
+    bool hostProgram = GetParam().error == DOS_ERROR_NONE && GetParam().program != "C:\\COMMAND.COM";
+    EXPECT_EQ(shows(machine, "other /C CLS"), hostProgram);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, InterpreterExec,
+                         ::testing::Values(ExecCase{"builtin", "C:\\COMMAND.COM", DOS_ERROR_NONE},
+                                           ExecCase{"host_program", "C:\\TOOLS\\OTHER.COM", DOS_ERROR_NONE},
+                                           ExecCase{"missing", "C:\\NOPE.COM", DOS_ERROR_FILE_NOT_FOUND},
+                                           ExecCase{"batch_is_no_program", "C:\\TOOLS\\JOB.BAT", DOS_ERROR_BAD_FORMAT},
+                                           ExecCase{"other_drive", "A:\\COMMAND.COM", DOS_ERROR_PATH_NOT_FOUND}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace vexta

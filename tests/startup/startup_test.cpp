@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/scancodes.h"
+#include "shell.h"
+#include "startup/arguments.h"
+#include "startup/process.h"
+#include "startup/programloader.h"
+#include "startup/startup.h"
+#include "support/testmachine.h"
+
+namespace vexta {
+namespace {
+
+using test::attrAt;
+using test::attrsAre;
+using test::loadProgram;
+using test::RunEnd;
+using test::RunResult;
+using test::TestMachine;
+using test::textAt;
+
+const std::string CLEAR = "\x1b[2J";
+const std::string SIGN_ON = " vEXTA v2.07 Menu shell for Linux terminals       ";
+
+const std::string HELP =
+    " vEXTA v2.07 Menu shell for Linux terminals       \r\n"
+    "\r\n"
+    "Some Command line Switches:\r\n"
+    "\r\n"
+    " ?          Display this help screen\r\n"
+    " /N         Turn off Num Lock Key\r\n"
+    " /E         EXIT vEXTA and return to DOS\r\n"
+    " /RED       DOS Screen foreground or background\r\n"
+    " /BLACK     DOS Screen foreground or background\r\n"
+    " /WHITE     DOS Screen foreground or background\r\n"
+    " /BLUE      DOS Screen foreground or background\r\n"
+    " /GREEN     DOS Screen foreground or background\r\n"
+    " /CYAN      DOS Screen foreground or background\r\n"
+    " /YELLOW    DOS Screen foreground or background\r\n"
+    " /MAGENTA   DOS Screen foreground or background\r\n"
+    " //PROGRAM  To run \"PROGRAM\" of your choice\r\n"
+    "\r\n"
+    " Please read VEXTA.DOC\r\n";
+
+RunResult start(TestMachine& machine, std::string_view tail)
+{
+    loadProgram(machine, tail);
+    return machine.run(runStartup);
+}
+
+bool blankVideo(const Pc& pc) { return attrsAre(pc, 0, 0, 2000, 0x07) && test::rowText(pc, 0) == std::string(80, ' '); }
+
+TEST(Startup, QuestionMarkPrintsTheHelpTextAndEnds)
+{
+    TestMachine machine;
+    RunResult result = start(machine, "?");
+    EXPECT_EQ(result.how, RunEnd::Terminated);
+    EXPECT_EQ(result.returnCode, 0);
+    EXPECT_EQ(machine.standardOutput(), CLEAR + HELP);
+    EXPECT_EQ(textAt(machine.pc(), 0, 0, 50), SIGN_ON);
+    EXPECT_EQ(machine.pc().video.cursor().row, 18);
+}
+
+TEST(Startup, QuestionMarkInALaterPlaceIsIgnored)
+{
+    TestMachine machine;
+    machine.pc().bda.setByte(bda::SHIFT_STATE, bda::NUM_LOCK);
+    RunResult result = start(machine, "/N ?");
+    EXPECT_EQ(result.how, RunEnd::Returned);
+    EXPECT_EQ(machine.standardOutput().find("Some Command"), std::string::npos);
+    EXPECT_EQ(machine.pc().bda.byte(bda::SHIFT_STATE) & bda::NUM_LOCK, 0);
+}
+
+struct ExitCase {
+    const char* name;
+    const char* tail;
+    bool ansi;
+    std::string output;
+};
+
+class StartupExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(StartupExit, SendsTheColoursThenTheExitMessage)
+{
+    const ExitCase& c = GetParam();
+    TestMachine machine(HostChoices{.ansiDriver = c.ansi});
+    RunResult result = start(machine, c.tail);
+    EXPECT_EQ(result.how, RunEnd::Terminated);
+    EXPECT_EQ(machine.standardOutput(), c.output);
+    EXPECT_NE(attrAt(machine.pc(), 0, 0), 0x70);  // the sign-on screen never came
+    EXPECT_EQ(textAt(machine.pc(), 0, 0, 50), SIGN_ON);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, StartupExit,
+    ::testing::Values(ExitCase{"red_blue_exit", "/RED /BLUE /E", true, CLEAR + "\x1b[31m\x1b[44m" + SIGN_ON + "\r\n"},
+                      ExitCase{"red_exit_blue", "/RED /E /BLUE", true, CLEAR + "\x1b[31m\x1b[44m" + SIGN_ON + "\r\n"},
+                      ExitCase{"third_colour_ignored", "/red /Blue /GREEN /e", true,
+                               CLEAR + "\x1b[31m\x1b[44m" + SIGN_ON + "\r\n"},
+                      ExitCase{"exit_alone", "/E", true, CLEAR + SIGN_ON + "\r\n"},
+                      ExitCase{"no_driver", "/RED /E", false,
+                               CLEAR + SIGN_ON + "\r\n" + "\r            \r ANSI.SYS not installed\r\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Startup, ExitMessageWithoutTheDriverBlanksTheAnsiTest)
+{
+    TestMachine machine(HostChoices{.ansiDriver = false});
+    start(machine, "/E");
+    EXPECT_EQ(textAt(machine.pc(), 0, 0, 50), SIGN_ON);
+    EXPECT_EQ(textAt(machine.pc(), 1, 0, 23), " ANSI.SYS not installed");
+    EXPECT_EQ(machine.shell().startup.AnsiPresent, 0);
+}
+
+TEST(Startup, TheSeventhArgumentIsNeverExamined)
+{
+    TestMachine machine;
+    RunResult result = start(machine, "A B C D E F /E");
+    EXPECT_EQ(result.how, RunEnd::Returned);
+    EXPECT_EQ(machine.shell().startup.QuitRequest, 0);
+    EXPECT_EQ(machine.pc().dos.breakState(), 0);
+    EXPECT_GE(machine.now(), Pc::delayLength(4000));
+}
+
+TEST(Startup, AStartupProgramRunsTheFirst19CharactersInUpperCase)
+{
+    TestMachine machine;
+    std::string name19 = "ABCDEFGHIJKLMNOPQRS";
+    machine.drive().write(name19 + ".bat", "touch ran-" + name19);
+    machine.drive().write("abcdefghijklmnopqrstuvwxy.bat", "touch ran-all");
+    RunResult result = start(machine, "//" + std::string("abcdefghijklmnopqrstuvwxy"));
+    EXPECT_EQ(result.how, RunEnd::Returned);
+    EXPECT_TRUE(std::filesystem::exists(machine.drive().root() / ("ran-" + name19)));
+    EXPECT_FALSE(std::filesystem::exists(machine.drive().root() / "ran-all"));
+}
+
+TEST(Startup, TwoSlashesAloneRunNothing)
+{
+    TestMachine machine;
+    EXPECT_EQ(start(machine, "//").how, RunEnd::Returned);
+}
+
+TEST(Startup, NumLockSwitchActsOncePerRun)
+{
+    TestMachine machine;
+    machine.pc().bda.setByte(bda::SHIFT_STATE, bda::NUM_LOCK | bda::CAPS_LOCK);
+    int saverCalls = 0;
+    // The user switches Num Lock on again between the two switches.
+    machine.shell().startupCalls.enableSaver = [&](Shell& shell) {
+        ++saverCalls;
+        shell.pc.bda.setByte(bda::SHIFT_STATE, shell.pc.bda.byte(bda::SHIFT_STATE) | bda::NUM_LOCK);
+    };
+    start(machine, "/N /s /N");
+    EXPECT_EQ(saverCalls, 1);
+    EXPECT_EQ(machine.pc().bda.byte(bda::SHIFT_STATE), bda::NUM_LOCK | bda::CAPS_LOCK);
+    EXPECT_EQ(machine.shell().startup.NumLockDone, 1);
+}
+
+TEST(Startup, SaverAndResetSwitchesCallTheSettings)
+{
+    TestMachine machine;
+    std::string calls;
+    machine.shell().startupCalls.enableSaver = [&](Shell&) { calls += "S"; };
+    machine.shell().startupCalls.resetSettings = [&](Shell&) { calls += "R"; };
+    start(machine, "/reset /S /SAVER /RESETX /s");
+    EXPECT_EQ(calls, "RSS");
+}
+
+struct SplitCase {
+    const char* name;
+    std::string tail;
+    uint16_t count;
+    std::vector<std::string> words;
+};
+
+class SplitArguments : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitArguments, BlanksSeparateLikeOneSpace)
+{
+    const SplitCase& c = GetParam();
+    TestMachine machine;
+    loadProgram(machine, c.tail);
+    Shell& shell = machine.shell();
+    shell.startup.PspSegment = machine.pc().dos.pspSegment();
+    splitArguments(shell);
+    EXPECT_EQ(shell.startup.ArgCount, c.count);
+    for (size_t k = 0; k < c.words.size(); ++k) EXPECT_EQ(argumentWord(shell, static_cast<int>(k)), c.words[k]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, SplitArguments,
+                         ::testing::Values(SplitCase{"single_spaces", "/n /red", 2, {"/N", "/RED"}},
+                                           SplitCase{"tabs", "/n\t/red", 2, {"/N", "/RED"}},
+                                           SplitCase{"runs_of_blanks", "  /n  \t  /red   ", 2, {"/N", "/RED"}},
+                                           SplitCase{"empty", "", 0, {}},
+                                           SplitCase{"blanks_only", " \t ", 0, {}},
+                                           SplitCase{"longest_tail", std::string(126, 'x'), 1, {std::string(126, 'X')}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Startup, TheSignOnScreenIsHeld4000Units)
+{
+    for (bool colour : {true, false}) {
+        TestMachine machine(HostChoices{.colour = colour});
+        machine.press(typedCharacter('k'));
+        std::array<uint8_t, VIDEO_BYTES> shown{};
+        Nanos shownFor{};
+        machine.shell().startupCalls.buildCurrentDirText = [&](Shell& shell) {
+            shown = shell.pc.video.memory;
+            shownFor = machine.now();
+        };
+        loadProgram(machine, "");
+        EXPECT_EQ(machine.run(runStartup).how, RunEnd::Returned);
+        Pc& pc = machine.pc();
+        pc.video.memory = shown;
+        SCOPED_TRACE(colour ? "colour" : "monochrome");
+        EXPECT_EQ(pc.video.character(0, 0), 0xB0);
+        EXPECT_TRUE(attrsAre(pc, 0, 0, 24, 0x70));
+        EXPECT_TRUE(attrsAre(pc, 7, 24, 32, 0x4F));
+        EXPECT_EQ(textAt(pc, 7, 33, 13), " vEXTA v2.07 ");
+        EXPECT_TRUE(attrsAre(pc, 8, 24, 32, 0x3F));
+        EXPECT_TRUE(attrsAre(pc, 9, 24, 32, 0x3F));
+        EXPECT_EQ(textAt(pc, 9, 25, 30), "Menu shell for Linux terminals");
+        uint8_t shadow = colour ? 0x08 : 0x70;
+        EXPECT_TRUE(attrsAre(pc, 10, 25, 33, shadow));
+        EXPECT_EQ(attrAt(pc, 8, 56), shadow);
+        EXPECT_EQ(attrAt(pc, 9, 57), shadow);
+        EXPECT_EQ(attrAt(pc, 10, 24), 0x70);
+        EXPECT_EQ(attrAt(pc, 7, 56), 0x70);
+        EXPECT_EQ(shownFor, Pc::delayLength(4000));
+        EXPECT_TRUE(pc.keyboard.ready());  // the key did not end it
+    }
+}
+
+TEST(Startup, FindsTheDriverAndTheDosColoursAndFillsInTheConfigDrive)
+{
+    TestMachine machine;
+    loadProgram(machine, "/red /blue");
+    machine.run(runStartup);
+    const StartupState& s = machine.shell().startup;
+    EXPECT_EQ(s.AnsiPresent, 1);
+    EXPECT_EQ(s.DosScreenAttr, 0x14);
+    EXPECT_EQ(s.StartCursorShape.start, 6);
+    EXPECT_EQ(fieldText(s.ConfigSysPath), "C:\\CONFIG.SYS");
+    EXPECT_EQ(fieldText(s.ConfigPattern), "C:\\CONFIG.*");
+    EXPECT_EQ(fieldText(s.ChosenConfigPath), "C:\\CONFIG.VXT");
+    EXPECT_EQ(fieldText(s.SwapConfigPath), "C:\\CONFIG.VX2");
+    EXPECT_EQ(machine.standardOutput(), CLEAR + "\x1b[31m\x1b[44m");
+    EXPECT_TRUE(attrsAre(machine.pc(), 0, 0, 2000, machine.shell().video.CurrentAttr));  // step 14
+}
+
+TEST(Startup, TheConfigDriveIsTheEighthByteWhateverComesFirst)
+{
+    TestMachine machine;
+    loadProgram(machine, "", {"PROMPT=$PG", "COMSPEC=C:\\COMMAND.COM"});
+    machine.run(runStartup);
+    EXPECT_EQ(fieldText(machine.shell().startup.ConfigSysPath), "P:\\CONFIG.SYS");
+}
+
+TEST(Startup, APathTooLongEndsBeforeAnythingIsDrawn)
+{
+    TestMachine machine;
+    loadProgram(machine, "/RED", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(77, 'P'));
+    RunResult result = machine.run(runStartup);
+    EXPECT_EQ(result.how, RunEnd::Terminated);
+    EXPECT_EQ(machine.standardError(), "\r\nSubDirectory path too long\r\n");
+    EXPECT_EQ(machine.standardOutput(), "");
+    EXPECT_TRUE(blankVideo(machine.pc()));
+}
+
+struct BreakCase {
+    const char* name;
+    std::string tail;
+    std::vector<std::string> environment;
+    std::string path;
+    bool fatalInMainLoop;
+};
+
+class StartupBreakState : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(StartupBreakState, EveryExitPutsBackTheStateFoundAtStart)
+{
+    const BreakCase& c = GetParam();
+    for (uint8_t found : {uint8_t{0}, uint8_t{1}}) {
+        TestMachine machine;
+        loadProgram(machine, c.tail, c.environment, c.path);
+        machine.pc().dos.setBreakState(found);
+        if (c.fatalInMainLoop) {
+            machine.shell().startupCalls.mainLoop = [](Shell& shell) {
+                EXPECT_EQ(shell.pc.dos.breakState(), 0);
+                fatalExit(shell, "stop");
+            };
+        }
+        EXPECT_EQ(machine.run(runStartup).how, RunEnd::Terminated);
+        EXPECT_EQ(machine.pc().dos.breakState(), found) << "found " << int(found);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, StartupBreakState,
+    ::testing::Values(BreakCase{"help", "?", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", false},
+                      BreakCase{"exit_switch", "/E", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", false},
+                      BreakCase{"path_too_long", "", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(90, 'P'), false},
+                      BreakCase{"no_comspec", "", {"PATH=C:\\"}, "C:\\VEXTA.EXE", false},
+                      BreakCase{"fatal_after_start", "", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace vexta
