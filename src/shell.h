@@ -2,6 +2,7 @@
 #define VEXTA_SHELL_H
 
 #include "maintenance/state.h"
+#include "menubar/menubar.h"
 #include "printer/status.h"
 #include "screen/state.h"
 #include "screen/video.h"
@@ -33,6 +34,7 @@ struct Shell {
     StartupCalls startupCalls;
     MaintenanceState maintenance;
     MainLoopState mainLoop;
+    MenuBarState menuBar;
     PrinterState printer;
 };
 
