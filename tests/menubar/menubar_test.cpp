@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/passwordform.h"
 #include "menubar/pulldowns.h"
 #include "platform/bda.h"
 #include "platform/pc.h"
@@ -477,6 +478,39 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"AssignF4", K, 2, 1, false}, LockCase{"ResetF4", K, 3, 1, false},
                       LockCase{"PrintOptions", P, 1, 1, false}, LockCase{"ToolsMenu", T, 1, 1, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The right password, typed in either case, runs the item: the Maintenance dialog with its box
+// kept in slot 2, the DOS prompt with its request; a wrong one runs neither.
+TEST(ItemLock, TheRightPasswordRunsTheItem)
+{
+    struct Case {
+        uint8_t menu;
+        const char* typed;
+        bool runs;
+    } cases[] = {{M, "secret", true}, {M, "SeCrEt", true}, {M, "secre", false}, {D, "secret", true}, {D, "wrong", false}};
+    const uint8_t stored[] = {'S', 'E', 'C', 'R', 'E', 'T', 0};
+    std::optional<PasswordForm> form = encodePassword(stored);
+    ASSERT_TRUE(form);
+    for (const Case& c : cases) {
+        TestMachine machine;
+        PasswordRecord& lock = machine.settings().PasswordRecord;
+        lock.password = *form;
+        lock.passwordOn = 1;
+        lock.protectDosPrompt = 1;
+        machine.press(namedKey(scan::ENTER)).type(c.typed).press(namedKey(scan::ENTER));
+        RunEnd end = openBar(machine, c.menu);
+        Shell& shell = machine.shell();
+        EXPECT_EQ(shell.maintenance.PasswordAccepted, 0) << c.typed;
+        if (c.menu == D) {
+            EXPECT_EQ(end, c.runs ? RunEnd::Returned : RunEnd::ScriptUsedUp) << c.typed;
+            EXPECT_EQ(shell.mainLoop.DosPromptRequest, c.runs ? 1 : 0) << c.typed;
+        } else {
+            EXPECT_EQ(end, RunEnd::ScriptUsedUp);
+            EXPECT_EQ(shell.video.slot(2).width, c.runs ? 23 : 0) << c.typed;
+            EXPECT_EQ(openDigit(machine.pc()), '3');
+        }
+    }
+}
 
 // A dialog that returns without F2 brings back its pull-down with the same item highlighted.
 TEST(ItemLock, TheBoxComesBackAfterTheDialog)
