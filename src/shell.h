@@ -1,11 +1,15 @@
 #ifndef VEXTA_SHELL_H
 #define VEXTA_SHELL_H
 
+#include "maintenance/state.h"
+#include "menubar/menubar.h"
+#include "printer/status.h"
 #include "screen/state.h"
 #include "screen/video.h"
 #include "screensettings/saver.h"
 #include "settings/settingsblock.h"
 #include "screensettings/doscolours.h"
+#include "startup/mainloop.h"
 #include "startup/process.h"
 #include "startup/startup.h"
 
@@ -28,6 +32,10 @@ struct Shell {
     StartupState startup;
     DosColourState dosColours;
     StartupCalls startupCalls;
+    MaintenanceState maintenance;
+    MainLoopState mainLoop;
+    MenuBarState menuBar;
+    PrinterState printer;
 };
 
 }  // namespace vexta

@@ -283,6 +283,8 @@ void RealHost::output(int handle, std::span<const uint8_t> bytes)
 
 bool RealHost::printerWrite(std::span<const uint8_t> bytes) { return printer_.write(bytes, monotonic()); }
 
+bool RealHost::printerReady() { return printer_.ready(); }
+
 // One terminal bell per tone where there is no console speaker.
 void RealHost::speaker(bool on, unsigned)
 {

@@ -34,6 +34,7 @@ public:
     void waitForOutput(Pc& pc, int fd) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
+    bool printerReady() override;
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
 

@@ -1,0 +1,267 @@
+#include "startup/mainscreen.h"
+
+#include <cctype>
+
+#include "platform/pc.h"
+#include "screen/furniture.h"
+#include "screen/lists.h"
+#include "screen/text.h"
+#include "shell.h"
+#include "tools/julian.h"
+
+namespace vexta {
+
+namespace {
+
+constexpr int HEADER_ROW = 3;
+constexpr int SCREEN_DIGIT_ROW = 2;
+constexpr int SCREEN_DIGIT_COLUMN = 1;
+constexpr TextAttr SCREEN_DIGIT_ATTR = 0x70;
+constexpr int STATUS_ROW = 22;
+constexpr int CLOCK_COLUMN = 62;
+constexpr int CLOCK_SECONDS_UNITS = 70;
+constexpr int DATE_COLUMN = 5;
+constexpr int DATE_FRAME_CELLS = 7;
+constexpr uint8_t FRAME_CHARACTER = 0xC4;
+constexpr int PROMPT_ROW = 24;
+constexpr int SWITCH_SYS_ROW = 16;
+constexpr int SWITCH_SYS_KEY_COLUMN = 6;
+constexpr int SWITCH_SYS_TEXT_COLUMN = 8;
+constexpr std::string_view SWITCH_SYS_KEY = "Z";
+constexpr std::string_view SWITCH_SYS_TEXT = "- Switch Sys";
+constexpr int CHECK_MARK_COLUMN = 4;
+constexpr int FIRST_LIST_ROW = 5;
+
+// Until start-up hands over the boot drive, the drive the program runs on.
+constexpr std::string_view CONFIG_SYS_PATH = "C:\\CONFIG.SYS";
+constexpr std::string_view CONFIG_PATTERN = "C:\\CONFIG.*";
+
+// The clock, the date and the lock keys are refreshed inside every dialog's key wait, so they
+// leave the caller's CellCursor as they found it.
+class CursorKeeper {
+public:
+    explicit CursorKeeper(Shell& shell) : shell_(shell), saved_(shell.video.CellCursor) {}
+    ~CursorKeeper() { shell_.video.CellCursor = saved_; }
+    CursorKeeper(const CursorKeeper&) = delete;
+    CursorKeeper& operator=(const CursorKeeper&) = delete;
+
+private:
+    Shell& shell_;
+    vexta::CellCursor saved_;
+};
+
+void putCell(Shell& shell, int row, int column, uint8_t character, TextAttr attr)
+{
+    VideoOffset at = cellOffset(row, column);
+    shell.video.CellCursor = {at, character};
+    putChar(shell);
+    shell.video.CellCursor = {static_cast<VideoOffset>(at + 1), attr};
+    putChar(shell);
+}
+
+uint8_t characterAt(Shell& shell, int row, int column)
+{
+    shell.video.CellCursor.offset = cellOffset(row, column);
+    return static_cast<uint8_t>(readCellByte(shell));
+}
+
+uint8_t digit(unsigned value) { return static_cast<uint8_t>('0' + value % 10); }
+
+// Clock and date cells: the character, then setClockAttr.
+class StatusWriter {
+public:
+    StatusWriter(Shell& shell, int column) : shell_(shell), column_(column) {}
+    void put(uint8_t character) { putCell(shell_, STATUS_ROW, column_++, character, CLOCK_ATTR); }
+    void put(std::string_view text)
+    {
+        for (char c : text) put(static_cast<uint8_t>(c));
+    }
+    void frame(int count)
+    {
+        for (int i = 0; i < count; ++i) putCell(shell_, STATUS_ROW, column_++, FRAME_CHARACTER, FRAME_ATTR);
+    }
+
+private:
+    Shell& shell_;
+    int column_;
+};
+
+FixedText headerText(const Shell& shell)
+{
+    const SettingsBlock& block = shell.settings.block;
+    return block.headerDesigned == 1 ? textOf(block.headerText) : EXAMPLE_HEADER;
+}
+
+void showProtectionMarks(Shell& shell)
+{
+    const vexta::PasswordRecord& record = shell.settings.block.PasswordRecord;
+    if (record.passwordOn != 1) return;
+    const uint8_t protects[] = {record.protectCommandA, record.protectCommandB, record.protectCommandC};
+    CursorKeeper keep(shell);
+    for (int i = 0; i < 3; ++i) {
+        if (protects[i] != 1) continue;
+        shell.video.CellCursor.offset = cellOffset(FIRST_LIST_ROW + i, CHECK_MARK_COLUMN);
+        showCheckMark(shell);
+    }
+}
+
+bool extensionIsSys(std::string_view name)
+{
+    size_t dot = name.find('.');
+    std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    if (extension.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(extension[i])) != "SYS"[i]) return false;
+    return true;
+}
+
+bool alternativeConfigExists(Shell& shell)
+{
+    Dos& dos = shell.pc.dos;
+    dos.setDta(shell.screen.FindRecord);
+    if (!dos.findFirst(CONFIG_SYS_PATH, 0).ok()) return false;
+    if (!dos.findFirst(CONFIG_PATTERN, 0).ok()) return false;
+    // Host names keep their case, so "config.sys" is CONFIG.SYS too.
+    if (extensionIsSys(foundName(shell.screen.FindRecord)) && !dos.findNext().ok()) return false;
+    return true;
+}
+
+}  // namespace
+
+void redrawMainScreen(Shell& shell)
+{
+    clearWorkArea(shell);
+    drawTopFrameLine(shell);
+    drawTitleTag(shell);
+    showJulianDate(shell);
+    showHeader(shell);
+    drawLetterColumn(shell);
+    shell.screen.EditFieldWidth = 25;
+    drawLetterColumn2(shell);
+    showProtectionMarks(shell);
+    showSwitchSysLegend(shell);
+    checkSwitchSys(shell);
+    showMenuKeyHint(shell);
+    drawDescriptionList(shell);
+    showDirectoryLine(shell);
+}
+
+void drawMainScreen(Shell& shell)
+{
+    redrawMainScreen(shell);
+    drawFrameSides(shell);
+    drawBottomFrameLine(shell);
+    showScreenDigit(shell, '1');
+    showSelectionLegend(shell);
+    showClock(shell);
+    showDate(shell);
+}
+
+void showHeader(Shell& shell)
+{
+    FixedText header = headerText(shell);
+    if (header.empty()) return;
+    writeTextAt(shell, HEADER_ROW, (SCREEN_COLUMNS - static_cast<int>(header.size())) / 2, header);
+}
+
+void showScreenDigit(Shell& shell, uint8_t digitCharacter)
+{
+    CursorKeeper keep(shell);
+    putCell(shell, SCREEN_DIGIT_ROW, SCREEN_DIGIT_COLUMN, digitCharacter, SCREEN_DIGIT_ATTR);
+}
+
+void showClock(Shell& shell)
+{
+    CursorKeeper keep(shell);
+    LocalDateTime time = shell.pc.dos.time();
+    if (characterAt(shell, STATUS_ROW, CLOCK_SECONDS_UNITS) == digit(time.second)) return;
+    unsigned hour12 = time.hour == 0 ? 12 : time.hour > 12 ? time.hour - 12u : time.hour;
+    if (hour12 < 10)
+        putCell(shell, STATUS_ROW, CLOCK_COLUMN, FRAME_CHARACTER, FRAME_ATTR);  // the frame line runs on
+    else
+        putCell(shell, STATUS_ROW, CLOCK_COLUMN, ' ', CLOCK_ATTR);
+    StatusWriter clock(shell, CLOCK_COLUMN + 1);
+    clock.put(hour12 >= 10 ? uint8_t{'1'} : uint8_t{' '});
+    clock.put(digit(hour12));
+    clock.put(':');
+    clock.put(digit(time.minute / 10u));
+    clock.put(digit(time.minute));
+    clock.put(':');
+    clock.put(digit(time.second / 10u));
+    clock.put(digit(time.second));
+    clock.put(' ');
+    clock.put(time.hour < 12 ? uint8_t{'a'} : uint8_t{'p'});
+    clock.put('m');
+    clock.put(' ');
+}
+
+void showDate(Shell& shell)
+{
+    CursorKeeper keep(shell);
+    LocalDateTime date = shell.pc.dos.date();
+    if (date.weekday == shell.screen.DateShownDay) return;
+    shell.screen.DateShownDay = date.weekday;
+    StatusWriter line(shell, DATE_COLUMN);
+    line.put(DAY_NAMES.at(date.weekday % DAY_NAMES.size()));
+    line.put(MONTH_NAMES.at(date.month < MONTH_NAMES.size() ? date.month : 0));
+    if (date.day >= 10) line.put(digit(date.day / 10u));
+    line.put(digit(date.day));
+    line.put(", ");
+    formatNumber(date.year, 10, 4, shell.screen.NumberText);
+    line.put(textOf(shell.screen.NumberText));
+    clearBuffer(shell.screen.NumberText);
+    line.put(' ');
+    // Puts the frame line back where a longer date stood before.
+    line.frame(DATE_FRAME_CELLS);
+}
+
+void showLockIndicators(Shell& shell)
+{
+    CursorKeeper keep(shell);
+    uint8_t shift = shell.pc.bda.byte(bda::SHIFT_STATE);
+    for (const LockIndicator& indicator : LOCK_INDICATORS) {
+        bool on = shift & indicator.bit;
+        if (indicator.bit == bda::ALT) shell.mainLoop.MenuRequest = on ? 1 : 0;
+        for (size_t i = 0; i < indicator.text.size(); ++i) {
+            int column = indicator.column + static_cast<int>(i);
+            if (on)
+                putCell(shell, PROMPT_ROW, column, static_cast<uint8_t>(indicator.text[i]), indicator.attrOn);
+            else
+                putCell(shell, PROMPT_ROW, column, 0, shell.video.CurrentAttr);
+        }
+    }
+}
+
+void buildCurrentDirText(Shell& shell)
+{
+    ScreenState& s = shell.screen;
+    Dos& dos = shell.pc.dos;
+    clearBuffer(s.CurrentDirText);
+    s.CurrentDirText[0] = static_cast<uint8_t>('A' + dos.currentDrive());
+    s.CurrentDirText[1] = ':';
+    s.CurrentDirText[2] = '\\';
+    DirectoryResult directory = dos.currentDirectory(0);
+    if (directory.ok()) {
+        auto path = std::span(reinterpret_cast<const uint8_t*>(directory.path.data()), directory.path.size());
+        copyBytes(path, std::span(s.CommandBuffer).first(s.CommandBuffer.size() - 1), path.size());
+        appendText(s.CommandBuffer, s.CurrentDirText);
+    }
+    clearBuffer(s.CommandBuffer);
+}
+
+void showSwitchSysLegend(Shell& shell)
+{
+    writeTextAt(shell, SWITCH_SYS_ROW, SWITCH_SYS_KEY_COLUMN, SWITCH_SYS_KEY);
+    writeTextAt(shell, SWITCH_SYS_ROW, SWITCH_SYS_TEXT_COLUMN, SWITCH_SYS_TEXT);
+}
+
+void checkSwitchSys(Shell& shell)
+{
+    shell.mainLoop.SwitchSysAvailable = alternativeConfigExists(shell) ? 1 : 0;
+    if (shell.mainLoop.SwitchSysAvailable != 1) return;
+    CursorKeeper keep(shell);
+    shell.video.CellCursor.offset = cellOffset(SWITCH_SYS_ROW, SWITCH_SYS_KEY_COLUMN);
+    highlightCell(shell);
+}
+
+}  // namespace vexta

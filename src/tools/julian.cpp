@@ -1,0 +1,66 @@
+#include "tools/julian.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/pc.h"
+#include "screen/furniture.h"
+#include "screen/text.h"
+#include "shell.h"
+
+namespace vexta {
+
+namespace {
+
+constexpr int JULIAN_ROW = 1;
+constexpr int LABEL_COLUMN = 60;
+constexpr int TEXT_COLUMN = 68;
+constexpr std::string_view JULIAN_LABEL = " Julian ";
+constexpr TextAttr SLASH_ATTR = 0x1C;
+constexpr uint8_t MARCH = 3;
+
+bool leapYear(uint16_t year) { return year % 4 == 0; }
+
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+JulianDay julianDay(uint16_t year, uint8_t month, uint8_t day)
+{
+    uint16_t daysInYear = leapYear(year) ? 366 : 365;
+    int index = std::clamp<int>(month, 1, 12) - 1;
+    auto dayOfYear = static_cast<uint16_t>(day + MONTH_START_DAYS[static_cast<size_t>(index)] +
+                                           (month >= MARCH && leapYear(year) ? 1 : 0));
+    return {dayOfYear, static_cast<uint16_t>(daysInYear - dayOfYear)};
+}
+
+void showJulianDate(Shell& shell)
+{
+    if (shell.settings.block.julianEnabled != 1) return;
+    LocalDateTime date = shell.pc.dos.date();
+    JulianDay julian = julianDay(date.year, date.month, date.day);
+
+    ScreenState& s = shell.screen;
+    formatNumber(julian.dayOfYear, 10, 1, s.CommandBuffer);
+    appendText(bytesOf("/"), s.CommandBuffer);
+    size_t slash = textLength(s.CommandBuffer) - 1;
+    formatNumber(julian.daysLeft, 10, 1, s.NumberText);
+    appendText(s.NumberText, s.CommandBuffer);
+
+    VideoOffset entryOffset = shell.video.CellCursor.offset;
+    writeTextAt(shell, JULIAN_ROW, LABEL_COLUMN, JULIAN_LABEL);
+    // The zero after the text blanks the last cell of a longer text from an earlier call.
+    writeTextAt(shell, JULIAN_ROW, TEXT_COLUMN, fieldOf(s.CommandBuffer, textLength(s.CommandBuffer) + 1));
+    shell.video.CellCursor.offset = static_cast<VideoOffset>(cellOffset(JULIAN_ROW, TEXT_COLUMN + static_cast<int>(slash)) + 1);
+    shell.video.CellCursor.value = SLASH_ATTR;
+    putChar(shell);
+
+    clearBuffer(s.CommandBuffer);
+    clearBuffer(s.NumberText);
+    shell.video.CellCursor.offset = entryOffset;
+}
+
+}  // namespace vexta

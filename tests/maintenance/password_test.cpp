@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "maintenance/password.h"
+#include "maintenance/passwordform.h"
+#include "platform/pc.h"
+#include "platform/scancodes.h"
+#include "screen/furniture.h"
+#include "shell.h"
+#include "support/testmachine.h"
+
+namespace vexta {
+namespace {
+using namespace std::string_literals;
+
+using test::attrAt;
+using test::attrsAre;
+using test::RunEnd;
+using test::TestMachine;
+using test::textAt;
+
+void storePassword(TestMachine& machine, std::string_view text)
+{
+    auto form = encodePassword({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    ASSERT_TRUE(form.has_value());
+    machine.settings().PasswordRecord.password = *form;
+    machine.settings().PasswordRecord.passwordOn = 1;
+}
+
+// A script step: typed text, or one named key.
+struct Step {
+    std::string text;
+    uint8_t key = 0;
+};
+
+void script(TestMachine& machine, const std::vector<Step>& steps)
+{
+    for (const Step& step : steps) {
+        if (step.key)
+            machine.press(namedKey(step.key));
+        else
+            machine.type(step.text);
+    }
+}
+
+std::vector<Tone> wrongTones()
+{
+    return {{WRONG_TONE_1_HZ, Pc::delayLength(WRONG_TONE_UNITS)}, {WRONG_TONE_2_HZ, Pc::delayLength(WRONG_TONE_UNITS)}};
+}
+
+struct AnswerCase {
+    const char* name;
+    std::vector<Step> steps;
+    bool accepted;
+    bool tones;
+};
+
+class AskPassword : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AskPassword, AcceptsOnlyTheStoredPasswordAndSoundsTwoTonesForAWrongOne)
+{
+    const AnswerCase& c = GetParam();
+    TestMachine machine;
+    storePassword(machine, "SECRET");
+    script(machine, c.steps);
+    Shell& shell = machine.shell();
+    shell.screen.DateShownDay = 3;
+    shell.video.CellCursor = {cellOffset(7, 9), 0};
+    EXPECT_EQ(machine.run(askPassword).how, RunEnd::Returned);
+
+    EXPECT_EQ(shell.maintenance.PasswordAccepted, c.accepted ? 1 : 0);
+    EXPECT_EQ(machine.pc().ports.tones(), c.tones ? wrongTones() : std::vector<Tone>{});
+    // The rows it used are blank again, the date line is due for a redraw, nothing is left over.
+    EXPECT_EQ(textAt(machine.pc(), 23, 30, 20), std::string(20, '\0'));
+    EXPECT_TRUE(attrsAre(machine.pc(), 23, 30, 20, shell.video.CurrentAttr));
+    EXPECT_EQ(textAt(machine.pc(), 24, 0, 80), std::string(80, '\0'));
+    EXPECT_EQ(shell.screen.DateShownDay, DATE_REDRAW);
+    EXPECT_EQ(shell.video.CellCursor.offset, cellOffset(7, 9));
+    EXPECT_EQ(shell.maintenance.TypedCount, 0);
+    EXPECT_EQ(shell.screen.TextScratch, decltype(shell.screen.TextScratch){});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AskPassword,
+    ::testing::Values(
+        AnswerCase{"right", {{"SECRET"}, {"", scan::ENTER}}, true, false},
+        AnswerCase{"lowerCase", {{"secret"}, {"", scan::ENTER}}, true, false},
+        AnswerCase{"seventhIgnored", {{"SECRETS"}, {"", scan::ENTER}}, true, false},
+        AnswerCase{"spaceIgnored", {{"SEC RET"}, {"", scan::ENTER}}, true, false},
+        AnswerCase{"outOfRangeIgnored", {{"SEC{RET~"}, {"", scan::ENTER}}, true, false},
+        AnswerCase{"correctedWithBackspace", {{"SECREX"}, {"", scan::BACKSPACE}, {"T"}, {"", scan::ENTER}}, true, false},
+        AnswerCase{"backspaceOnNothing", {{"", scan::BACKSPACE}, {"SECRET"}, {"", scan::ENTER}}, true, false},
+        AnswerCase{"wrong", {{"WRONG"}, {"", scan::ENTER}}, false, true},
+        AnswerCase{"prefix", {{"SECRE"}, {"", scan::ENTER}}, false, true},
+        AnswerCase{"removedCharacterCounts", {{"SECRET"}, {"", scan::BACKSPACE}, {"", scan::ENTER}}, false, true},
+        AnswerCase{"esc", {{"", scan::ESC}}, false, false},
+        AnswerCase{"escAfterRightText", {{"SECRET"}, {"", scan::ESC}}, false, false},
+        AnswerCase{"emptyEnter", {{"", scan::ENTER}}, false, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(AskPasswordWithoutPassword, AnEntryNeverMatchesNoPassword)
+{
+    for (const char* typed : {"A", "SECRET"}) {
+        TestMachine machine;
+        machine.settings().PasswordRecord.passwordOn = 1;
+        machine.type(typed).press(namedKey(scan::ENTER));
+        machine.run(askPassword);
+        EXPECT_EQ(machine.shell().maintenance.PasswordAccepted, 0);
+        EXPECT_EQ(machine.pc().ports.tones(), wrongTones());
+    }
+}
+
+TEST(AskPasswordScreen, ShowsArrowsMarkAndPromptAndNeverTheTypedCharacters)
+{
+    TestMachine machine;
+    storePassword(machine, "SECRET");
+    machine.type("Se");
+    Shell& shell = machine.shell();
+    EXPECT_EQ(machine.run(askPassword).how, RunEnd::ScriptUsedUp);
+    const Pc& pc = machine.pc();
+    EXPECT_EQ(textAt(pc, 23, 33, 15), "\x10\x10  xx\xDC\0\0\0\0  \x11\x11"s);
+    EXPECT_TRUE(attrsAre(pc, 23, 33, 2, 0x9D) && attrsAre(pc, 23, 46, 2, 0x9D));
+    EXPECT_TRUE(attrsAre(pc, 23, 37, 2, 0x07));
+    EXPECT_EQ(attrAt(pc, 23, 39), 0x87);
+    EXPECT_TRUE(attrsAre(pc, 23, 40, 4, 0x07));
+    EXPECT_EQ(textAt(pc, 24, 17, 43), "          Please Enter Your PassWord       ");
+    EXPECT_EQ(textAt(pc, 22, 2, 76), std::string(76, '\xC4'));
+    // The run ended in the middle of the question: the typed text went with it.
+    EXPECT_EQ(shell.screen.TextScratch, decltype(shell.screen.TextScratch){});
+}
+
+TEST(PlayTone, ProgramsTimerTwoAndGatesTheSpeaker)
+{
+    TestMachine machine;
+    Shell& shell = machine.shell();
+    uint8_t before = machine.pc().ports.in(port::SYSTEM_CONTROL);
+    machine.run([](Shell& s) {
+        playTone(s, WRONG_TONE_1_HZ, WRONG_TONE_UNITS);
+        playTone(s, WRONG_TONE_2_HZ, WRONG_TONE_UNITS);
+    });
+    std::vector<PortWrite> sound;
+    for (const PortWrite& w : machine.pc().ports.writes())
+        if (w.port == port::SYSTEM_CONTROL || w.port == port::TIMER_CONTROL || w.port == port::TIMER_2) sound.push_back(w);
+    auto on = static_cast<uint8_t>(before | 0x03);
+    auto off = static_cast<uint8_t>(before & ~0x03);
+    // 1193180 / 702 = 1699 (06A3h), 1193180 / 800 = 1491 (05D3h).
+    std::vector<PortWrite> expected = {{0x61, on}, {0x43, 0xB6}, {0x42, 0xA3}, {0x42, 0x06}, {0x61, off},
+                                       {0x61, on}, {0x43, 0xB6}, {0x42, 0xD3}, {0x42, 0x05}, {0x61, off}};
+    EXPECT_EQ(sound, expected);
+    EXPECT_EQ(machine.pc().ports.tones(), wrongTones());
+    EXPECT_EQ(machine.now(), 2 * Pc::delayLength(WRONG_TONE_UNITS));
+    (void)shell;
+}
+
+}  // namespace
+}  // namespace vexta
