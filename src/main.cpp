@@ -1,14 +1,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/commandline.h"
 #include "platform/host/realhost.h"
-#include "platform/host/streamhost.h"
 #include "platform/pc.h"
 #include "platform/selfimage.h"
 #include "settings/settingsblock.h"
@@ -21,11 +19,10 @@ extern char** environ;
 
 namespace {
 
-// What is left to do once the PC is off and the user's terminal is back.
+// What is left to do once the PC is off: the console's lines for the terminal, or a restart.
 struct RunEnd {
     std::optional<std::vector<std::string>> restartWith;
-    std::string linesLeft;  // the console's lines, left on the terminal
-    std::string errors;     // handle 2 of the run, for standard error
+    std::string linesLeft;
 };
 
 void writeAll(int fd, const std::string& text)
@@ -47,7 +44,7 @@ std::vector<std::string> hostEnvironment()
 
 // The program runs until it ends through DOS or the PC switches off. Keys left in the keyboard
 // buffer then go to the interpreter as typed lines; one of them may restart vexta.
-RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& arguments, bool terminal)
+RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& arguments)
 {
     RunEnd end;
     vexta::Pc pc(host);
@@ -70,8 +67,7 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
     } catch (const vexta::Restart& restart) {
         end.restartWith = restart.arguments.value_or(arguments);
     }
-    if (terminal && !end.restartWith) end.linesLeft = pc.console.linesToCursor();
-    end.errors = host.takeDeferredErrors();
+    if (host.hasDisplay() && !end.restartWith) end.linesLeft = pc.console.linesToCursor();
     return end;
 }
 
@@ -96,15 +92,9 @@ int main(int argc, char** argv)
     case vexta::HostRequest::Version: writeAll(STDOUT_FILENO, vexta::versionText()); return 0;
     case vexta::HostRequest::Run: break;
     }
-    bool terminal = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
-    RunEnd end;
-    {
-        std::unique_ptr<vexta::RealHost> host =
-            terminal ? std::make_unique<vexta::RealHost>() : std::make_unique<vexta::StreamHost>();
-        end = runMachine(*host, arguments, terminal);
-    }  // the host has given the terminal back
-    writeAll(STDOUT_FILENO, end.linesLeft);
-    writeAll(STDERR_FILENO, end.errors);
+    vexta::RealHost host;
+    RunEnd end = runMachine(host, arguments);
+    int status = host.finish(0, end.linesLeft);
     if (end.restartWith) restart(argv[0], *end.restartWith);
-    return 0;
+    return status;
 }

@@ -2,6 +2,8 @@
 #define VEXTA_SHELL_H
 
 #include "maintenance/state.h"
+#include "menubar/menubar.h"
+#include "printer/status.h"
 #include "screen/state.h"
 #include "screen/video.h"
 #include "screensettings/saver.h"
@@ -32,6 +34,8 @@ struct Shell {
     StartupCalls startupCalls;
     MaintenanceState maintenance;
     MainLoopState mainLoop;
+    MenuBarState menuBar;
+    PrinterState printer;
 };
 
 }  // namespace vexta

@@ -82,8 +82,8 @@ TEST(Main, WithoutATerminalConsoleOutputGoesToStandardOutput)
     EXPECT_NE(exit.out.find(" vEXTA v2.07 "), std::string::npos);
 
     Ran menu = runPiped("");
-    EXPECT_EQ(menu.status, 0);
-    EXPECT_NE(menu.out.find("vexta: the menu needs a terminal"), std::string::npos);
+    EXPECT_EQ(menu.status, 1) << "a run that cannot show its screen fails";
+    EXPECT_NE(menu.out.find("vexta: the screen needs a terminal"), std::string::npos);
 }
 
 TEST(Main, OnATerminalTheConsolesLinesAreLeftBehind)

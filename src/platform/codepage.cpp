@@ -62,10 +62,35 @@ char32_t unicodeFromCp437(uint8_t character)
 
 std::optional<uint8_t> cp437FromUnicode(char32_t codePoint)
 {
-    if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<uint8_t>(codePoint);
+    if (codePoint < 0x80) return static_cast<uint8_t>(codePoint);
     auto it = std::lower_bound(REVERSE.begin(), REVERSE.end(), std::pair<char32_t, uint8_t>{codePoint, 0});
     if (it != REVERSE.end() && it->first == codePoint) return it->second;
     return std::nullopt;
+}
+
+namespace {
+struct Utf8Glyphs {
+    std::array<std::array<char, 4>, 256> bytes{};
+    std::array<uint8_t, 256> length{};
+};
+
+Utf8Glyphs buildUtf8Glyphs()
+{
+    Utf8Glyphs table;
+    for (int c = 0; c < 256; ++c) {
+        std::string bytes;
+        appendUtf8(bytes, unicodeFromCp437(static_cast<uint8_t>(c)));
+        std::copy(bytes.begin(), bytes.end(), table.bytes[c].begin());
+        table.length[c] = static_cast<uint8_t>(bytes.size());
+    }
+    return table;
+}
+}  // namespace
+
+std::string_view cp437Utf8(uint8_t character)
+{
+    static const Utf8Glyphs table = buildUtf8Glyphs();
+    return {table.bytes[character].data(), table.length[character]};
 }
 
 void appendUtf8(std::string& out, char32_t c)

@@ -8,9 +8,13 @@
 
 namespace vexta {
 
-// Code page 437, the character set of the PC's text mode, against Unicode.
+// Code page 437, the character set of the PC's text mode, against Unicode: the glyph each of
+// the 256 characters shows (character 0 shows blank).
 char32_t unicodeFromCp437(uint8_t character);
-// The CP437 character that shows this code point, if the code page has the glyph.
+// The same glyph as UTF-8 bytes, ready for the terminal.
+std::string_view cp437Utf8(uint8_t character);
+// The CP437 character that shows this code point, if the code page has the glyph. Below 80h a
+// code point is its own character, controls included.
 std::optional<uint8_t> cp437FromUnicode(char32_t codePoint);
 
 // CP437 text as UTF-8; control characters other than tab, line feed and carriage return are

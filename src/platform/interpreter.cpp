@@ -195,23 +195,15 @@ Interpreter::Interpreter(Pc& pc) : pc_(pc)
     std::error_code error;
     root_ = fs::weakly_canonical(pc.choices.driveC, error);
     if (error || root_.empty()) root_ = pc.choices.driveC;
-    // The interpreter starts in the directory vexta was started in, where the drive holds it.
-    fs::path here = fs::current_path(error);
-    if (error) return;
-    fs::path relative = here.lexically_relative(root_);
-    if (relative.empty() || *relative.begin() == "..") return;
-    for (const fs::path& part : relative) {
-        if (part == ".") continue;
-        directory_ += (directory_.size() > 1 ? "\\" : "") + part.string();
-    }
 }
 
-fs::path Interpreter::hostDirectory() const
+std::string Interpreter::directory() const
 {
-    fs::path out = root_;
-    for (const std::string& part : dosParts(directory_)) out /= part;
-    return out;
+    DirectoryResult current = pc_.dos.currentDirectory();
+    return "\\" + current.path;
 }
+
+fs::path Interpreter::hostDirectory() const { return pc_.dos.currentHostDirectory(); }
 
 std::optional<fs::path> Interpreter::hostPath(std::string_view dosPath) const
 {
@@ -221,7 +213,7 @@ std::optional<fs::path> Interpreter::hostPath(std::string_view dosPath) const
     }
     std::vector<std::string> parts;
     bool absolute = !dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/');
-    if (!absolute) parts = dosParts(directory_);
+    if (!absolute) parts = dosParts(directory());
     size_t start = 0;
     while (start <= dosPath.size()) {
         size_t end = dosPath.find_first_of("\\/", start);
@@ -242,7 +234,7 @@ std::optional<fs::path> Interpreter::hostPath(std::string_view dosPath) const
     return out;
 }
 
-std::string Interpreter::prompt() const { return "C:" + directory_ + ">"; }
+std::string Interpreter::prompt() const { return "C:" + directory() + ">"; }
 
 void Interpreter::say(std::string_view text) { pc_.console.write(text); }
 
@@ -289,17 +281,8 @@ Interpreter::Resolved Interpreter::resolve(std::string_view word) const
     return {Kind::Shell, written, name};
 }
 
-// DOS keeps one current directory for the shell and the programs it runs: a CD in a command
-// is where the shell finds itself afterwards, and the shell's directory is where commands start.
-void Interpreter::followDos()
-{
-    DirectoryResult current = pc_.dos.currentDirectory(0);
-    if (current.ok()) directory_ = "\\" + current.path;
-}
-
 uint16_t Interpreter::exec(const ExecRequest& request)
 {
-    followDos();
     if (namesInterpreter(request.program)) {
         runTail(request.tail);
         return DOS_ERROR_NONE;
@@ -409,24 +392,14 @@ Interpreter::Flow Interpreter::changeDirectory(std::string_view argument)
         if (!argument.empty() && !sameName(argument.substr(0, 1), "C"))
             say("Invalid drive specification\r\n");
         else
-            say("C:" + directory_ + std::string(CRLF));
+            say("C:" + directory() + std::string(CRLF));
         return Flow::Next;
     }
-    auto mapped = hostPath(argument);
-    std::error_code error;
-    if (!mapped || !fs::is_directory(*mapped, error)) {
-        say(mapped ? "Invalid directory\r\n" : "Invalid drive specification\r\n");
+    if (argument.size() >= 2 && argument[1] == ':' && !sameName(argument.substr(0, 1), "C")) {
+        say("Invalid drive specification\r\n");
         return Flow::Next;
     }
-    fs::path relative = mapped->lexically_relative(root_);
-    std::string dos = "\\";
-    for (const fs::path& part : relative) {
-        if (part == ".") continue;
-        if (dos.size() > 1) dos += "\\";
-        dos += part.string();
-    }
-    directory_ = dos;
-    pc_.dos.changeDirectory(dos);
+    if (!pc_.dos.changeDirectory(argument).ok()) say("Invalid directory\r\n");
     return Flow::Next;
 }
 
@@ -479,7 +452,6 @@ void Interpreter::interactiveShell()
 
 void Interpreter::runTypedAhead()
 {
-    followDos();
     while (pc_.keyboard.ready()) {
         say(prompt());
         std::string line;

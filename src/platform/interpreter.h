@@ -20,9 +20,7 @@ inline constexpr std::string_view BUILTIN_COMSPEC = "C:\\COMMAND.COM";
 // PAUSE, CD, a drive change, EXIT and batch files itself; COMMAND as the user's interactive
 // shell in the console; vexta's own executable as a restart; everything else through
 // /bin/sh -c in the console, in the current directory.
-//
-// The current directory is kept here, over a mapping of drive C: of its own, until the DOS
-// file services keep it.
+// The current directory is the one the DOS file services keep.
 class Interpreter {
 public:
     explicit Interpreter(Pc& pc);
@@ -42,7 +40,7 @@ public:
     void runTypedAhead();
 
     // The current directory of drive C:, "\" and the path from the root ("\WORK\SUB").
-    const std::string& directory() const { return directory_; }
+    std::string directory() const;
     std::filesystem::path hostDirectory() const;
     // A DOS path (drive, backslashes, "." and "..", relative to the current directory) on the
     // host, never above the drive's root, each part matched without regard to case. Nothing for
@@ -63,11 +61,9 @@ private:
     void interactiveShell();
     std::string prompt() const;
     void say(std::string_view text);
-    void followDos();
 
     Pc& pc_;
     std::filesystem::path root_;
-    std::string directory_ = "\\";
     bool echo_ = true;
 };
 

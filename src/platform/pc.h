@@ -59,6 +59,9 @@ public:
     void delay(uint16_t units, bool endOnKey = false);
     static Nanos delayLength(uint32_t units);
 
+    // Printer service 02h of interrupt 17h: the status byte (AH) of printer 0 to 2.
+    uint8_t printerStatus(uint16_t printer);
+
     void disableInterrupts() { interrupts_ = false; }
     void enableInterrupts() { interrupts_ = true; }
     bool interruptsEnabled() const { return interrupts_; }

@@ -78,6 +78,8 @@ struct SettingsState {
     // The block as the executable file holds it (as loaded, then as last written): a write
     // goes ahead only while the file still holds these bytes.
     SettingsBlock onFile = block;
+    // The DOS handle of the open executable, valid only inside one write.
+    int SelfHandle = -1;
 };
 
 }  // namespace vexta

@@ -5,6 +5,7 @@
 #include "launcher/startupprogram.h"
 #include "platform/pc.h"
 #include "screensettings/doscolours.h"
+#include "settings/savesettings.h"
 #include "shell.h"
 #include "startup/process.h"
 #include "startup/signon.h"
@@ -14,11 +15,6 @@ namespace vexta {
 namespace {
 
 bool isBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-void call(Shell& shell, const std::function<void(Shell&)>& operation)
-{
-    if (operation) operation(shell);
-}
 
 }  // namespace
 
@@ -71,8 +67,8 @@ void processArguments(Shell& shell)
             showHelp(shell);
             exitProgram(shell);
         }
-        if (word == "/S") call(shell, shell.startupCalls.enableSaver);
-        if (word == "/RESET") call(shell, shell.startupCalls.resetSettings);
+        if (word == "/S") shell.settings.block.saverEnabled = 1;
+        if (word == "/RESET") resetSettings(shell);
         if (word == "/N" && s.NumLockDone == 0) {
             uint8_t shift = shell.pc.bda.byte(bda::SHIFT_STATE);
             if (shift & bda::NUM_LOCK) {

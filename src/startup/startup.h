@@ -43,8 +43,6 @@ struct StartupState {
 // Operations of other subsystems that start-up calls. Their owners fill them in; an empty one
 // is a part of the system not built yet, and start-up goes on without it.
 struct StartupCalls {
-    std::function<void(Shell&)> enableSaver;          // "/S": saverEnabled := 1 for this run
-    std::function<void(Shell&)> resetSettings;        // "/RESET": resetSettings
     std::function<void(Shell&)> buildCurrentDirText;  // step 13
     std::function<void(Shell&)> drawMainScreen;       // step 15
     std::function<void(Shell&)> mainLoop;             // step 17; never returns when there

@@ -74,7 +74,9 @@ TEST(Interpreter, ChangesDirectoryAndDriveTheDosWay)
     EXPECT_EQ(interpreter.hostDirectory(), fs::weakly_canonical(machine.drive().root()) / "Work" / "sub");
     runLines(machine, {"cd.."});
     EXPECT_EQ(interpreter.directory(), "\\Work");
-    runLines(machine, {"CD \\..\\..", "CD"});
+    runLines(machine, {"CD \\..\\.."});
+    EXPECT_EQ(interpreter.directory(), "\\Work") << "nothing lies above the root";
+    runLines(machine, {"CD \\", "CD"});
     EXPECT_EQ(interpreter.directory(), "\\");
     EXPECT_TRUE(shows(machine, "C:\\"));
     runLines(machine, {"CD NOWHERE", "D:", "C:"});

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
 
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "settings/executablecopy.h"
+#include "settings/settingsblock.h"
 #include "shell.h"
 #include "startup/arguments.h"
 #include "startup/process.h"
@@ -144,30 +147,41 @@ TEST(Startup, TwoSlashesAloneRunNothing)
     EXPECT_EQ(start(machine, "//").how, RunEnd::Returned);
 }
 
-TEST(Startup, NumLockSwitchActsOncePerRun)
+TEST(Startup, NumLockSwitchTurnsOffOnlyNumLock)
 {
     TestMachine machine;
     machine.pc().bda.setByte(bda::SHIFT_STATE, bda::NUM_LOCK | bda::CAPS_LOCK);
-    int saverCalls = 0;
-    // The user switches Num Lock on again between the two switches.
-    machine.shell().startupCalls.enableSaver = [&](Shell& shell) {
-        ++saverCalls;
-        shell.pc.bda.setByte(bda::SHIFT_STATE, shell.pc.bda.byte(bda::SHIFT_STATE) | bda::NUM_LOCK);
-    };
     start(machine, "/N /s /N");
-    EXPECT_EQ(saverCalls, 1);
-    EXPECT_EQ(machine.pc().bda.byte(bda::SHIFT_STATE), bda::NUM_LOCK | bda::CAPS_LOCK);
+    EXPECT_EQ(machine.pc().bda.byte(bda::SHIFT_STATE), bda::CAPS_LOCK);
     EXPECT_EQ(machine.shell().startup.NumLockDone, 1);
 }
 
-TEST(Startup, SaverAndResetSwitchesCallTheSettings)
+TEST(Startup, ResetSwitchClearsTheSettingsInTheExecutable)
 {
     TestMachine machine;
-    std::string calls;
-    machine.shell().startupCalls.enableSaver = [&](Shell&) { calls += "S"; };
-    machine.shell().startupCalls.resetSettings = [&](Shell&) { calls += "R"; };
-    start(machine, "/reset /S /SAVER /RESETX /s");
-    EXPECT_EQ(calls, "RSS");
+    test::ExecutableCopy copy(machine);
+    machine.shell().settings.block.saverMinutes = 7;
+    machine.pc().dos.load({"COMSPEC=C:\\COMMAND.COM"}, test::SELF_DOS_PATH, "/reset");
+    EXPECT_NE(machine.run(runStartup).how, RunEnd::Terminated);
+    std::vector<uint8_t> block = copy.block();
+    EXPECT_TRUE(std::all_of(block.begin(), block.begin() + SETTINGS_RESET_SIZE, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(copy.start(), 0) << "the program still starts";
+}
+
+TEST(Startup, SaverSwitchArmsTheSaverForThisRunOnly)
+{
+    for (const char* tail : {"/s", "/SAVER /S", "/RESETX /S"}) {
+        TestMachine machine;
+        machine.shell().settings.block.saverEnabled = 0;
+        RunResult result = start(machine, tail);
+        EXPECT_EQ(machine.shell().settings.block.saverEnabled, 1) << tail;
+        EXPECT_EQ(machine.shell().settings.SettingsChanged, 0) << tail;
+        EXPECT_NE(result.how, RunEnd::Terminated) << tail << ": only \"/RESET\" itself resets";
+    }
+    TestMachine machine;
+    machine.shell().settings.block.saverEnabled = 0;
+    start(machine, "/SAVER");
+    EXPECT_EQ(machine.shell().settings.block.saverEnabled, 0);
 }
 
 struct SplitCase {

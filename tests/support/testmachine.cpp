@@ -59,6 +59,13 @@ TestMachine& TestMachine::holdShift(uint8_t shiftState)
     return *this;
 }
 
+TestMachine& TestMachine::act(std::function<void()> change)
+{
+    events_.push_back({appendTime(), false, {}, 0, std::move(change)});
+    scriptEnd_ = appendTime();
+    return *this;
+}
+
 RunResult TestMachine::run(const std::function<void(Shell&)>& body)
 {
     try {
@@ -80,7 +87,9 @@ bool TestMachine::deliverDue(Pc& pc)
     bool delivered = false;
     while (!events_.empty() && events_.front().at <= now_) {
         const Event& event = events_.front();
-        if (event.isKey) {
+        if (event.change) {
+            event.change();
+        } else if (event.isKey) {
             pc.ports.setLastScanCode(event.key.scan);
             pc.keyboard.type(event.key);
         } else {

@@ -46,6 +46,7 @@ public:
     TestMachine& type(std::string_view text);  // printable characters, by their keys
     TestMachine& idle(Nanos span);             // time passes with nothing typed
     TestMachine& holdShift(uint8_t shiftState);  // live shift state from this moment on
+    TestMachine& act(std::function<void()> change);  // a change of the machine at this moment
 
     // Runs the body until it returns, the program terminates or the script is used up.
     RunResult run(const std::function<void(Shell&)>& body);
@@ -73,6 +74,7 @@ public:
     void waitForOutput(Pc& pc, int fd) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
+    bool printerReady() override { return printerReady_; }
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
 
@@ -82,6 +84,7 @@ private:
         bool isKey;
         Keystroke key;
         uint8_t shiftState;
+        std::function<void()> change{};
     };
     bool deliverDue(Pc& pc);
     Nanos appendTime() const { return std::max(scriptEnd_, now_); }

@@ -139,6 +139,9 @@ public:
     TransferResult write(int handle, std::span<const uint8_t> bytes);         // 40h
     SeekResult seek(int handle, int32_t offset, uint8_t method);              // 42h
     DosResult close(int handle);                                              // 3Eh
+    // Closes a handle without putting what was written in the file's place: the file stays as
+    // it was. For a write that went wrong half-way.
+    void abandon(int handle);
     DosResult deleteFile(std::string_view path);                              // 41h
     DosResult renameFile(std::string_view from, std::string_view to);         // 56h
     AttributeResult getAttributes(std::string_view path);                     // 43h/00h

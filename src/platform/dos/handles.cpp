@@ -289,6 +289,11 @@ DosResult Dos::close(int handle)
     return {error};
 }
 
+void Dos::abandon(int handle)
+{
+    if (file(handle)) files_[static_cast<size_t>(handle)].reset();
+}
+
 DosResult Dos::deleteFile(std::string_view path)
 {
     DosPath dosPath = parse(path);

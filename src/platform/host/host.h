@@ -62,6 +62,8 @@ public:
 
     // The printer of LPT1: false when the bytes could not be delivered (no printer, not ready).
     virtual bool printerWrite(std::span<const uint8_t> bytes) = 0;
+    // Whether the printer of LPT1 would take bytes now: what its status lines report.
+    virtual bool printerReady() = 0;
 
     // The speaker: on with a frequency, or off.
     virtual void speaker(bool on, unsigned hertz) = 0;

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string_view>
 
 extern char** environ;
@@ -41,6 +43,23 @@ HostPrinter::HostPrinter(std::string destination, std::string lpProgram) : lpPro
 }
 
 HostPrinter::~HostPrinter() { endJob(); }
+
+// A file that is missing yet can be created counts as ready: the first write creates it.
+bool HostPrinter::ready() const
+{
+    switch (kind_) {
+    case Kind::File: {
+        struct stat info {};
+        if (::stat(target_.c_str(), &info) == 0) return !S_ISDIR(info.st_mode) && ::access(target_.c_str(), W_OK) == 0;
+        if (errno != ENOENT) return false;
+        std::string folder = std::filesystem::path(target_).parent_path().string();
+        return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+    }
+    case Kind::Queue: return true;
+    case Kind::None: break;
+    }
+    return false;
+}
 
 bool HostPrinter::write(std::span<const uint8_t> bytes, std::chrono::nanoseconds now)
 {

@@ -21,6 +21,8 @@ public:
     HostPrinter& operator=(const HostPrinter&) = delete;
 
     bool present() const { return kind_ != Kind::None; }
+    // A file destination is ready while it can be written; a queue while it is named.
+    bool ready() const;
     bool write(std::span<const uint8_t> bytes, std::chrono::nanoseconds now);
     // Ends the open job once nothing has been written for JOB_PAUSE.
     void idle(std::chrono::nanoseconds now);

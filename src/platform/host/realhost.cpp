@@ -1,33 +1,49 @@
 #include "platform/host/realhost.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
+#include "platform/bda.h"
 #include "platform/host/clock.h"
+#include "platform/pc.h"
 
 namespace vexta {
 
 namespace {
+
+// Rendering during long work that only polls.
+constexpr Nanos RENDER_INTERVAL = std::chrono::milliseconds(10);
+// How often a running program's wait looks at the keyboard even when nothing arrives.
+constexpr Nanos PROGRAM_WAIT = std::chrono::milliseconds(50);
+// How long the rest of a sequence may take to follow its ESC; shorter than anyone notices.
+constexpr Nanos ESCAPE_WAIT = std::chrono::milliseconds(25);
+// The Linux console tells the shift state only when asked.
+constexpr Nanos CONSOLE_SHIFT_INTERVAL = std::chrono::milliseconds(50);
+
+constexpr std::string_view NO_TERMINAL_MESSAGE =
+    "vexta: the screen needs a terminal: standard input and output are not one, or TERM names none known\n";
+
 const char* setting(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
 }
 
-void writeAll(int fd, std::span<const uint8_t> bytes)
+void writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n <= 0) return;
-        bytes = bytes.subspan(static_cast<size_t>(n));
+        bytes.remove_prefix(static_cast<size_t>(n));
     }
 }
+
 }  // namespace
 
 HostChoices choicesFromEnvironment()
@@ -42,49 +58,241 @@ HostChoices choicesFromEnvironment()
     return choices;
 }
 
-RealHost::RealHost()
-    : choices_(choicesFromEnvironment()),
+RealHost::RealHost() : RealHost(STDIN_FILENO, STDOUT_FILENO) {}
+
+RealHost::RealHost(int input, int output)
+    : in_(input),
+      out_(output),
+      terminal_(Terminal::open(input, output, setting("TERM") ? setting("TERM") : "")),
+      choices_(choicesFromEnvironment()),
       start_(std::chrono::steady_clock::now()),
       printer_(setting("VEXTA_PRN") ? setting("VEXTA_PRN") : "")
 {
+    choices_.display = terminal_ != nullptr;
+    // A terminal without colours shows the monochrome adapter.
+    if (terminal_ && terminal_->caps().colours < 8) choices_.colour = false;
+}
+
+RealHost::~RealHost()
+{
+    if (terminal_) terminal_->giveBack();
 }
 
 Nanos RealHost::monotonic() { return std::chrono::steady_clock::now() - start_; }
 
 LocalDateTime RealHost::localTime() { return localDateTimeFrom(std::chrono::system_clock::now()); }
 
-void RealHost::poll(Pc&) {}
+void RealHost::takeTerminal()
+{
+    if (terminal_->taken()) return;
+    renderer_.emplace(terminal_->caps());
+    TerminalSize size = terminal_->size();
+    renderer_->resize(size.columns, size.rows);
+    signals_ = std::make_unique<SignalWatch>();
+    terminal_->take(renderer_->begin(), renderer_->end());
+}
 
-void RealHost::wait(Pc&, Nanos deadline, bool)
+void RealHost::render(Pc& pc)
+{
+    std::string bytes = renderer_->update(pc.video);
+    if (!bytes.empty()) terminal_->write(bytes);
+    lastRender_ = monotonic();
+}
+
+void RealHost::poll(Pc& pc)
+{
+    if (!terminal_) return;
+    takeTerminal();
+    handleSignals(pc);
+    takeInput(pc);
+    if (monotonic() - lastRender_ >= RENDER_INTERVAL) render(pc);
+}
+
+// Renders, then blocks in poll(2) until input, a signal or the deadline; the deadline may come
+// earlier for an ESC waiting for the rest of its sequence, or to ask the Linux console for its
+// shift state.
+void RealHost::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
 {
     printer_.idle(monotonic());
-    Nanos left = deadline - monotonic();
-    if (left > Nanos::zero()) std::this_thread::sleep_for(left);
+    if (!terminal_) noDisplay();
+    takeTerminal();
+    render(pc);
+    for (;;) {
+        Nanos now = monotonic();
+        if (now >= deadline) return;
+        Nanos until = deadline;
+        if (decoder_.pending()) until = std::min(until, escapeDeadline_);
+        if (terminal_->linuxConsole()) until = std::min(until, nextConsoleSample_);
+        bool ready = waitForInput(until);
+        bool woke = takeWaitingInput(pc) || (ready && takeInput(pc));
+        if (woke && wakeOnInput) return;
+        if (woke) render(pc);
+    }
 }
 
-// While a program runs its terminal and the user's keys both wake the host.
+// What arrived besides the bytes of the terminal: signals, the Linux console's shift state and
+// an ESC whose sequence never came.
+bool RealHost::takeWaitingInput(Pc& pc)
+{
+    bool woke = handleSignals(pc);
+    woke |= sampleConsoleShift(pc);
+    if (decoder_.pending() && monotonic() >= escapeDeadline_) {
+        decoder_.expire(events_);
+        woke |= deliver(pc);
+    }
+    return woke;
+}
+
+// While a program runs in the console: its terminal, the user's keys and signals all wake the
+// host, which shows the screen before it blocks.
 void RealHost::waitForOutput(Pc& pc, int fd)
 {
-    std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-    ::poll(fds.data(), fds.size(), 50);
-    poll(pc);
+    printer_.idle(monotonic());
+    Nanos until = monotonic() + PROGRAM_WAIT;
+    if (!terminal_) {
+        pollfd ready{fd, POLLIN, 0};
+        Nanos left = until - monotonic();
+        ::poll(&ready, fd < 0 ? 0 : 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+        return;
+    }
+    takeTerminal();
+    render(pc);
+    if (decoder_.pending()) until = std::min(until, escapeDeadline_);
+    bool ready = waitForInput(until, fd);
+    if (!takeWaitingInput(pc) && ready) takeInput(pc);
 }
 
-// The console shows handle 1 on the screen; handle 2 also reaches standard error, once the
-// screen has been put away at the end of the run.
+bool RealHost::waitForInput(Nanos until, int otherFd)
+{
+    pollfd fds[3] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}};
+    Nanos left = std::max(until - monotonic(), Nanos::zero());
+    timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
+    if (::ppoll(fds, otherFd < 0 ? 2 : 3, &timeout, nullptr) <= 0) return false;
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(SIGHUP);
+    return fds[0].revents & POLLIN;
+}
+
+// Reads what the terminal sent and hands the keystrokes to the BIOS keyboard.
+bool RealHost::takeInput(Pc& pc)
+{
+    uint8_t bytes[4096];
+    for (;;) {
+        auto got = terminal_->read(bytes);
+        if (!got) endRun(SIGHUP);
+        if (*got == 0) break;
+        decoder_.feed(std::span<const uint8_t>(bytes, *got), events_);
+        if (decoder_.pending()) escapeDeadline_ = monotonic() + ESCAPE_WAIT;
+        if (*got < sizeof bytes) break;
+    }
+    if (decoder_.pending() && monotonic() >= escapeDeadline_) decoder_.expire(events_);
+    return deliver(pc);
+}
+
+bool RealHost::deliver(Pc& pc)
+{
+    bool delivered = false;
+    for (const InputEvent& event : events_) {
+        switch (event.kind) {
+        case InputEvent::Kind::Key:
+            if (event.key.word() == 0) break;
+            if (event.togglesInsert) pc.keyboard.toggleInsert();
+            pc.keyboard.type(event.key);
+            delivered = true;
+            break;
+        case InputEvent::Kind::ShiftState: {
+            uint8_t shift = pc.bda.byte(bda::SHIFT_STATE);
+            pc.keyboard.setLiveShiftState(static_cast<uint8_t>((shift & ~event.shiftMask) | (event.shift & event.shiftMask)));
+            delivered = true;
+            break;
+        }
+        case InputEvent::Kind::KittyReply: terminal_->enableKittyKeys(); break;
+        case InputEvent::Kind::DeviceReply: break;
+        }
+    }
+    events_.clear();
+    return delivered;
+}
+
+bool RealHost::sampleConsoleShift(Pc& pc)
+{
+    if (!terminal_->linuxConsole() || monotonic() < nextConsoleSample_) return false;
+    nextConsoleSample_ = monotonic() + CONSOLE_SHIFT_INTERVAL;
+    auto state = terminal_->consoleShiftState();
+    if (!state || state == consoleShift_) return false;
+    consoleShift_ = state;
+    uint8_t insert = pc.bda.byte(bda::SHIFT_STATE) & bda::INSERT;
+    pc.keyboard.setLiveShiftState(static_cast<uint8_t>(insert | *state));
+    return true;
+}
+
+bool RealHost::handleSignals(Pc& pc)
+{
+    SignalWatch::Arrived arrived = signals_->take();
+    if (arrived.ending) endRun(arrived.ending);
+    if (!arrived.resized) return false;
+    TerminalSize size = terminal_->size();
+    renderer_->resize(size.columns, size.rows);
+    render(pc);
+    return false;
+}
+
+// The run ends without saving: unwinding to main gives the terminal back and closes what was
+// open, and finish() passes the signal on.
+void RealHost::endRun(int signal)
+{
+    endSignal_ = signal;
+    throw PowerOff{};
+}
+
+void RealHost::noDisplay()
+{
+    displayMissing_ = true;
+    throw PowerOff{};
+}
+
+int RealHost::finish(int returnCode, std::string_view linesLeft)
+{
+    if (terminal_) terminal_->giveBack();
+    signals_.reset();
+    writeAll(out_, linesLeft);
+    writeAll(STDERR_FILENO, heldError_);
+    heldError_.clear();
+    if (displayMissing_) {
+        writeAll(STDERR_FILENO, NO_TERMINAL_MESSAGE);
+        return 1;
+    }
+    if (endSignal_) {
+        ::signal(endSignal_, SIG_DFL);
+        ::raise(endSignal_);
+        return 128 + endSignal_;
+    }
+    return returnCode;
+}
+
+// On a terminal the console shows both handles, and its lines are left behind when the run ends;
+// handle 2 also reaches standard error then. Without a terminal both go straight out.
 void RealHost::output(int handle, std::span<const uint8_t> bytes)
 {
-    if (handle == 2) deferredErrors_.append(bytes.begin(), bytes.end());
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!terminal_) {
+        writeAll(handle == 2 ? STDERR_FILENO : out_, text);
+        return;
+    }
+    if (handle == 2) heldError_ += text;
 }
 
 bool RealHost::printerWrite(std::span<const uint8_t> bytes) { return printer_.write(bytes, monotonic()); }
+
+bool RealHost::printerReady() { return printer_.ready(); }
 
 // One terminal bell per tone where there is no console speaker.
 void RealHost::speaker(bool on, unsigned)
 {
     if (on && !sounding_) {
-        const uint8_t bell = 0x07;
-        writeAll(2, std::span<const uint8_t>(&bell, 1));
+        if (terminal_ && terminal_->taken())
+            terminal_->write("\x07");
+        else
+            writeAll(STDERR_FILENO, "\x07");
     }
     sounding_ = on;
 }

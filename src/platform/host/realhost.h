@@ -2,18 +2,29 @@
 #define VEXTA_PLATFORM_HOST_REALHOST_H
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/keydecoder.h"
 #include "platform/host/printer.h"
+#include "platform/host/renderer.h"
+#include "platform/host/signals.h"
+#include "platform/host/terminal.h"
 
 namespace vexta {
 
-// The machine the user runs: host clock, host environment settings, standard output and error.
+// The machine the user runs: host clock, host environment settings, standard output and error,
+// the printer, and the user's terminal as display and keyboard. Without a terminal there is no
+// display: console output goes straight to standard output, and a wait for the user ends the run.
 class RealHost : public Host {
 public:
     RealHost();
+    // The terminal on these descriptors, of the type the environment's TERM names.
+    RealHost(int input, int output);
+    ~RealHost() override;
 
     HostChoices choices() const override { return choices_; }
     Nanos monotonic() override;
@@ -23,20 +34,47 @@ public:
     void waitForOutput(Pc& pc, int fd) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
+    bool printerReady() override;
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
 
-    // What went to handle 2 during the run, for the host's standard error once the screen is gone.
-    std::string takeDeferredErrors() { return std::exchange(deferredErrors_, {}); }
-
-protected:
-    HostChoices choices_;
+    bool hasDisplay() const { return terminal_ != nullptr; }
+    // Ends the run: gives the terminal back, leaves the console's lines on it, writes what the
+    // program wrote to standard error while the screen was the terminal's, and lets a signal
+    // that ended the run end the process. Returns the exit status.
+    int finish(int returnCode, std::string_view linesLeft = {});
 
 private:
-    std::string deferredErrors_;
+    void takeTerminal();
+    void render(Pc& pc);
+    bool takeInput(Pc& pc);
+    bool deliver(Pc& pc);
+    bool sampleConsoleShift(Pc& pc);
+    bool handleSignals(Pc& pc);
+    bool waitForInput(Nanos until, int otherFd = -1);
+    bool takeWaitingInput(Pc& pc);
+    [[noreturn]] void endRun(int signal);
+    [[noreturn]] void noDisplay();
+
+    int in_;
+    int out_;
+    std::unique_ptr<Terminal> terminal_;
+    HostChoices choices_;
     std::chrono::steady_clock::time_point start_;
     bool sounding_ = false;
     HostPrinter printer_;
+
+    std::optional<Renderer> renderer_;
+    std::unique_ptr<SignalWatch> signals_;
+    KeyDecoder decoder_;
+    std::vector<InputEvent> events_;
+    Nanos lastRender_{std::chrono::seconds(-1)};  // long enough ago that the first poll renders
+    Nanos escapeDeadline_{};
+    Nanos nextConsoleSample_{};
+    std::optional<uint8_t> consoleShift_;
+    std::string heldError_;
+    int endSignal_ = 0;
+    bool displayMissing_ = false;
 };
 
 // The host settings read from the environment: NO_COLOR, VEXTA_DRIVE_C, VEXTA_PRN; and where

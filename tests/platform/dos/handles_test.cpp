@@ -138,6 +138,19 @@ TEST_F(Handles, AnInterruptedWriteLeavesTheOriginalIntact)
     EXPECT_EQ(test::hostListing(root()), std::vector<std::string>{"SETTINGS.DAT"});
 }
 
+TEST_F(Handles, AnAbandonedHandleLeavesTheFileAsItWasAndIsFree)
+{
+    fs::path file = machine.drive().write("SETTINGS.DAT", "original");
+    HandleResult opened = dos().openFile("SETTINGS.DAT", 2);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(dos().write(opened.handle, bytesOf("half")).count, 4);
+    dos().abandon(opened.handle);
+    EXPECT_EQ(contentOf(file), "original");
+    EXPECT_EQ(test::hostListing(root()), std::vector<std::string>{"SETTINGS.DAT"});
+    EXPECT_EQ(dos().close(opened.handle).error, DOS_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(dos().openFile("SETTINGS.DAT", 0).handle, opened.handle);
+}
+
 TEST_F(Handles, AFailedReplaceIsReportedAndLeavesNoCopy)
 {
     fs::path file = machine.drive().write("REPORT.TXT", "original");

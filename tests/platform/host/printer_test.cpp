@@ -31,6 +31,31 @@ TEST(HostPrinter, AFilePathIsAppendedTo)
     EXPECT_FALSE(intoADirectory.write(bytesOf("x"), seconds(1)));
 }
 
+// Ready is what a write would find: a file that can be written or made, never a folder.
+TEST(HostPrinter, AFileIsReadyWhileItCanBeWritten)
+{
+    test::TempDrive dir;
+    fs::path existing = dir.write("lpt1.out", "");
+    struct Case {
+        std::string destination;
+        bool ready;
+    } cases[] = {
+        {existing.string(), true},
+        {(dir.root() / "new.out").string(), true},
+        {dir.root().string(), false},
+        {(dir.root() / "missing" / "lpt1.out").string(), false},
+        {"lp:Office_1", true},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        HostPrinter printer(c.destination);
+        EXPECT_EQ(printer.ready(), c.ready) << c.destination;
+        if (c.destination.starts_with("/")) {
+            EXPECT_EQ(printer.write(bytesOf("x"), seconds(1)), c.ready) << c.destination;
+        }
+    }
+}
+
 TEST(HostPrinter, NoDestinationOrAnOptionForAQueueIsNoPrinter)
 {
     for (const char* destination : {"", "lp:", "lp:-h", "lp:two words"}) {

@@ -1,0 +1,7 @@
+#include "keyboard/keyboardspeed.h"
+
+namespace vexta {
+
+void showKeyboardSpeed(Shell&) {}
+
+}  // namespace vexta

@@ -1,0 +1,7 @@
+#include "maintenance/headerdesigner.h"
+
+namespace vexta {
+
+void runHeaderDesigner(Shell&) {}
+
+}  // namespace vexta

@@ -1,0 +1,7 @@
+#include "maintenance/passwordprotect.h"
+
+namespace vexta {
+
+void runPasswordProtect(Shell&) {}
+
+}  // namespace vexta

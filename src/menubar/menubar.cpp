@@ -1,0 +1,57 @@
+#include "menubar/menubar.h"
+
+#include "menubar/pulldowns.h"
+#include "platform/pc.h"
+#include "screen/furniture.h"
+#include "shell.h"
+
+namespace vexta {
+
+namespace {
+constexpr uint8_t KEY_Q = 0x10;
+constexpr uint8_t KEY_X = 0x2D;
+constexpr int SCREEN_WIDTH = 80;
+}  // namespace
+
+void drawMenuBar(Shell& shell)
+{
+    CellCursor& cursor = shell.video.CellCursor;
+    VideoOffset savedOffset = cursor.offset;
+    cursor.offset = cellOffset(MENU_ROW, 0);
+    paintFieldBar(shell, SCREEN_WIDTH);
+    cursor.offset = savedOffset;
+
+    TextAttr saved = shell.video.CurrentAttr;
+    TextAttr keyAttr = shell.video.VideoMode == MONOCHROME_MODE ? MENU_BAR_ATTR : MENU_KEY_ATTR;
+    for (const MenuTitle& title : MENU_TITLES) {
+        shell.video.CurrentAttr = keyAttr;
+        writeTextAt(shell, MENU_ROW, title.letterColumn, title.letter);
+        shell.video.CurrentAttr = MENU_BAR_ATTR;
+        writeTextAt(shell, MENU_ROW, title.letterColumn + 1, title.rest);
+    }
+    shell.video.CurrentAttr = saved;
+}
+
+void runMenuBar(Shell& shell)
+{
+    for (;;) {
+        uint8_t key = shell.screen.lastScanCode;
+        if (std::optional<PullDownId> menu = pullDownOfKey(key)) {
+            runPullDown(shell, pullDown(*menu));
+            if (shell.mainLoop.leaveMenuBar == 1) return;
+            continue;
+        }
+        // Q or X, or a letter the main loop should not have sent: nothing is open, nothing to
+        // put back.
+        if (key == KEY_Q || key == KEY_X) shell.startup.QuitRequest = 1;
+        shell.mainLoop.leaveMenuBar = 1;
+        return;
+    }
+}
+
+void sampleAltKey(Shell& shell)
+{
+    shell.mainLoop.MenuRequest = (shell.pc.bda.byte(bda::SHIFT_STATE) & bda::ALT) ? 1 : 0;
+}
+
+}  // namespace vexta

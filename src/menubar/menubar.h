@@ -1,0 +1,61 @@
+#ifndef VEXTA_MENUBAR_MENUBAR_H
+#define VEXTA_MENUBAR_MENUBAR_H
+
+#include <array>
+#include <cstdint>
+
+#include "screen/video.h"
+
+namespace vexta {
+
+struct Shell;
+
+// The bar's own state. The flags it shares with the main loop (leaveMenuBar, MenuRequest,
+// DosPromptRequest) live in MainLoopState, QuitRequest and AnsiPresent in StartupState.
+struct MenuBarState {
+    uint8_t MenuSelection = 0;  // highlighted item (1 to 4) of a multi-item pull-down
+    uint8_t InScreenMenu = 0;   // the Screen pull-down is open
+};
+
+inline constexpr int MENU_ROW = 0;
+inline constexpr TextAttr MENU_BAR_ATTR = 0x70;
+inline constexpr TextAttr MENU_KEY_ATTR = 0x74;
+inline constexpr TextAttr MENU_OPEN_ATTR = 0x07;
+inline constexpr uint8_t MONOCHROME_MODE = 7;
+
+// One title of the bar: its key letter and where the letter and the rest stand on row 0.
+struct MenuTitle {
+    FixedText letter;
+    uint8_t letterColumn;
+    FixedText rest;
+};
+
+inline constexpr std::array<MenuTitle, 7> MENU_TITLES = {{
+    {"D", 5, "OS"},
+    {"M", 11, "aintenance"},
+    {"S", 25, "creen"},
+    {"K", 34, "eyboard"},
+    {"P", 45, "rinter"},
+    {"T", 55, "ools"},
+    {"E", 69, "xit"},
+}};
+
+// Row 0 in black on light grey with the key letters in red (not on a monochrome screen).
+// Keeps CurrentAttr.
+void drawMenuBar(Shell& shell);
+
+// The bar, entered from the main loop with MenuRequest set back to 0 and lastScanCode holding
+// a letter of MENU_KEYS: D M S K P T E open that pull-down, and the bar walks from neighbour to
+// neighbour until one closes it; it returns with leaveMenuBar = 1. On return the main loop looks
+// at DosPromptRequest, then at QuitRequest, and otherwise sets leaveMenuBar back to 0; the main
+// screen needs no redraw. Q and X (Alt+Q, Alt+X on the main screen) set QuitRequest and return at
+// once, so every quit goes through the main loop's one quit path with its password and
+// "Save Changes (Y/N)".
+void runMenuBar(Shell& shell);
+
+// MenuRequest follows the Alt bit of the BIOS shift state.
+void sampleAltKey(Shell& shell);
+
+}  // namespace vexta
+
+#endif

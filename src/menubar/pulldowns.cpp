@@ -1,0 +1,317 @@
+#include "menubar/pulldowns.h"
+
+#include <algorithm>
+#include <string>
+
+#include "keyboard/f4key.h"
+#include "keyboard/keyboardspeed.h"
+#include "maintenance/commandlist.h"
+#include "maintenance/headerdesigner.h"
+#include "maintenance/password.h"
+#include "maintenance/passwordprotect.h"
+#include "menubar/items.h"
+#include "menubar/menubar.h"
+#include "platform/pc.h"
+#include "platform/scancodes.h"
+#include "printer/printoptions.h"
+#include "printer/status.h"
+#include "screen/furniture.h"
+#include "screensettings/cursorsize.h"
+#include "screensettings/saver.h"
+#include "screensettings/saversettings.h"
+#include "shell.h"
+#include "startup/mainscreen.h"
+#include "tools/julian.h"
+#include "tools/toolsmenu.h"
+
+namespace vexta {
+
+namespace {
+constexpr uint8_t KEY_D = 0x20;
+constexpr uint8_t KEY_M = 0x32;
+constexpr uint8_t KEY_S = 0x1F;
+constexpr uint8_t KEY_K = 0x25;
+constexpr uint8_t KEY_P = 0x19;
+constexpr uint8_t KEY_T = 0x14;
+constexpr uint8_t KEY_E = 0x12;
+constexpr uint8_t KEY_Q = 0x10;
+constexpr uint8_t KEY_X = 0x2D;
+constexpr uint8_t KEY_F2 = 0x3C;
+constexpr uint8_t KEY_F3 = 0x3D;
+constexpr PullDownItem NO_ITEM{"", nullptr};
+}  // namespace
+
+using enum PullDownId;
+
+constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
+    {Dos, KEY_D, 4, 8, 3, 21, 3, 4, 17, 1,
+     {{{" DOS Prompt   F3 ", requestDosPrompt}, NO_ITEM, NO_ITEM, NO_ITEM}},
+     '2', Exit, Maintenance,
+     false, false, false, true, false, true, false, false, false},
+    {Maintenance, KEY_M, 10, 22, 9, 31, 6, 10, 21, 4,
+     {{{" Personalize Header  ", runHeaderDesigner},
+       {" Add Command         ", runAddCommand},
+       {" Command Description ", runCommandDescription},
+       {" PassWord Protect    ", runPasswordProtect}}},
+     '3', Dos, Screen,
+     true, true, true, true, false, false, false, false, false},
+    {Screen, KEY_S, 24, 31, 23, 44, 5, 24, 20, 3,
+     {{{" Change Cursor Size ", showCursorSize},
+       {" DOS Screen Colors  ", chooseDosColours},
+       {" Screen Saver       ", showSaverSettings},
+       NO_ITEM}},
+     '4', Maintenance, Keyboard,
+     false, true, true, true, false, false, false, true, false},
+    {Keyboard, KEY_K, 33, 42, 32, 50, 5, 33, 17, 3,
+     {{{" Keyboard Speed  ", showKeyboardSpeed},
+       {" Assign <F4> Key ", chooseF4Assignment},
+       {" Reset  <F4> Key ", resetF4Key},
+       NO_ITEM}},
+     '5', Screen, Print,
+     false, true, true, true, false, false, false, false, true},
+    {Print, KEY_P, 44, 52, 43, 59, 3, 44, 15, 1,
+     {{{" Print Options ", showPrintOptions}, NO_ITEM, NO_ITEM, NO_ITEM}},
+     '6', Keyboard, Tools,
+     false, false, false, true, true, false, false, false, false},
+    {Tools, KEY_T, 54, 60, 53, 66, 3, 54, 12, 1,
+     {{{" Tools Menu ", runToolsMenu}, NO_ITEM, NO_ITEM, NO_ITEM}},
+     '7', Print, Exit,
+     false, false, false, false, false, false, true, false, false},
+    {Exit, KEY_E, 68, 73, 61, 74, 3, 62, 12, 1,
+     {{{" Quit vEXTA ", requestQuit}, NO_ITEM, NO_ITEM, NO_ITEM}},
+     '8', Tools, Dos,
+     false, false, false, false, false, false, false, false, false},
+}};
+
+namespace {
+
+// The items fill the inside of the box, one per row below its top line.
+constexpr bool itemsFillTheBox(const PullDownMenu& menu)
+{
+    if (menu.itemColumn != menu.boxLeft + 1 || menu.itemWidth != menu.boxWidth() - 2) return false;
+    if (menu.itemCount != menu.boxHeight() - 2) return false;
+    for (int i = 0; i < menu.itemCount; ++i)
+        if (menu.items[static_cast<size_t>(i)].text.size() != menu.itemWidth) return false;
+    return true;
+}
+
+int itemRow(int number) { return FIRST_ITEM_ROW + number - 1; }
+
+void setSlotToBox(Shell& shell, int slot, const PullDownMenu& menu)
+{
+    AreaSlot& area = shell.video.slot(slot);
+    area.top = BOX_TOP;
+    area.left = menu.boxLeft;
+    area.height = static_cast<uint8_t>(menu.boxHeight());
+    area.width = static_cast<uint8_t>(menu.boxWidth());
+}
+
+// Gives count cells from (row, column) an attribute and leaves their characters alone.
+void paintCells(Shell& shell, int row, int column, int count, TextAttr attr)
+{
+    CellCursor& cursor = shell.video.CellCursor;
+    VideoOffset saved = cursor.offset;
+    cursor.offset = cellOffset(row, column);
+    if (attr == SELECTED_ITEM_ATTR)
+        unpaintFieldBar(shell, count);
+    else
+        paintFieldBar(shell, count);
+    cursor.offset = saved;
+}
+
+void paintItem(Shell& shell, const PullDownMenu& menu, int number, TextAttr attr)
+{
+    paintCells(shell, itemRow(number), menu.itemColumn, menu.itemWidth, attr);
+}
+
+void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr)
+{
+    TextAttr saved = shell.video.CurrentAttr;
+    shell.video.CurrentAttr = attr;
+    writeTextAt(shell, row, column, text);
+    shell.video.CurrentAttr = saved;
+}
+
+void drawBox(Shell& shell, const PullDownMenu& menu)
+{
+    const int width = menu.boxWidth();
+    const int bottom = menu.boxBottom;
+    paintCells(shell, BOX_TOP, menu.boxLeft, width, BOX_ATTR);
+    paintCells(shell, bottom, menu.boxLeft, width, BOX_ATTR);
+    std::string top(static_cast<size_t>(width), static_cast<char>(BOX_HORIZONTAL));
+    std::string base = top;
+    top.front() = static_cast<char>(BOX_TOP_LEFT);
+    top.back() = static_cast<char>(BOX_TOP_RIGHT);
+    base.front() = static_cast<char>(BOX_BOTTOM_LEFT);
+    base.back() = static_cast<char>(BOX_BOTTOM_RIGHT);
+    writeInAttr(shell, BOX_TOP, menu.boxLeft, top, BOX_ATTR);
+    writeInAttr(shell, bottom, menu.boxLeft, base, BOX_ATTR);
+    const std::string side(1, static_cast<char>(BOX_VERTICAL));
+    for (int row = BOX_TOP + 1; row < bottom; ++row) {
+        writeInAttr(shell, row, menu.boxLeft, side, BOX_ATTR);
+        writeInAttr(shell, row, menu.boxRight, side, BOX_ATTR);
+    }
+}
+
+void drawItems(Shell& shell, const PullDownMenu& menu)
+{
+    for (int number = 1; number <= menu.itemCount; ++number)
+        writeInAttr(shell, itemRow(number), menu.itemColumn, menu.items[static_cast<size_t>(number - 1)].text,
+                    number == 1 ? SELECTED_ITEM_ATTR : ITEM_ATTR);
+}
+
+void openPullDown(Shell& shell, const PullDownMenu& menu)
+{
+    shell.screen.lastScanCode = 0;
+    if (menu.marksScreenMenu) shell.menuBar.InScreenMenu = 1;
+    drawMenuBar(shell);
+    setSlotToBox(shell, PULL_DOWN_SLOT, menu);
+    saveScreenArea(shell, PULL_DOWN_SLOT);
+    showScreenDigit(shell, static_cast<uint8_t>(menu.screenDigit));
+    shell.menuBar.MenuSelection = 1;
+    paintCells(shell, MENU_ROW, menu.openTitleFirst, menu.openTitleLast - menu.openTitleFirst + 1, MENU_OPEN_ATTR);
+    drawBox(shell, menu);
+    drawItems(shell, menu);
+    clearPromptRow(shell);
+}
+
+// Puts back what the box covered; the next pull-down or the main screen takes over.
+void commonEnd(Shell& shell, const PullDownMenu& menu)
+{
+    setSlotToBox(shell, PULL_DOWN_SLOT, menu);
+    restoreScreenArea(shell, PULL_DOWN_SLOT);
+    if (menu.marksScreenMenu) shell.menuBar.InScreenMenu = 0;
+    if (menu.redrawsDateAfter) shell.screen.DateShownDay = DATE_REDRAW;
+}
+
+void closeBar(Shell& shell, const PullDownMenu& menu)
+{
+    clearMenuRow(shell);
+    if (menu.redrawsOnClose) redrawMainScreen(shell);
+    showScreenDigit(shell, '1');
+    showSelectionLegend(shell);
+    shell.mainLoop.leaveMenuBar = 1;
+    commonEnd(shell, menu);
+}
+
+void handOver(Shell& shell, const PullDownMenu& menu, PullDownId neighbour)
+{
+    shell.screen.lastScanCode = pullDown(neighbour).keyScan;
+    commonEnd(shell, menu);
+}
+
+void idlePass(Shell& shell, const PullDownMenu& menu)
+{
+    showClock(shell);
+    showDate(shell);
+    if (menu.showsJulianDate) showJulianDate(shell);
+    sampleAltKey(shell);
+    idleTick(shell);
+    if (menu.watchesPrinter && checkPrinterReady(shell) != 1) clearPromptRow(shell);
+}
+
+uint8_t readMenuKey(Shell& shell, const PullDownMenu& menu)
+{
+    for (;;) {
+        idlePass(shell, menu);
+        if (shell.pc.keyReady()) break;
+        shell.pc.idle();
+    }
+    // A host without live modifiers reports Alt only while the Alt keystroke is at the head of
+    // the buffer, so the key that is about to be read is sampled too.
+    sampleAltKey(shell);
+    uint16_t word = shell.pc.readKey();
+    shell.saver.idleSeconds = 0;
+    shell.screen.lastScanCode = static_cast<uint8_t>(word >> 8);
+    return shell.screen.lastScanCode;
+}
+
+// Runs the highlighted item; true when the bar is to close.
+bool runItem(Shell& shell, const PullDownMenu& menu)
+{
+    if (menu.locked) {
+        if (shell.settings.block.PasswordRecord.passwordOn == 1) {
+            askPassword(shell);
+            if (shell.maintenance.PasswordAccepted != 1) return false;
+        }
+        shell.maintenance.PasswordAccepted = 0;
+    }
+    const PullDownItem& item = menu.items.at(static_cast<size_t>(shell.menuBar.MenuSelection - 1));
+    if (menu.keepsBoxInSlot2) {
+        setSlotToBox(shell, DIALOG_BOX_SLOT, menu);
+        saveScreenArea(shell, DIALOG_BOX_SLOT);
+    }
+    item.run(shell);
+    if (shell.mainLoop.leaveMenuBar == 1) return true;
+    if (menu.keepsBoxInSlot2) {
+        setSlotToBox(shell, DIALOG_BOX_SLOT, menu);
+        restoreScreenArea(shell, DIALOG_BOX_SLOT);
+    }
+    return false;
+}
+
+void moveSelectionTo(Shell& shell, const PullDownMenu& menu, int number)
+{
+    for (int item = 1; item <= menu.itemCount; ++item) paintItem(shell, menu, item, ITEM_ATTR);
+    paintItem(shell, menu, number, SELECTED_ITEM_ATTR);
+    shell.menuBar.MenuSelection = static_cast<uint8_t>(number);
+}
+
+}  // namespace
+
+static_assert(std::all_of(PULL_DOWNS.begin(), PULL_DOWNS.end(), itemsFillTheBox));
+
+const PullDownMenu& pullDown(PullDownId id) { return PULL_DOWNS.at(static_cast<size_t>(id)); }
+
+std::optional<PullDownId> pullDownOfKey(uint8_t scanCode)
+{
+    for (const PullDownMenu& menu : PULL_DOWNS)
+        if (menu.keyScan == scanCode) return menu.id;
+    return std::nullopt;
+}
+
+void moveSelectionDown(Shell& shell, const PullDownMenu& menu)
+{
+    int selection = shell.menuBar.MenuSelection;
+    moveSelectionTo(shell, menu, selection >= menu.itemCount ? 1 : selection + 1);
+}
+
+void moveSelectionUp(Shell& shell, const PullDownMenu& menu)
+{
+    int selection = shell.menuBar.MenuSelection;
+    moveSelectionTo(shell, menu, selection <= 1 ? menu.itemCount : selection - 1);
+}
+
+void runPullDown(Shell& shell, const PullDownMenu& menu)
+{
+    openPullDown(shell, menu);
+    for (;;) {
+        uint8_t key = readMenuKey(shell, menu);
+        if ((key == KEY_Q || key == KEY_X) && shell.mainLoop.MenuRequest == 1) {
+            shell.mainLoop.MenuRequest = 0;
+            shell.startup.QuitRequest = 1;
+            return closeBar(shell, menu);
+        }
+        switch (key) {
+        case scan::ESC:
+        case KEY_F2: return closeBar(shell, menu);
+        case scan::RIGHT: return handOver(shell, menu, menu.right);
+        case scan::LEFT: return handOver(shell, menu, menu.left);
+        case scan::DOWN:
+            if (menu.movesSelection) moveSelectionDown(shell, menu);
+            break;
+        case scan::UP:
+            if (menu.movesSelection) moveSelectionUp(shell, menu);
+            break;
+        case KEY_F3:
+            if (!menu.f3IsEnter) break;
+            [[fallthrough]];
+        case scan::ENTER:
+            if (runItem(shell, menu)) return closeBar(shell, menu);
+            break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace vexta

@@ -1,0 +1,341 @@
+#include "platform/host/renderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace vexta {
+
+namespace {
+
+constexpr std::string_view CSI = "\x1b[";
+constexpr std::string_view NOTICE = "vexta needs a terminal of at least 80 x 25";
+
+// The monochrome adapter's attributes: the low three bits of foreground and background decide.
+constexpr uint8_t MONO_UNDERLINE = 0x01;
+constexpr uint8_t MONO_REVERSE_BACKGROUND = 0x07;
+
+// Gaps of unchanged cells longer than this are always skipped with a cursor movement.
+constexpr int LONGEST_REWRITTEN_GAP = 8;
+
+std::string number(int value) { return std::to_string(value); }
+
+std::string sgr(const std::vector<int>& parameters)
+{
+    std::string text(CSI);
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (i) text += ';';
+        text += number(parameters[i]);
+    }
+    text += 'm';
+    return text;
+}
+
+// The PC numbers its colours blue-green-red from bit 0 up, ECMA-48 red-green-blue.
+int ansiColour(int pcColour) { return (pcColour & 0x0A) | (pcColour & 0x01) << 2 | (pcColour & 0x04) >> 2; }
+
+void renditionChanges(const Pen& from, const Pen& to, std::vector<int>& parameters)
+{
+    if (from.bold != to.bold) parameters.push_back(to.bold ? 1 : 22);
+    if (from.underline != to.underline) parameters.push_back(to.underline ? 4 : 24);
+    if (from.blink != to.blink) parameters.push_back(to.blink ? 5 : 25);
+    if (from.reverse != to.reverse) parameters.push_back(to.reverse ? 7 : 27);
+    if (from.fg != to.fg) parameters.push_back(to.fg < 0 ? 39 : to.fg < 8 ? 30 + to.fg : 90 + to.fg - 8);
+    if (from.bg != to.bg) parameters.push_back(to.bg < 0 ? 49 : to.bg < 8 ? 40 + to.bg : 100 + to.bg - 8);
+}
+
+}  // namespace
+
+Renderer::Renderer(TerminalCaps caps) : caps_(std::move(caps)) {}
+
+void Renderer::resize(int columns, int rows)
+{
+    columns_ = columns;
+    rows_ = rows;
+    invalidate();
+}
+
+void Renderer::invalidate()
+{
+    cellsKnown_ = false;
+    shownBorder_.reset();
+    pen_.reset();
+    cursorRow_ = cursorColumn_ = -1;
+    cursorState_ = CursorState::Unknown;
+    cursorShape_ = nullptr;
+    noticeShown_ = false;
+}
+
+Pen Renderer::penFor(uint8_t attribute, uint8_t mode) const
+{
+    Pen pen;
+    pen.blink = (attribute & 0x80) && caps_.blink;
+    bool bright = attribute & 0x08;
+    if (mode == MODE_MONOCHROME || caps_.colours < 8) {
+        uint8_t foreground = attribute & 0x07;
+        uint8_t background = attribute >> 4 & 0x07;
+        if (invisible(attribute)) return Pen{};
+        pen.reverse = foreground == 0 && background == MONO_REVERSE_BACKGROUND && caps_.reverse;
+        pen.underline = foreground == MONO_UNDERLINE && background == 0 && caps_.underline;
+        pen.bold = bright && caps_.bold;
+        return pen;
+    }
+    pen.bg = ansiColour(attribute >> 4 & 0x07);
+    if (caps_.colours >= 16) {
+        pen.fg = ansiColour(attribute & 0x0F);
+    } else {
+        pen.fg = ansiColour(attribute & 0x07);
+        pen.bold = bright && caps_.bold;
+    }
+    return pen;
+}
+
+// On a monochrome adapter black on black shows nothing at all, whatever the character.
+bool Renderer::invisible(uint8_t attribute) const
+{
+    bool mono = mode_ == MODE_MONOCHROME || caps_.colours < 8;
+    return mono && (attribute & 0x77) == 0;
+}
+
+Pen Renderer::borderPen() const
+{
+    Pen pen;
+    if (mode_ == MODE_MONOCHROME || caps_.colours < 8) return pen;
+    uint8_t border = shownBorder_.value_or(0);
+    pen.bg = ansiColour(caps_.colours >= 16 ? border & 0x0F : border & 0x07);
+    pen.fg = pen_ && pen_->fg >= 0 ? pen_->fg : 7;
+    return pen;
+}
+
+std::string_view Renderer::glyph(Cell cell) const
+{
+    if (invisible(cell.attribute)) return " ";
+    return cp437Utf8(cell.character);
+}
+
+std::string Renderer::begin() const { return caps_.marginsOff; }
+
+std::string Renderer::end() const
+{
+    std::string text = "\x1b[0m";
+    text += caps_.marginsOn;
+    text += caps_.resetCursorShape;
+    text += caps_.showCursor;
+    return text;
+}
+
+std::string Renderer::update(const VideoAdapter& video)
+{
+    out_.clear();
+    if (tooSmall()) {
+        if (!noticeShown_) showNotice();
+        return out_;
+    }
+    if (noticeShown_ || video.mode() != mode_) {
+        noticeShown_ = false;
+        cellsKnown_ = false;
+    }
+    mode_ = video.mode();
+    if (!cellsKnown_) {
+        repaintAll(video);
+    } else {
+        for (int row = 0; row < SCREEN_ROWS; ++row) drawRow(video, row, false);
+    }
+    if (shownBorder_ != video.border()) {
+        shownBorder_ = video.border();
+        paintOutside();
+    }
+    placeCursor(video);
+    return out_;
+}
+
+// Clears the whole terminal (in the border colour where erasing fills with the background) and
+// draws every cell.
+void Renderer::repaintAll(const VideoAdapter& video)
+{
+    shownBorder_ = video.border();
+    if (caps_.backColourErase) {
+        setPen(borderPen());
+    } else {
+        setPen(Pen{});
+    }
+    out_ += CSI;
+    out_ += "H";
+    out_ += CSI;
+    out_ += "2J";
+    cursorRow_ = cursorColumn_ = 0;
+    if (!caps_.backColourErase) paintOutside();
+    for (int row = 0; row < SCREEN_ROWS; ++row) drawRow(video, row, true);
+    cellsKnown_ = true;
+}
+
+// Sends the changed cells of one row. A short run of unchanged cells between two changes is
+// written again when that is cheaper than moving the cursor over it.
+void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
+{
+    auto wanted = [&](int column) { return Cell{video.character(row, column), video.attribute(row, column)}; };
+    auto changed = [&](int column) { return every || !(shown_[row * SCREEN_COLUMNS + column] == wanted(column)); };
+    for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+        if (!changed(column)) continue;
+        if (cursorRow_ == row && cursorColumn_ >= 0 && cursorColumn_ < column && column - cursorColumn_ <= LONGEST_REWRITTEN_GAP) {
+            Pen pen = pen_.value_or(Pen{});
+            size_t rewrite = pen_ ? 0 : SIZE_MAX / 2;
+            for (int gap = cursorColumn_; gap < column; ++gap) rewrite += cellCost(pen, wanted(gap));
+            if (rewrite <= movement(row, column).size())
+                for (int gap = cursorColumn_; gap < column; ++gap) writeCell(row, gap, wanted(gap));
+        }
+        writeCell(row, column, wanted(column));
+    }
+}
+
+size_t Renderer::cellCost(Pen& pen, Cell cell) const
+{
+    Pen next = penFor(cell.attribute, mode_);
+    size_t cost = glyph(cell).size() + (next == pen ? 0 : penChange(pen, next).size());
+    pen = next;
+    return cost;
+}
+
+void Renderer::writeCell(int row, int column, Cell cell)
+{
+    moveTo(row, column);
+    setPen(penFor(cell.attribute, mode_));
+    out_ += glyph(cell);
+    shown_[row * SCREEN_COLUMNS + column] = cell;
+    // Writing the terminal's last column leaves the cursor where terminals disagree.
+    if (++cursorColumn_ >= columns_) cursorRow_ = cursorColumn_ = -1;
+}
+
+// Everything right of column 79 and below row 24, in the border colour.
+void Renderer::paintOutside()
+{
+    Pen border = borderPen();
+    if (columns_ > SCREEN_COLUMNS) {
+        for (int row = 0; row < SCREEN_ROWS; ++row) {
+            moveTo(row, SCREEN_COLUMNS);
+            setPen(border);
+            if (caps_.backColourErase) {
+                out_ += CSI;
+                out_ += 'K';
+            } else {
+                out_.append(static_cast<size_t>(columns_ - SCREEN_COLUMNS), ' ');
+                cursorRow_ = cursorColumn_ = -1;
+            }
+        }
+    }
+    if (rows_ > SCREEN_ROWS) {
+        moveTo(SCREEN_ROWS, 0);
+        setPen(border);
+        if (caps_.backColourErase) {
+            out_ += CSI;
+            out_ += 'J';
+        } else {
+            for (int row = SCREEN_ROWS; row < rows_; ++row) {
+                moveTo(row, 0);
+                out_.append(static_cast<size_t>(columns_), ' ');
+                cursorRow_ = cursorColumn_ = -1;
+            }
+        }
+    }
+}
+
+// The BIOS cursor: hidden when parked off the screen or given a shape the VGA does not show
+// (start line above the end line, or bit 5 of the start set); otherwise at its cell, as a block
+// or an underline by how much of the cell it covers.
+void Renderer::placeCursor(const VideoAdapter& video)
+{
+    CursorShape shape = video.cursorShape();
+    bool shapeShows = !(shape.start & 0x20) && shape.start <= shape.end;
+    bool visible = video.cursorVisible() && shapeShows;
+    if (!visible) {
+        if (cursorState_ != CursorState::Hidden) out_ += caps_.hideCursor;
+        cursorState_ = CursorState::Hidden;
+        return;
+    }
+    int cellHeight = video.mode() == MODE_MONOCHROME ? 14 : 8;
+    bool block = (shape.end - shape.start + 1) * 2 >= cellHeight;
+    const std::string* wantedShape = block ? &caps_.blockCursor : &caps_.underlineCursor;
+    if (cursorState_ != CursorState::Shown) {
+        out_ += caps_.showCursor;
+        cursorShape_ = nullptr;  // showing the cursor may reset its blinking
+    }
+    cursorState_ = CursorState::Shown;
+    if (cursorShape_ != wantedShape) out_ += *wantedShape;
+    cursorShape_ = wantedShape;
+    moveTo(video.cursor().row, video.cursor().column);
+}
+
+void Renderer::showNotice()
+{
+    setPen(Pen{});
+    out_ += CSI;
+    out_ += "H";
+    out_ += CSI;
+    out_ += "2J";
+    out_ += NOTICE.substr(0, static_cast<size_t>(std::max(columns_ - 1, 0)));
+    out_ += caps_.hideCursor;
+    cellsKnown_ = false;
+    shownBorder_.reset();
+    cursorRow_ = cursorColumn_ = -1;
+    cursorState_ = CursorState::Hidden;
+    noticeShown_ = true;
+}
+
+void Renderer::moveTo(int row, int column)
+{
+    if (row == cursorRow_ && column == cursorColumn_) return;
+    out_ += movement(row, column);
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+// The shortest way there: an absolute address, or a step from where the cursor is known to be.
+std::string Renderer::movement(int row, int column) const
+{
+    if (row == cursorRow_ && column == cursorColumn_) return {};
+    std::string best(CSI);
+    if (row > 0 || column > 0) best += number(row + 1);
+    if (column > 0) best += ';' + number(column + 1);
+    best += 'H';
+    if (cursorRow_ < 0) return best;
+    std::vector<std::string> steps;
+    if (row == cursorRow_) {
+        if (column == 0) steps.push_back("\r");
+        int distance = column - cursorColumn_;
+        std::string count = std::abs(distance) == 1 ? "" : number(std::abs(distance));
+        steps.push_back(std::string(CSI) + count + (distance > 0 ? 'C' : 'D'));
+    } else if (row == cursorRow_ + 1) {
+        if (column == 0) steps.push_back("\r\n");
+        if (column == cursorColumn_) steps.push_back("\n");
+    }
+    for (const std::string& step : steps)
+        if (step.size() < best.size()) best = step;
+    return best;
+}
+
+void Renderer::setPen(const Pen& pen)
+{
+    if (pen_ == pen) return;
+    out_ += penChange(pen_, pen);
+    pen_ = pen;
+}
+
+// The shorter of the changes from the current pen and a reset followed by what differs from
+// the default pen.
+std::string Renderer::penChange(const std::optional<Pen>& from, const Pen& to) const
+{
+    std::vector<int> reset{0};
+    renditionChanges(Pen{}, to, reset);
+    std::string fromReset = sgr(reset);
+    if (!from) return fromReset;
+    std::vector<int> changes;
+    renditionChanges(*from, to, changes);
+    if (changes.empty()) return {};
+    std::string incremental = sgr(changes);
+    return incremental.size() <= fromReset.size() ? incremental : fromReset;
+}
+
+}  // namespace vexta

@@ -1,0 +1,90 @@
+#ifndef VEXTA_PLATFORM_HOST_RENDERER_H
+#define VEXTA_PLATFORM_HOST_RENDERER_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/host/termcaps.h"
+#include "platform/video.h"
+
+namespace vexta {
+
+// How one cell looks on the terminal: colours as indexes (-1 is the terminal's default) and the
+// SGR renditions.
+struct Pen {
+    int fg = -1;
+    int bg = -1;
+    bool bold = false;
+    bool blink = false;
+    bool underline = false;
+    bool reverse = false;
+    bool operator==(const Pen&) const = default;
+};
+
+// Turns video memory into terminal output: the 80 x 25 cells at the top left, the rest of the
+// terminal in the border colour, and the BIOS cursor as the terminal's cursor. It remembers what
+// the terminal shows and sends only the cells that differ.
+class Renderer {
+public:
+    explicit Renderer(TerminalCaps caps);
+
+    // The terminal's size; a change repaints everything.
+    void resize(int columns, int rows);
+    // What the terminal shows is unknown (first frame, after a resize): repaint everything.
+    void invalidate();
+    // What the terminal is sent before the first frame (no wrap at the last column), and what
+    // puts its modes back at the end.
+    std::string begin() const;
+    std::string end() const;
+    // The bytes that bring the terminal up to date with the adapter; empty when nothing changed.
+    std::string update(const VideoAdapter& video);
+
+    // How a cell's attribute shows in this video mode, on this terminal.
+    Pen penFor(uint8_t attribute, uint8_t mode) const;
+    bool tooSmall() const { return columns_ < SCREEN_COLUMNS || rows_ < SCREEN_ROWS; }
+
+private:
+    struct Cell {
+        uint8_t character = 0;
+        uint8_t attribute = 0;
+        bool operator==(const Cell&) const = default;
+    };
+    enum class CursorState { Unknown, Shown, Hidden };
+
+    void repaintAll(const VideoAdapter& video);
+    void drawRow(const VideoAdapter& video, int row, bool every);
+    void writeCell(int row, int column, Cell cell);
+    size_t cellCost(Pen& pen, Cell cell) const;
+    void paintOutside();
+    void placeCursor(const VideoAdapter& video);
+    void showNotice();
+
+    void moveTo(int row, int column);
+    std::string movement(int row, int column) const;
+    void setPen(const Pen& pen);
+    std::string penChange(const std::optional<Pen>& from, const Pen& to) const;
+    Pen borderPen() const;
+    std::string_view glyph(Cell cell) const;
+    bool invisible(uint8_t attribute) const;
+
+    TerminalCaps caps_;
+    int columns_ = SCREEN_COLUMNS;
+    int rows_ = SCREEN_ROWS;
+    uint8_t mode_ = MODE_COLOUR_TEXT;
+    std::array<Cell, SCREEN_ROWS * SCREEN_COLUMNS> shown_{};
+    bool cellsKnown_ = false;
+    std::optional<uint8_t> shownBorder_;
+    std::optional<Pen> pen_;
+    int cursorRow_ = -1;  // where the terminal's cursor is; -1 when unknown
+    int cursorColumn_ = -1;
+    CursorState cursorState_ = CursorState::Unknown;
+    const std::string* cursorShape_ = nullptr;
+    bool noticeShown_ = false;
+    std::string out_;
+};
+
+}  // namespace vexta
+
+#endif

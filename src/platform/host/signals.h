@@ -1,0 +1,43 @@
+#ifndef VEXTA_PLATFORM_HOST_SIGNALS_H
+#define VEXTA_PLATFORM_HOST_SIGNALS_H
+
+#include <signal.h>
+#include <termios.h>
+
+#include <array>
+#include <string_view>
+
+namespace vexta {
+
+// While the terminal is ours: a resize and the signals that end a run (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT) arrive as bytes on a pipe that the host waits on, so they are handled where the run
+// can end cleanly. A second ending signal before the first was handled, a crash, or exit() gives
+// the terminal back from where it happens and lets the signal take its course.
+class SignalWatch {
+public:
+    SignalWatch();
+    ~SignalWatch();
+    SignalWatch(const SignalWatch&) = delete;
+    SignalWatch& operator=(const SignalWatch&) = delete;
+
+    int fd() const { return pipe_[0]; }
+
+    struct Arrived {
+        bool resized = false;
+        int ending = 0;  // the ending signal, 0 for none
+    };
+    Arrived take();
+
+private:
+    int pipe_[2] = {-1, -1};
+    std::array<struct sigaction, 10> previous_{};  // what each watched signal did before
+};
+
+// What must be written to the terminal, and the mode it must be set to, to give it back from a
+// signal handler or at exit.
+void armEmergencyRestore(int fd, const termios& saved, std::string_view bytes);
+void disarmEmergencyRestore();
+
+}  // namespace vexta
+
+#endif

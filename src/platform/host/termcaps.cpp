@@ -1,0 +1,65 @@
+#include "platform/host/termcaps.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <algorithm>
+
+namespace vexta {
+
+namespace {
+
+std::string text(const char* capability)
+{
+    char* value = tigetstr(capability);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
+}
+
+// A parameterised string with one number, expanded as terminfo defines it.
+std::string withParameter(const std::string& format, int value)
+{
+    if (format.empty()) return {};
+    char* expanded = tiparm(format.c_str(), value);
+    return expanded ? expanded : "";
+}
+
+bool flag(const char* capability) { return tigetflag(capability) > 0; }
+
+}  // namespace
+
+std::optional<TerminalCaps> loadTerminalCaps(const std::string& term)
+{
+    // setupterm keeps its entry in the library's current terminal; take what we need and free it.
+    TERMINAL* before = cur_term;
+    int error = 0;
+    if (setupterm(term.c_str(), -1, &error) != OK) {
+        if (before) set_curterm(before);
+        return std::nullopt;
+    }
+    TerminalCaps caps;
+    caps.name = term;
+    caps.colours = std::max(0, tigetnum("colors"));
+    caps.backColourErase = flag("bce");
+    caps.blink = !text("blink").empty();
+    caps.bold = !text("bold").empty();
+    caps.underline = !text("smul").empty();
+    caps.reverse = !text("rev").empty();
+    caps.enterAlternate = text("smcup");
+    caps.leaveAlternate = text("rmcup");
+    caps.hideCursor = text("civis");
+    caps.showCursor = text("cnorm");
+    std::string shape = text("Ss");
+    caps.blockCursor = withParameter(shape, 1);
+    caps.underlineCursor = withParameter(shape, 3);
+    caps.resetCursorShape = text("Se");
+    caps.marginsOff = text("rmam");
+    caps.marginsOn = text("smam");
+    caps.backspaceKey = text("kbs");
+    caps.ansiCursor = text("cup").starts_with("\x1b[");
+    TERMINAL* loaded = set_curterm(before);
+    del_curterm(loaded);
+    return caps;
+}
+
+}  // namespace vexta

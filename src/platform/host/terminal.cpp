@@ -1,0 +1,151 @@
+#include "platform/host/terminal.h"
+
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <linux/tiocl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/bda.h"
+#include "platform/host/signals.h"
+
+namespace vexta {
+
+namespace {
+
+constexpr std::string_view KITTY_QUERY = "\x1b[?u\x1b[c";  // flags, then primary attributes
+constexpr std::string_view KITTY_PUSH = "\x1b[>31u";       // all keys, with events, alternates and text
+constexpr std::string_view KITTY_POP = "\x1b[<u";
+
+// Bits of the Linux console's shift state (KG_*) and of its lock flags (LED_*).
+constexpr uint8_t KG_SHIFT_BIT = 1 << 0, KG_ALTGR_BIT = 1 << 1, KG_CTRL_BIT = 1 << 2, KG_ALT_BIT = 1 << 3,
+                  KG_SHIFTL_BIT = 1 << 4, KG_SHIFTR_BIT = 1 << 5, KG_CTRLL_BIT = 1 << 6, KG_CTRLR_BIT = 1 << 7;
+constexpr uint8_t LOCK_SCROLL = 1, LOCK_NUM = 2, LOCK_CAPS = 4;
+
+void writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal is gone: nothing more can be shown
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+bool isConsole(int fd)
+{
+    char type = 0;
+    return ioctl(fd, KDGKBTYPE, &type) == 0;
+}
+
+}  // namespace
+
+uint8_t linuxConsoleShiftState(uint8_t shiftState, uint8_t lockFlags)
+{
+    uint8_t bits = 0;
+    if (shiftState & KG_SHIFTL_BIT) bits |= bda::LEFT_SHIFT;
+    if (shiftState & KG_SHIFTR_BIT) bits |= bda::RIGHT_SHIFT;
+    // Ordinary keymaps set only the plain Shift bit; the PC's left Shift stands for it.
+    if ((shiftState & KG_SHIFT_BIT) && !(bits & (bda::LEFT_SHIFT | bda::RIGHT_SHIFT))) bits |= bda::LEFT_SHIFT;
+    if (shiftState & (KG_CTRL_BIT | KG_CTRLL_BIT | KG_CTRLR_BIT)) bits |= bda::CTRL;
+    if (shiftState & (KG_ALT_BIT | KG_ALTGR_BIT)) bits |= bda::ALT;
+    if (lockFlags & LOCK_SCROLL) bits |= bda::SCROLL_LOCK;
+    if (lockFlags & LOCK_NUM) bits |= bda::NUM_LOCK;
+    if (lockFlags & LOCK_CAPS) bits |= bda::CAPS_LOCK;
+    return bits;
+}
+
+std::unique_ptr<Terminal> Terminal::open(int input, int output, const std::string& term)
+{
+    if (!isatty(input) || !isatty(output) || term.empty()) return nullptr;
+    auto caps = loadTerminalCaps(term);
+    if (!caps || !caps->ansiCursor) return nullptr;
+    return std::unique_ptr<Terminal>(new Terminal(input, output, std::move(*caps)));
+}
+
+Terminal::Terminal(int input, int output, TerminalCaps caps)
+    : in_(input), out_(output), caps_(std::move(caps)), linuxConsole_(isConsole(input))
+{
+}
+
+Terminal::~Terminal() { giveBack(); }
+
+void Terminal::take(std::string_view begin, std::string_view end)
+{
+    if (taken_) return;
+    if (tcgetattr(in_, &saved_) != 0) return;
+    end_ = end;
+    termios raw = saved_;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 0;  // reads return what is there and never wait
+    raw.c_cc[VTIME] = 0;
+    taken_ = true;
+    armRestore();
+    tcsetattr(in_, TCSANOW, &raw);
+    std::string start = caps_.enterAlternate;
+    start += begin;
+    if (!linuxConsole_) start += KITTY_QUERY;
+    writeAll(out_, start);
+}
+
+void Terminal::giveBack()
+{
+    if (!taken_) return;
+    disarmEmergencyRestore();
+    writeAll(out_, restoreBytes());
+    tcsetattr(in_, TCSADRAIN, &saved_);
+    taken_ = false;
+    kittyPushed_ = false;
+}
+
+std::string Terminal::restoreBytes() const
+{
+    std::string bytes;
+    if (kittyPushed_) bytes += KITTY_POP;
+    bytes += end_;
+    bytes += caps_.leaveAlternate;
+    return bytes;
+}
+
+void Terminal::armRestore() { armEmergencyRestore(out_, saved_, restoreBytes()); }
+
+void Terminal::enableKittyKeys()
+{
+    if (!taken_ || kittyPushed_) return;
+    writeAll(out_, KITTY_PUSH);
+    kittyPushed_ = true;
+    armRestore();
+}
+
+void Terminal::write(std::string_view bytes) { writeAll(out_, bytes); }
+
+std::optional<size_t> Terminal::read(std::span<uint8_t> into)
+{
+    for (;;) {
+        ssize_t n = ::read(in_, into.data(), into.size());
+        if (n >= 0) return static_cast<size_t>(n);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) return 0;
+        return std::nullopt;
+    }
+}
+
+TerminalSize Terminal::size() const
+{
+    winsize window{};
+    if (ioctl(out_, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0) return {};
+    return {window.ws_col, window.ws_row};
+}
+
+std::optional<uint8_t> Terminal::consoleShiftState() const
+{
+    if (!linuxConsole_) return std::nullopt;
+    char shift = TIOCL_GETSHIFTSTATE;
+    char locks = 0;
+    if (ioctl(in_, TIOCLINUX, &shift) != 0 || ioctl(in_, KDGKBLED, &locks) != 0) return std::nullopt;
+    return linuxConsoleShiftState(static_cast<uint8_t>(shift), static_cast<uint8_t>(locks));
+}
+
+}  // namespace vexta

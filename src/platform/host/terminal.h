@@ -1,0 +1,74 @@
+#ifndef VEXTA_PLATFORM_HOST_TERMINAL_H
+#define VEXTA_PLATFORM_HOST_TERMINAL_H
+
+#include <termios.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/host/termcaps.h"
+
+namespace vexta {
+
+struct TerminalSize {
+    int columns = 80;
+    int rows = 25;
+};
+
+// The user's terminal. Taking it sets raw mode (every key, Ctrl-C included, is input), switches
+// to the alternate screen and asks whether the kitty keyboard protocol is there; giving it back
+// undoes each of these, on every way out.
+class Terminal {
+public:
+    // The terminal on these descriptors; nothing when they are not a terminal, or one that
+    // cannot be drawn on.
+    static std::unique_ptr<Terminal> open(int input, int output, const std::string& term);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    const TerminalCaps& caps() const { return caps_; }
+    bool linuxConsole() const { return linuxConsole_; }
+    int input() const { return in_; }
+
+    // begin and end are what the renderer needs sent around its frames.
+    void take(std::string_view begin, std::string_view end);
+    void giveBack();
+    bool taken() const { return taken_; }
+
+    // The kitty protocol answered: report every key with its events and text from now on.
+    void enableKittyKeys();
+
+    void write(std::string_view bytes);
+    // Whatever input is waiting, without blocking; nothing at all when the terminal is gone.
+    std::optional<size_t> read(std::span<uint8_t> into);
+    TerminalSize size() const;
+    // On the Linux console: the shift-state byte's modifier and lock bits as the keyboard has them.
+    std::optional<uint8_t> consoleShiftState() const;
+
+private:
+    Terminal(int input, int output, TerminalCaps caps);
+    void armRestore();
+    std::string restoreBytes() const;
+
+    int in_;
+    int out_;
+    TerminalCaps caps_;
+    bool linuxConsole_ = false;
+    termios saved_{};
+    bool taken_ = false;
+    bool kittyPushed_ = false;
+    std::string end_;
+};
+
+// The Linux console's shift state (TIOCLINUX) and keyboard lock flags (KDGKBLED) as bits of the
+// BIOS shift-state byte.
+uint8_t linuxConsoleShiftState(uint8_t shiftState, uint8_t lockFlags);
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,7 @@
+#include "printer/printoptions.h"
+
+namespace vexta {
+
+void showPrintOptions(Shell&) {}
+
+}  // namespace vexta

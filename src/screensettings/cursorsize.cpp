@@ -1,0 +1,7 @@
+#include "screensettings/cursorsize.h"
+
+namespace vexta {
+
+void showCursorSize(Shell&) {}
+
+}  // namespace vexta

@@ -1,0 +1,7 @@
+#include "screensettings/saversettings.h"
+
+namespace vexta {
+
+void showSaverSettings(Shell&) {}
+
+}  // namespace vexta

@@ -1,0 +1,7 @@
+#include "tools/toolsmenu.h"
+
+namespace vexta {
+
+void runToolsMenu(Shell&) {}
+
+}  // namespace vexta

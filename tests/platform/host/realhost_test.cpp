@@ -1,0 +1,306 @@
+#include "platform/host/realhost.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/bda.h"
+#include "platform/codepage.h"
+#include "platform/host/pty.h"
+#include "platform/host/terminalmodel.h"
+#include "platform/pc.h"
+#include "programs/demopattern.h"
+
+namespace vexta {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Pty;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+bool sameMode(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+termios modeOf(int fd)
+{
+    termios mode{};
+    tcgetattr(fd, &mode);
+    return mode;
+}
+
+TerminalCaps xtermCaps() { return *loadTerminalCaps("xterm-256color"); }
+
+struct RealHostOnPty : testing::Test {
+    ScopedEnv term{"TERM", "xterm-256color"};
+    ScopedEnv colour{"NO_COLOR", nullptr};
+    Pty pty;
+};
+
+TEST_F(RealHostOnPty, TypedBytesArriveAsBiosKeystrokes)
+{
+    RealHost host(pty.slave(), pty.slave());
+    ASSERT_TRUE(host.hasDisplay());
+    Pc pc(host);
+    EXPECT_FALSE(pc.keyReady());  // takes the terminal: raw mode from here on
+    pty.type("q\x1b[A\x1bOP\x03\xc3\xa9\x1b[21~");
+    for (int expected : {0x1071, 0x4800, 0x3B00, 0x2E03, 0x0082, 0x4400}) EXPECT_EQ(pc.readKey(), expected);
+    pty.type("\x1b");
+    EXPECT_EQ(pc.readKey(), 0x011B);  // a lone ESC, once nothing followed it
+    host.finish(0);
+}
+
+TEST_F(RealHostOnPty, PasteLosesNothing)
+{
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    pc.keyReady();
+    std::string paste;
+    for (int i = 0; i < 300; ++i) paste += static_cast<char>('a' + i % 26);
+    pty.type(paste);
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(pc.readKey() & 0xFF, 'a' + i % 26) << i;
+    host.finish(0);
+}
+
+TEST_F(RealHostOnPty, InsertTogglesTheInsertBit)
+{
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    pc.keyReady();
+    pty.type("\x1b[2~");
+    EXPECT_EQ(pc.readKey(), 0x5200);
+    EXPECT_TRUE(pc.bda.byte(bda::SHIFT_STATE) & bda::INSERT);
+    pty.type("\x1b[2~");
+    EXPECT_EQ(pc.readKey(), 0x5200);
+    EXPECT_FALSE(pc.bda.byte(bda::SHIFT_STATE) & bda::INSERT);
+    host.finish(0);
+}
+
+TEST_F(RealHostOnPty, WaitingRendersVideoMemory)
+{
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    test::drawDemoPattern(pc.video);
+    pc.video.setCursorPosition(0, {7, 9});
+    test::TerminalModel model(25, 80);
+    model.write(pty.readWhile([&] { pc.delay(1); }));
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            ASSERT_EQ(model.cell(row, column).glyph, unicodeFromCp437(pc.video.character(row, column))) << row << "," << column;
+    EXPECT_EQ(model.cursorRow(), 7);
+    EXPECT_EQ(model.cursorColumn(), 9);
+
+    // One more cell: only it is sent.
+    test::putCell(pc.video, 3, 3, 'Z', 0x4F);
+    std::string update = pty.readWhile([&] { pc.delay(1); });
+    EXPECT_NE(update.find('Z'), std::string::npos);
+    EXPECT_LT(update.size(), 40u);
+    host.finish(0);
+}
+
+TEST_F(RealHostOnPty, GivesTheTerminalBackExactlyAsItWas)
+{
+    termios before = modeOf(pty.slave());
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    pc.keyReady();
+    EXPECT_FALSE(modeOf(pty.slave()).c_lflag & (ICANON | ECHO | ISIG));
+    std::string shown = pty.readFor(100ms);
+    EXPECT_NE(shown.find(xtermCaps().enterAlternate), std::string::npos);
+    EXPECT_EQ(host.finish(3), 3);
+    EXPECT_TRUE(sameMode(modeOf(pty.slave()), before));
+    std::string restored = pty.readFor(100ms);
+    EXPECT_NE(restored.find(xtermCaps().leaveAlternate), std::string::npos);
+    EXPECT_NE(restored.find(xtermCaps().showCursor), std::string::npos);
+}
+
+TEST_F(RealHostOnPty, OutputWaitsUntilTheScreenIsGivenBack)
+{
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    pc.keyReady();
+    pty.readFor(100ms);
+    const std::string text = "written while the screen was ours\r\n";
+    host.output(1, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    EXPECT_EQ(pty.readFor(100ms).find("written"), std::string::npos);
+    host.finish(0);
+    std::string after = pty.readFor(100ms);
+    size_t leave = after.find(xtermCaps().leaveAlternate);
+    ASSERT_NE(leave, std::string::npos);
+    EXPECT_GT(after.find("written"), leave);
+}
+
+// A terminal that answers the kitty query is asked for every key with its events; the shift
+// state then follows the modifier keys themselves, and the request is popped at the end.
+TEST_F(RealHostOnPty, KittyTerminalGivesTheLiveShiftState)
+{
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    pc.keyReady();
+    EXPECT_NE(pty.readFor(100ms).find("\x1b[?u\x1b[c"), std::string::npos);
+    pty.type("\x1b[?0u\x1b[?62;22c");
+    pc.delay(20);
+    EXPECT_NE(pty.readFor(100ms).find("\x1b[>31u"), std::string::npos);
+    pty.type("\x1b[57443;3u");  // left Alt down
+    pc.delay(20, true);
+    EXPECT_TRUE(pc.keyboard.liveShiftState());
+    EXPECT_EQ(pc.bda.byte(bda::SHIFT_STATE) & bda::MODIFIERS, bda::ALT);
+    EXPECT_FALSE(pc.keyReady());
+    pty.type("\x1b[109;3u\x1b[109;3:3u\x1b[57443;1:3u");  // m with Alt, then both let go
+    EXPECT_EQ(pc.readKey(), 0x3200);
+    pc.delay(20);
+    EXPECT_EQ(pc.bda.byte(bda::SHIFT_STATE) & bda::MODIFIERS, 0);
+    host.finish(0);
+    std::string end = pty.readFor(100ms);
+    size_t pop = end.find("\x1b[<u");
+    ASSERT_NE(pop, std::string::npos);
+    EXPECT_LT(pop, end.find(xtermCaps().leaveAlternate));
+}
+
+TEST(RealHostChoices, ColourUnlessNoColorOrAColourlessTerminal)
+{
+    struct Case {
+        const char* term;
+        const char* noColor;
+        bool colour;
+    };
+    for (const Case& c : {Case{"xterm-256color", nullptr, true}, Case{"xterm-256color", "1", false},
+                          Case{"vt100", nullptr, false}, Case{"linux", nullptr, true}}) {
+        ScopedEnv term("TERM", c.term);
+        ScopedEnv noColor("NO_COLOR", c.noColor);
+        Pty pty;
+        RealHost host(pty.slave(), pty.slave());
+        Pc pc(host);
+        EXPECT_EQ(host.choices().colour, c.colour) << c.term;
+        EXPECT_EQ(pc.video.mode(), c.colour ? MODE_COLOUR_TEXT : MODE_MONOCHROME) << c.term;
+    }
+}
+
+// The real program on a pseudo-terminal, ended each way it can end.
+TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack)
+{
+    struct Case {
+        const char* name;
+        int signal;             // sent to the program; 0: the quit key
+        std::string ending;
+    };
+    const Case cases[] = {
+        {"quit key", 0, "exit 0"},
+        {"SIGTERM", SIGTERM, "signal 15"},
+        {"SIGHUP", SIGHUP, "signal 1"},
+        {"SIGINT from elsewhere", SIGINT, "signal 2"},
+        {"a crash", SIGSEGV, "signal 11"},
+    };
+    TerminalCaps caps = xtermCaps();
+    for (const Case& c : cases) {
+        Pty pty;
+        termios before = modeOf(pty.master());
+        pid_t child = pty.spawn({VEXTA_TERMINAL_DEMO}, "xterm-256color");
+        std::string shown = pty.readUntil([&](const std::string& got) { return got.find("\x1b[?u") != std::string::npos; });
+        ASSERT_NE(shown.find(caps.enterAlternate), std::string::npos) << c.name;
+        EXPECT_FALSE(modeOf(pty.master()).c_lflag & ICANON) << c.name;
+        if (c.signal)
+            kill(child, c.signal);
+        else
+            pty.type("\x1b[21~");
+        std::string end = pty.readUntil([&](const std::string& got) { return got.find(caps.leaveAlternate) != std::string::npos; });
+        EXPECT_EQ(test::waitForEnd(child), c.ending) << c.name;
+        EXPECT_NE(end.find(caps.leaveAlternate), std::string::npos) << c.name;
+        EXPECT_TRUE(sameMode(modeOf(pty.master()), before)) << c.name;
+    }
+}
+
+// Too small a terminal shows a notice; growing it again repaints the whole screen.
+TEST(TerminalDemo, ResizeShowsTheNoticeThenRepaints)
+{
+    Pty pty;
+    pid_t child = pty.spawn({VEXTA_TERMINAL_DEMO}, "xterm-256color");
+    pty.readUntil([](const std::string& got) { return got.find("\x1b[?u") != std::string::npos; });
+    pty.readFor(100ms);
+    auto resize = [&](int columns, int rows) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+        ioctl(pty.master(), TIOCSWINSZ, &size);
+    };
+    resize(70, 20);
+    std::string notice = pty.readUntil([](const std::string& got) { return got.find("at least 80 x 25") != std::string::npos; });
+    EXPECT_NE(notice.find("vexta needs a terminal of at least 80 x 25"), std::string::npos);
+    resize(80, 25);
+    test::TerminalModel model(25, 80);
+    model.write(pty.readUntil([](const std::string& got) { return got.find("\x1b[2J") != std::string::npos; }));
+    model.write(pty.readFor(200ms));
+    for (int row = 0; row < test::PATTERN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            ASSERT_EQ(model.cell(row, column).glyph, unicodeFromCp437(test::patternCharacter(row, column))) << row << "," << column;
+    pty.type("\x1b[21~");
+    EXPECT_EQ(test::waitForEnd(child), "exit 0");
+}
+
+TEST(TerminalDemo, HangupEndsTheRun)
+{
+    Pty pty;
+    pid_t child = pty.spawn({VEXTA_TERMINAL_DEMO}, "xterm-256color");
+    pty.readUntil([](const std::string& got) { return got.find("\x1b[?u") != std::string::npos; });
+    pty.closeMaster();
+    EXPECT_EQ(test::waitForEnd(child), "signal 1");
+}
+
+TEST(TerminalDemo, WithoutATerminalSaysSoAndFails)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        execl(VEXTA_TERMINAL_DEMO, VEXTA_TERMINAL_DEMO, nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    std::string said;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    EXPECT_EQ(test::waitForEnd(child), "exit 1");
+    EXPECT_EQ(said, "vexta: the screen needs a terminal: standard input and output are not one, or TERM names none known\n");
+}
+
+}  // namespace
+}  // namespace vexta

@@ -1,0 +1,320 @@
+#include "platform/host/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <stdexcept>
+
+#include "platform/bda.h"
+#include "platform/codepage.h"
+#include "platform/host/terminalmodel.h"
+
+namespace vexta {
+namespace {
+
+using test::ShownCell;
+using test::TerminalModel;
+
+TerminalCaps caps(const char* term)
+{
+    auto loaded = loadTerminalCaps(term);
+    if (!loaded) throw std::runtime_error(std::string("no terminfo entry for ") + term);
+    return *loaded;
+}
+
+// Video memory, a renderer and a terminal model of the given size, with each frame played in.
+struct Screen {
+    explicit Screen(const char* term = "xterm-256color", int rows = 25, int columns = 80, bool colour = true)
+        : video(bda, colour, true), renderer(caps(term)), model(rows, columns)
+    {
+        renderer.resize(columns, rows);
+        model.write(renderer.begin());
+    }
+
+    std::string frame()
+    {
+        std::string bytes = renderer.update(video);
+        model.write(bytes);
+        return bytes;
+    }
+
+    void put(int row, int column, uint8_t character, uint8_t attribute)
+    {
+        video.memory[(row * SCREEN_COLUMNS + column) * 2] = character;
+        video.memory[(row * SCREEN_COLUMNS + column) * 2 + 1] = attribute;
+    }
+
+    BiosDataArea bda;
+    VideoAdapter video;
+    Renderer renderer;
+    TerminalModel model;
+};
+
+// The terminal's number of each PC colour.
+constexpr int ANSI[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// Every cell of the model against video memory, on a terminal with 16 colours.
+void expectColourCellsMatch(const Screen& screen)
+{
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            uint8_t character = screen.video.character(row, column);
+            uint8_t attribute = screen.video.attribute(row, column);
+            ShownCell cell = screen.model.cell(row, column);
+            ASSERT_EQ(cell.glyph, unicodeFromCp437(character)) << row << "," << column;
+            ASSERT_EQ(cell.fg, ANSI[attribute & 0x0F]) << row << "," << column;
+            ASSERT_EQ(cell.bg, ANSI[attribute >> 4 & 0x07]) << row << "," << column;
+            ASSERT_EQ(cell.blink, (attribute & 0x80) != 0) << row << "," << column;
+        }
+}
+
+void fillEveryGlyphAndAttribute(Screen& screen)
+{
+    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i)
+        screen.put(i / SCREEN_COLUMNS, i % SCREEN_COLUMNS, static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7 / 5));
+}
+
+TEST(Renderer, EveryGlyphAndColourReadsBackCellForCell)
+{
+    Screen screen;
+    fillEveryGlyphAndAttribute(screen);
+    screen.frame();
+    expectColourCellsMatch(screen);
+}
+
+TEST(Renderer, EightColourTerminalShowsBrightAsBold)
+{
+    Screen screen("screen");
+    fillEveryGlyphAndAttribute(screen);
+    screen.frame();
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            uint8_t attribute = screen.video.attribute(row, column);
+            ShownCell cell = screen.model.cell(row, column);
+            ASSERT_EQ(cell.fg, ANSI[attribute & 0x07]);
+            ASSERT_EQ(cell.bold, (attribute & 0x08) != 0);
+            ASSERT_EQ(cell.bg, ANSI[attribute >> 4 & 0x07]);
+        }
+}
+
+// Mode 7 as a monochrome adapter shows it, in the terminal's own colours.
+TEST(Renderer, MonochromeModeShowsTheAdaptersRenditions)
+{
+    struct Case {
+        uint8_t attribute;
+        bool shown, bold, underline, reverse, blink;
+    };
+    const Case cases[] = {
+        {0x07, true, false, false, false, false}, {0x0F, true, true, false, false, false},
+        {0x70, true, false, false, true, false},  {0x01, true, false, true, false, false},
+        {0x09, true, true, true, false, false},   {0x87, true, false, false, false, true},
+        {0x00, false, false, false, false, false}, {0x08, false, false, false, false, false},
+        {0x17, true, false, false, false, false}, {0x78, true, true, false, true, false},
+    };
+    Screen screen("xterm-256color", 25, 80, false);
+    ASSERT_EQ(screen.video.mode(), MODE_MONOCHROME);
+    for (size_t i = 0; i < std::size(cases); ++i) screen.put(3, static_cast<int>(i), 'M', cases[i].attribute);
+    screen.frame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ShownCell cell = screen.model.cell(3, static_cast<int>(i));
+        EXPECT_EQ(cell.glyph, c.shown ? U'M' : U' ') << std::hex << int(c.attribute);
+        EXPECT_EQ(cell.fg, -1);
+        EXPECT_EQ(cell.bg, -1);
+        EXPECT_EQ(cell.bold, c.bold) << std::hex << int(c.attribute);
+        EXPECT_EQ(cell.underline, c.underline) << std::hex << int(c.attribute);
+        EXPECT_EQ(cell.reverse, c.reverse) << std::hex << int(c.attribute);
+        EXPECT_EQ(cell.blink, c.blink) << std::hex << int(c.attribute);
+    }
+}
+
+TEST(Renderer, NothingChangedSendsNothing)
+{
+    Screen screen;
+    fillEveryGlyphAndAttribute(screen);
+    EXPECT_FALSE(screen.frame().empty());
+    EXPECT_EQ(screen.frame(), "");
+}
+
+// One changed cell: its position, at most a colour change, and its glyph.
+TEST(Renderer, OneChangedCellSendsOnlyThatCell)
+{
+    struct Change {
+        int row, column;
+        uint8_t character, attribute;
+        std::string expected;
+    };
+    const Change changes[] = {
+        {10, 40, 'x', 0x17, "\x1b[11;41Hx"},
+        {10, 40, 'x', 0x4F, "\x1b[11;41H\x1b[97;41mx"},  // bright white on red
+        {10, 40, 'x', 0x13, "\x1b[11;41H\x1b[36mx"},      // cyan on blue
+        {0, 0, 0xDA, 0x17, "\x1b[H\xe2\x94\x8c"},
+        {24, 79, '!', 0x17, "\x1b[25;80H!"},
+        {5, 0, ' ', 0x1E, "\x1b[6H\x1b[93m "},     // yellow on blue
+    };
+    for (const Change& change : changes) {
+        Screen screen;
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            for (int column = 0; column < SCREEN_COLUMNS; ++column) screen.put(row, column, '.', 0x17);
+        screen.video.setCursorPosition(0, {25, 0});
+        screen.frame();
+        screen.put(change.row, change.column, change.character, change.attribute);
+        EXPECT_EQ(screen.frame(), change.expected) << change.row << "," << change.column;
+        expectColourCellsMatch(screen);
+    }
+}
+
+TEST(Renderer, CursorFollowsTheBiosCursor)
+{
+    Screen screen;
+    screen.video.setCursorPosition(0, {9, 51});
+    screen.video.setCursorShape({6, 7});
+    screen.frame();
+    EXPECT_TRUE(screen.model.cursorVisible());
+    EXPECT_EQ(screen.model.cursorRow(), 9);
+    EXPECT_EQ(screen.model.cursorColumn(), 51);
+    EXPECT_EQ(screen.model.cursorShape(), 2);  // underline
+
+    struct Case {
+        CursorShape shape;
+        CursorPosition position;
+        bool visible;
+        int terminalShape;
+    };
+    const Case cases[] = {
+        {{0, 7}, {9, 51}, true, 1},     // Tall: a block
+        {{4, 7}, {9, 51}, true, 1},     // Box: half the cell, a block
+        {{6, 7}, {3, 2}, true, 2},      // Default: an underline
+        {{7, 0}, {9, 51}, false, 0},    // Hide: start below end shows nothing on a VGA
+        {{0x26, 7}, {9, 51}, false, 0}, // bit 5 switches the cursor off
+        {{6, 7}, {25, 0}, false, 0},    // parked below the screen
+        {{6, 7}, {12, 12}, true, 2},    // back again
+    };
+    for (const Case& c : cases) {
+        screen.video.setCursorShape(c.shape);
+        screen.video.setCursorPosition(0, c.position);
+        screen.frame();
+        EXPECT_EQ(screen.model.cursorVisible(), c.visible) << int(c.shape.start) << "-" << int(c.shape.end);
+        if (!c.visible) continue;
+        EXPECT_EQ(screen.model.cursorShape(), c.terminalShape) << int(c.shape.start) << "-" << int(c.shape.end);
+        EXPECT_EQ(screen.model.cursorRow(), c.position.row);
+        EXPECT_EQ(screen.model.cursorColumn(), c.position.column);
+    }
+}
+
+// A terminal larger than the screen: the rest is in the border colour, on terminals that erase
+// in the background colour and on those that do not.
+TEST(Renderer, OutsideTheScreenIsTheBorderColour)
+{
+    for (const char* term : {"xterm-256color", "screen"}) {
+        Screen screen(term, 30, 100);
+        screen.video.setBorder(1);
+        fillEveryGlyphAndAttribute(screen);
+        screen.frame();
+        auto expectBorder = [&](int colour) {
+            for (int row = 0; row < 30; ++row)
+                for (int column = 0; column < 100; ++column) {
+                    if (row < SCREEN_ROWS && column < SCREEN_COLUMNS) continue;
+                    ASSERT_EQ(screen.model.cell(row, column).bg, colour) << term << " " << row << "," << column;
+                }
+        };
+        expectBorder(ANSI[1]);
+        screen.video.setBorder(4);
+        screen.frame();
+        expectBorder(ANSI[4]);
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            for (int column = 0; column < SCREEN_COLUMNS; ++column)
+                ASSERT_EQ(screen.model.cell(row, column).glyph, unicodeFromCp437(screen.video.character(row, column)));
+    }
+}
+
+TEST(Renderer, SmallTerminalShowsANoticeUntilResized)
+{
+    Screen screen("xterm-256color", 20, 70);
+    fillEveryGlyphAndAttribute(screen);
+    screen.renderer.resize(70, 20);
+    screen.frame();
+    std::u32string row0;
+    for (int column = 0; column < 42; ++column) row0 += screen.model.cell(0, column).glyph;
+    EXPECT_EQ(row0, U"vexta needs a terminal of at least 80 x 25");
+    EXPECT_FALSE(screen.model.cursorVisible());
+    EXPECT_EQ(screen.frame(), "");
+    screen.put(1, 1, 'z', 0x17);
+    EXPECT_EQ(screen.frame(), "");
+
+    TerminalModel larger(25, 80);
+    screen.renderer.resize(80, 25);
+    larger.write(screen.renderer.update(screen.video));
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            ASSERT_EQ(larger.cell(row, column).glyph, unicodeFromCp437(screen.video.character(row, column)));
+}
+
+TEST(Renderer, ResizeRepaintsEverything)
+{
+    Screen screen;
+    fillEveryGlyphAndAttribute(screen);
+    screen.frame();
+    screen.model.write("\x1b[2J");  // whatever the terminal did with its contents on the resize
+    screen.renderer.resize(80, 25);
+    screen.frame();
+    expectColourCellsMatch(screen);
+}
+
+// Many frames of scattered changes: the terminal always ends up showing video memory.
+TEST(Renderer, RandomChangesAlwaysReadBack)
+{
+    for (const char* term : {"xterm-256color", "linux"}) {
+        Screen screen(term);
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> cell(0, SCREEN_ROWS * SCREEN_COLUMNS - 1), byte(0, 255), count(1, 60);
+        for (int frame = 0; frame < 300; ++frame) {
+            int changes = count(random);
+            int start = cell(random);
+            for (int i = 0; i < changes; ++i) {
+                int at = frame % 2 ? cell(random) : (start + i) % (SCREEN_ROWS * SCREEN_COLUMNS);
+                uint8_t attribute = static_cast<uint8_t>(frame % 3 ? byte(random) : 0x17);
+                screen.put(at / SCREEN_COLUMNS, at % SCREEN_COLUMNS, static_cast<uint8_t>(byte(random)), attribute);
+            }
+            screen.video.setCursorPosition(0, {static_cast<uint8_t>(frame % 27), static_cast<uint8_t>(frame % 80)});
+            screen.frame();
+            for (int row = 0; row < SCREEN_ROWS; ++row)
+                for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+                    uint8_t attribute = screen.video.attribute(row, column);
+                    ShownCell shown = screen.model.cell(row, column);
+                    ASSERT_EQ(shown.glyph, unicodeFromCp437(screen.video.character(row, column))) << term << " frame " << frame;
+                    int fg = std::string(term) == "linux" ? attribute & 0x07 : attribute & 0x0F;
+                    ASSERT_EQ(shown.fg, ANSI[fg]) << term << " frame " << frame << " at " << row << "," << column;
+                    ASSERT_EQ(shown.bg, ANSI[attribute >> 4 & 0x07]) << term << " frame " << frame;
+                }
+            if (frame % 27 < 25) {
+                ASSERT_EQ(screen.model.cursorRow(), frame % 27);
+                ASSERT_EQ(screen.model.cursorColumn(), frame % 80);
+            }
+        }
+    }
+}
+
+TEST(Cp437, EveryGlyphIsItsOwnAndComesBack)
+{
+    std::set<char32_t> seen;
+    for (int c = 1; c < 256; ++c) {
+        char32_t glyph = unicodeFromCp437(static_cast<uint8_t>(c));
+        if (c != 0x20) {
+            EXPECT_TRUE(seen.insert(glyph).second) << c;
+        }
+        std::string bytes;
+        appendUtf8(bytes, glyph);
+        EXPECT_EQ(cp437Utf8(static_cast<uint8_t>(c)), bytes);
+        if (c >= 0x80) {
+            EXPECT_EQ(cp437FromUnicode(glyph), c);
+        }
+    }
+    EXPECT_EQ(cp437Utf8(0), " ");
+    EXPECT_EQ(cp437Utf8(0xDB), "\xe2\x96\x88");
+    EXPECT_EQ(cp437FromUnicode(U'€'), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vexta

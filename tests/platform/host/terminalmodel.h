@@ -1,0 +1,47 @@
+#ifndef VEXTA_TESTS_PLATFORM_HOST_TERMINALMODEL_H
+#define VEXTA_TESTS_PLATFORM_HOST_TERMINALMODEL_H
+
+#include <memory>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace vexta::test {
+
+// One cell as the terminal shows it: colour indexes, -1 for the terminal's default.
+struct ShownCell {
+    char32_t glyph = 0;
+    int fg = -1;
+    int bg = -1;
+    bool bold = false;
+    bool blink = false;
+    bool underline = false;
+    bool reverse = false;
+};
+
+// A terminal (libvterm) that renderer output is played into, to read the result back.
+class TerminalModel {
+public:
+    TerminalModel(int rows, int columns);
+    ~TerminalModel();
+    TerminalModel(const TerminalModel&) = delete;
+    TerminalModel& operator=(const TerminalModel&) = delete;
+
+    void write(std::string_view bytes);
+    ShownCell cell(int row, int column) const;
+    int cursorRow() const;
+    int cursorColumn() const;
+    bool cursorVisible() const { return cursorVisible_; }
+    int cursorShape() const { return cursorShape_; }  // libvterm's VTERM_PROP_CURSORSHAPE_*
+
+private:
+    VTerm* vt_;
+    VTermScreen* screen_;
+    bool cursorVisible_ = true;
+    int cursorShape_ = 0;
+};
+
+}  // namespace vexta::test
+
+#endif
