@@ -11,6 +11,8 @@
 #include "platform/selfimage.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
+#include "menubar/menubar.h"
+#include "settings/savesettings.h"
 #include "startup/mainloop.h"
 #include "startup/mainscreen.h"
 #include "startup/startup.h"
@@ -57,6 +59,8 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
     shell.startupCalls.buildCurrentDirText = vexta::buildCurrentDirText;
     shell.startupCalls.drawMainScreen = vexta::drawMainScreen;
     shell.startupCalls.mainLoop = vexta::runMainLoop;
+    shell.mainLoop.calls.runMenuBar = vexta::runMenuBar;
+    shell.mainLoop.calls.saveSettingsOnExit = vexta::saveSettingsOnExit;
     try {
         try {
             vexta::runStartup(shell);
