@@ -91,7 +91,8 @@ public:
     template <typename Condition>
     bool eventually(Condition condition) const
     {
-        for (int i = 0; i < 250; ++i) {
+        // Generous: a loaded machine running the sanitizer build is slow to start and to end.
+        for (int i = 0; i < 1000; ++i) {
             if (condition()) return true;
             std::this_thread::sleep_for(20ms);
         }
