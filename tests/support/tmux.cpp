@@ -1,8 +1,10 @@
 #include "support/tmux.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -109,7 +111,14 @@ std::vector<std::string> Tmux::lines(bool withEscapes) const
 bool Tmux::ended() const
 {
     // tmux records the exit status a moment after it marks the pane dead.
-    return format("pane_dead") == "1" && !(format("pane_dead_status") + format("pane_dead_signal")).empty();
+    auto statusKnown = [&] { return !(format("pane_dead_status") + format("pane_dead_signal")).empty(); };
+    if (format("pane_dead") != "1") return false;
+    if (statusKnown()) return true;
+    // A tmux built with libutempter misses the SIGCHLD of a program that ends while the pane is
+    // still being set up, and never reaps it; another SIGCHLD to this server makes it look again.
+    int server = std::atoi(format("pid").c_str());
+    if (server > 1) ::kill(server, SIGCHLD);
+    return false;
 }
 
 }  // namespace vexta::test
