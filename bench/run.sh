@@ -11,4 +11,5 @@ echo -n "baseline, raw-mode cat on the same pseudo-terminal: "
 "$build/bench/bench_key_latency" 1000 - "$here/rawcat.sh"
 "$build/bench/bench_idle_cpu" "$seconds"
 "$build/bench/bench_idle_cpu" "$seconds" --main-loop
+"$build/bench/bench_idle_cpu" "$seconds" --saver
 uptime

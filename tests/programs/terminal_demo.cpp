@@ -1,22 +1,39 @@
 // A test program over the real host: draws a known pattern into video memory and logs every key
 // read through the BIOS keyboard. With --main-loop it also waits as the shell's main loop does
 // (an activity mark every 200 delay units, ended early by a key), to measure a waiting shell.
-#include <cstring>
+// With --saver the screen saver runs over the pattern first, until a key restores it.
+#include <string_view>
 
 #include "platform/bda.h"
 #include "platform/host/realhost.h"
 #include "platform/pc.h"
 #include "programs/demopattern.h"
+#include "screen/video.h"
+#include "screensettings/saver.h"
+#include "settings/settingsblock.h"
+#include "shell.h"
 
 namespace {
 
 constexpr uint8_t SPINNER[] = {0xC4, '\\', '|', '/'};
 constexpr uint16_t ACTIVITY_DELAY = 200;
 
-void run(vexta::Pc& pc, bool mainLoop)
+enum class Mode { KeyWait, MainLoop, Saver };
+
+void runSaver(vexta::Pc& pc)
+{
+    vexta::SettingsBlock settings = vexta::shippedSettings();
+    vexta::Shell shell(pc, settings);
+    vexta::detectVideo(shell);
+    vexta::runScreenSaver(shell);
+}
+
+void run(vexta::Pc& pc, Mode mode)
 {
     using namespace vexta::test;
     drawDemoPattern(pc.video);
+    if (mode == Mode::Saver) runSaver(pc);
+    bool mainLoop = mode == Mode::MainLoop;
     pc.video.setCursorPosition(0, {ECHO_ROW, 0});
     int logged = 0;
     int typed = 0;
@@ -42,11 +59,12 @@ void run(vexta::Pc& pc, bool mainLoop)
 
 int main(int argc, char** argv)
 {
-    bool mainLoop = argc > 1 && std::strcmp(argv[1], "--main-loop") == 0;
+    std::string_view option = argc > 1 ? argv[1] : "";
+    Mode mode = option == "--main-loop" ? Mode::MainLoop : option == "--saver" ? Mode::Saver : Mode::KeyWait;
     vexta::RealHost host;
     vexta::Pc pc(host);
     try {
-        run(pc, mainLoop);
+        run(pc, mode);
     } catch (const vexta::PowerOff&) {
     }
     return host.finish(0);

@@ -1,109 +1,19 @@
 // The demo program in tmux at 80 x 25: what the pane shows is what video memory holds, and keys
 // typed into the pane reach the BIOS keyboard.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/host/terminalmodel.h"
 #include "programs/demopattern.h"
+#include "support/tmux.h"
 
 namespace vexta {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr int ANSI[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
-// A tmux server of its own, with one pane of 80 x 25 running the demo.
-class Tmux {
-public:
-    explicit Tmux(const std::string& environment = "")
-        : socket_("vexta-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)),
-          config_(std::filesystem::temp_directory_path() / (socket_ + ".conf"))
-    {
-        std::ofstream(config_) << "set -g default-terminal tmux-256color\nset -g status off\n"
-                                  "set -g remain-on-exit on\nset -sg escape-time 0\n";
-        tmux("new-session -d -x 80 -y 25 " + environment + " " + VEXTA_TERMINAL_DEMO);
-    }
-    ~Tmux()
-    {
-        tmux("kill-server");
-        std::filesystem::remove(config_);
-    }
-
-    std::string tmux(const std::string& arguments) const
-    {
-        return run("tmux -L " + socket_ + " -f " + config_.string() + " " + arguments + " 2>/dev/null");
-    }
-    std::string format(const std::string& variable) const
-    {
-        std::string value = tmux("display-message -p '#{" + variable + "}'");
-        while (!value.empty() && value.back() == '\n') value.pop_back();
-        return value;
-    }
-
-    // The pane, text and attributes, played into a terminal model.
-    std::unique_ptr<test::TerminalModel> capture() const
-    {
-        auto model = std::make_unique<test::TerminalModel>(25, 80);
-        std::string text = tmux("capture-pane -p -e");
-        int row = 0;
-        size_t start = 0;
-        while (start < text.size() && row < 25) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            model->write("\x1b[" + std::to_string(row + 1) + "H");
-            model->write(std::string_view(text).substr(start, end - start));
-            start = end + 1;
-            ++row;
-        }
-        return model;
-    }
-
-    std::u32string rowText(int row, int column, int count) const
-    {
-        auto model = capture();
-        std::u32string text;
-        for (int i = 0; i < count; ++i) text += model->cell(row, column + i).glyph;
-        return text;
-    }
-
-    // Waits until the condition holds; false when it never did.
-    template <typename Condition>
-    bool eventually(Condition condition) const
-    {
-        // Generous: a loaded machine running the sanitizer build is slow to start and to end.
-        for (int i = 0; i < 1000; ++i) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-
-private:
-    static inline int counter_ = 0;
-    std::string socket_;
-    std::filesystem::path config_;
-};
+using test::ANSI;
+using test::Tmux;
 
 std::u32string ascii(const std::string& text) { return std::u32string(text.begin(), text.end()); }
 
@@ -118,13 +28,13 @@ class InTmux : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+        if (!test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
     }
 };
 
 TEST_F(InTmux, PaneShowsVideoMemoryAndKeysReachTheBiosBuffer)
 {
-    Tmux tmux;
+    Tmux tmux({VEXTA_TERMINAL_DEMO});
     ASSERT_TRUE(tmux.eventually([&] { return tmux.format("alternate_on") == "1"; }));
     ASSERT_TRUE(tmux.eventually([&] { return tmux.capture()->cell(19, 79).glyph != U' '; }));
 
@@ -166,11 +76,7 @@ TEST_F(InTmux, PaneShowsVideoMemoryAndKeysReachTheBiosBuffer)
     EXPECT_EQ(tmux.rowText(test::ECHO_ROW, 0, 6), U"aA7 z ");  // Alt+x types no character
 
     tmux.tmux("send-keys F10");
-    // tmux records the exit status a moment after it marks the pane dead.
-    EXPECT_TRUE(tmux.eventually([&] {
-        return tmux.format("pane_dead") == "1" &&
-               !(tmux.format("pane_dead_status") + tmux.format("pane_dead_signal")).empty();
-    }));
+    EXPECT_TRUE(tmux.eventually([&] { return tmux.ended(); }));
     EXPECT_EQ(tmux.format("pane_dead_status"), "0");
     EXPECT_EQ(tmux.format("pane_dead_signal"), "");
     EXPECT_EQ(tmux.format("alternate_on"), "0");
@@ -179,7 +85,7 @@ TEST_F(InTmux, PaneShowsVideoMemoryAndKeysReachTheBiosBuffer)
 // NO_COLOR: the monochrome adapter, in the pane's own colours.
 TEST_F(InTmux, NoColorShowsTheMonochromeAdapter)
 {
-    Tmux tmux("-e NO_COLOR=1");
+    Tmux tmux({VEXTA_TERMINAL_DEMO}, {"NO_COLOR=1"});
     ASSERT_TRUE(tmux.eventually([&] { return tmux.capture()->cell(19, 79).glyph != U' '; }));
     auto model = tmux.capture();
     int reversed = 0;
