@@ -76,7 +76,10 @@ HostDrive::HostDrive(fs::path root) : root_(std::move(root)), user_(HostUser::cu
 {
     rootFd_.reset(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (rootFd_.valid() && ::fstat(rootFd_.get(), &st) == 0) rootDevice_ = st.st_dev;
+    if (rootFd_.valid() && ::fstat(rootFd_.get(), &st) == 0) {
+        rootDevice_ = st.st_dev;
+        rootInode_ = st.st_ino;
+    }
 }
 
 bool HostDrive::kernelFileSystem(int fd, dev_t device)
@@ -92,10 +95,8 @@ bool HostDrive::kernelFileSystem(int fd, dev_t device)
 }
 
 // Only a device change can bring a kernel file system, so most steps ask nothing more.
-bool HostDrive::entered(int fd, dev_t parentDevice)
+bool HostDrive::entered(const struct stat& st, int fd, dev_t parentDevice)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
     return st.st_dev == parentDevice || !kernelFileSystem(fd, st.st_dev);
 }
 
@@ -126,26 +127,38 @@ UniqueFd HostDrive::openForListing(int dirFd) const
 
 HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names)
 {
+    watch_.noteLookup();
     Directory directory;
     directory.fd.reset(rootFd_.valid() ? ::openat(rootFd_.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
     if (!directory.fd.valid()) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
-    dev_t device = rootDevice_;
+    struct stat st {};
+    st.st_dev = rootDevice_;
+    st.st_ino = rootInode_;
+    constexpr int STEP = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     for (const std::string& name : names) {
-        std::optional<std::string> hostName = findName(directory.fd.get(), name);
-        if (!hostName) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
-        UniqueFd next(::openat(directory.fd.get(), hostName->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.valid() || !entered(next.get(), device)) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
-        struct stat st {};
-        ::fstat(next.get(), &st);
-        device = st.st_dev;
+        // The name as spelled opens at once; only a miss reads the directory for another case.
+        std::string hostName = name;
+        UniqueFd next(::openat(directory.fd.get(), hostName.c_str(), STEP));
+        if (!next.valid() && errno == ENOENT) {
+            std::optional<std::string> other = findName(directory.fd.get(), name);
+            if (!other) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
+            hostName = std::move(*other);
+            next.reset(::openat(directory.fd.get(), hostName.c_str(), STEP));
+        }
+        dev_t device = st.st_dev;
+        if (!next.valid() || ::fstat(next.get(), &st) != 0 || !entered(st, next.get(), device))
+            return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
         directory.fd = std::move(next);
-        directory.names.push_back(std::move(*hostName));
+        directory.names.push_back(std::move(hostName));
     }
+    directory.device = st.st_dev;
+    directory.inode = st.st_ino;
     return directory;
 }
 
 HostDrive::Entry HostDrive::resolveEntry(const DosPath& path)
 {
+    watch_.noteLookup();
     Entry entry;
     if (!path.ok() || path.names.empty()) {
         entry.error = DOS_ERROR_PATH_NOT_FOUND;

@@ -1,0 +1,261 @@
+#include "platform/dos/listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+
+#include "platform/dos/names.h"
+
+namespace vexta {
+
+namespace {
+
+// What the directory entry's type already tells, before anything is looked up.
+uint8_t attributesFromType(std::string_view name, unsigned char type)
+{
+    uint8_t attributes = 0;
+    if (type == DT_DIR) attributes |= ATTR_DIRECTORY;
+    if (type == DT_CHR || type == DT_BLK || type == DT_FIFO || type == DT_SOCK) attributes |= ATTR_SYSTEM;
+    if (name.front() == '.') attributes |= ATTR_HIDDEN;
+    return attributes;
+}
+
+struct Read {
+    uint32_t at;
+    uint16_t length;
+    unsigned char type;
+};
+
+// Every entry but "." and "..", names kept one after another in names.
+bool readEntries(int fd, std::string& names, std::vector<Read>& read)
+{
+    alignas(dirent64) std::array<char, 32768> buffer;
+    for (;;) {
+        ssize_t got = ::getdents64(fd, buffer.data(), buffer.size());
+        if (got < 0) return false;
+        if (got == 0) return true;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+            at += entry->d_reclen;
+            std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            read.push_back({static_cast<uint32_t>(names.size()), static_cast<uint16_t>(name.size()), entry->d_type});
+            names.append(name);
+            names.push_back('\0');
+        }
+    }
+}
+}  // namespace
+
+PackedDateTime DatePacker::operator()(std::time_t when)
+{
+    if (when != last_) {
+        last_ = when;
+        packed_ = packDateTime(when);
+    }
+    return packed_;
+}
+
+std::shared_ptr<Listing> Listing::read(const HostDrive& drive, UniqueFd directory, dev_t device, ino_t inode)
+{
+    UniqueFd listingFd = drive.openForListing(directory.get());
+    if (!listingFd.valid()) return nullptr;
+    std::string names;
+    std::vector<Read> read;
+    if (!readEntries(listingFd.get(), names, read)) return nullptr;
+
+    // Sorted by the folded name, then the name itself: the order lessFolded gives, with the
+    // folding done once per listing.
+    std::string folded = names;
+    std::transform(folded.begin(), folded.end(), folded.begin(), foldCase);
+    auto text = [](const std::string& in, const Read& r) { return std::string_view(in.data() + r.at, r.length); };
+    std::sort(read.begin(), read.end(), [&](const Read& a, const Read& b) {
+        std::string_view fa = text(folded, a), fb = text(folded, b);
+        return fa != fb ? fa < fb : text(names, a) < text(names, b);
+    });
+
+    auto listing = std::make_shared<Listing>();
+    listing->directory_ = std::move(directory);
+    listing->device = device;
+    listing->inode = inode;
+    listing->entries_ = std::vector<Entry>(read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        Entry& entry = listing->entries_[i];
+        entry.nameAt = read[i].at;
+        entry.nameLength = read[i].length;
+        entry.typeAttributes = attributesFromType(text(names, read[i]), read[i].type);
+    }
+    listing->names_ = std::move(names);
+    return listing;
+}
+
+void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
+{
+    struct stat st {};
+    const char* name = names_.data() + entry.nameAt;
+    if (::fstatat(directory_.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        entry.state.store(GONE, std::memory_order_release);
+        return;
+    }
+    entry.stamp = {dosAttributes({name, entry.nameLength}, st, user), pack(st.st_mtime),
+                   S_ISDIR(st.st_mode) ? 0 : dosSize(st.st_size)};
+    entry.state.store(FOUND, std::memory_order_release);
+}
+
+void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack)
+{
+    uint8_t expected = UNKNOWN;
+    if (entries_[i].state.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire))
+        lookUp(entries_[i], user, pack);
+}
+
+std::optional<Stamp> Listing::stamp(size_t i, const HostUser& user, DatePacker& pack)
+{
+    Entry& entry = entries_[i];
+    lookAhead(i, user, pack);
+    uint8_t state;
+    for (int spin = 0; (state = entry.state.load(std::memory_order_acquire)) == CLAIMED; ++spin)
+        if (spin > 256) std::this_thread::yield();  // a lookup takes microseconds
+    if (state == GONE) return std::nullopt;
+    return entry.stamp;
+}
+
+StampHelpers::~StampHelpers()
+{
+    {
+        std::lock_guard guard(lock_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+void StampHelpers::lookAhead(std::shared_ptr<Listing> listing, std::vector<uint32_t> entries)
+{
+    if (threads_.empty()) {
+        unsigned count = std::min(std::thread::hardware_concurrency(), HELPERS + 1);
+        for (unsigned i = 1; i < count; ++i) threads_.emplace_back([this] { work(); });
+        if (threads_.empty()) return;
+    }
+    auto job = std::make_shared<Job>();
+    job->listing = std::move(listing);
+    job->entries = std::move(entries);
+    bool wake = false;
+    {
+        std::lock_guard guard(lock_);
+        jobs_.push_back(std::move(job));
+        posted_.fetch_add(1, std::memory_order_release);
+        wake = sleeping_ > 0;
+    }
+    if (wake) wake_.notify_all();
+}
+
+// Searches come in bursts, one directory after another: a helper that has just finished looks
+// for the next job a while before it sleeps, which spares both sides a wake-up.
+bool StampHelpers::awaitJob(std::unique_lock<std::mutex>& guard, uint64_t& seen)
+{
+    guard.unlock();
+    auto until = std::chrono::steady_clock::now() + LINGER;
+    while (posted_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+        for (int spin = 0; spin < 64 && posted_.load(std::memory_order_relaxed) == seen; ++spin) {}
+    guard.lock();
+    ++sleeping_;
+    wake_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
+    --sleeping_;
+    seen = posted_.load(std::memory_order_relaxed);
+    return !stopping_;
+}
+
+void StampHelpers::work()
+{
+    DatePacker pack;
+    uint64_t seen = 0;
+    std::unique_lock guard(lock_);
+    while (awaitJob(guard, seen)) {
+        std::shared_ptr<Job> job = jobs_.front();
+        guard.unlock();
+        for (size_t next; (next = job->next.fetch_add(1, std::memory_order_relaxed)) < job->entries.size();)
+            job->listing->lookAhead(job->entries[next], user_, pack);
+        guard.lock();
+        if (!jobs_.empty() && jobs_.front() == job) jobs_.pop_front();
+    }
+}
+
+Listings::~Listings()
+{
+    for (const auto& listing : kept_) drive_.watch().remove(listing->watch);
+}
+
+void Listings::refresh()
+{
+    if (drive_.watch().drainDue()) drive_.watch().drain([this](int watch) { changed(watch); });
+}
+
+void Listings::changed(int watch)
+{
+    for (const auto& listing : kept_)
+        if (watch < 0 || listing->watch == watch) drop(*listing);
+    std::erase_if(kept_, [](const auto& listing) { return listing->stale; });
+}
+
+// A stale listing keeps serving the searches that hold it, each entry looked up afresh.
+void Listings::drop(Listing& listing)
+{
+    listing.stale = true;
+    drive_.watch().remove(listing.watch);
+    listing.watch = -1;
+}
+
+std::shared_ptr<Listing> Listings::open(HostDrive::Directory& directory)
+{
+    refresh();
+    auto same = std::find_if(kept_.begin(), kept_.end(), [&](const auto& listing) {
+        return listing->device == directory.device && listing->inode == directory.inode;
+    });
+    std::shared_ptr<Listing> listing;
+    if (same != kept_.end()) {
+        listing = *same;
+    } else {
+        // Watched before it is read, so that no change slips in between.
+        int watch = drive_.watch().add(directory.fd.get());
+        listing = Listing::read(drive_, std::move(directory.fd), directory.device, directory.inode);
+        if (!listing) {
+            drive_.watch().remove(watch);
+            return nullptr;
+        }
+        listing->watch = watch;
+        if (watch >= 0) kept_.push_back(listing);
+        else listing->stale = true;  // nothing tells when it changes
+    }
+    listing->lastUse = ++uses_;
+    ++listing->searches;
+    trim();
+    return listing;
+}
+
+void Listings::release(Listing& listing)
+{
+    --listing.searches;
+    trim();
+}
+
+void Listings::trim()
+{
+    size_t unused = static_cast<size_t>(
+        std::count_if(kept_.begin(), kept_.end(), [](const auto& listing) { return listing->searches == 0; }));
+    while (unused > KEPT_UNUSED) {
+        auto oldest = std::end(kept_);
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            if ((*it)->searches == 0 && (oldest == kept_.end() || (*it)->lastUse < (*oldest)->lastUse)) oldest = it;
+        drop(**oldest);
+        kept_.erase(oldest);
+        --unused;
+    }
+}
+
+}  // namespace vexta
