@@ -120,7 +120,7 @@ std::optional<Stamp> Listing::stamp(size_t i, const HostUser& user, DatePacker& 
     lookAhead(i, user, pack);
     uint8_t state;
     for (int spin = 0; (state = entry.state.load(std::memory_order_acquire)) == CLAIMED; ++spin)
-        if (spin > 256) std::this_thread::yield();  // a lookup takes microseconds
+        if (spin > 4096) std::this_thread::yield();  // a lookup takes microseconds
     if (state == GONE) return std::nullopt;
     return entry.stamp;
 }
@@ -179,8 +179,9 @@ void StampHelpers::work()
     while (awaitJob(guard, seen)) {
         std::shared_ptr<Job> job = jobs_.front();
         guard.unlock();
-        for (size_t next; (next = job->next.fetch_add(1, std::memory_order_relaxed)) < job->entries.size();)
-            job->listing->lookAhead(job->entries[next], user_, pack);
+        // From the last entry back: the caller takes them from the first, and the two meet once.
+        for (size_t taken; (taken = job->next.fetch_add(1, std::memory_order_relaxed)) < job->entries.size();)
+            job->listing->lookAhead(job->entries[job->entries.size() - 1 - taken], user_, pack);
         guard.lock();
         if (!jobs_.empty() && jobs_.front() == job) jobs_.pop_front();
     }

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/statfs.h>
 
 #include <algorithm>
@@ -125,9 +127,36 @@ UniqueFd HostDrive::openForListing(int dirFd) const
     return UniqueFd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+// The names as spelled, opened in one step when nothing on the way is a link, a mount point or
+// spelled otherwise on the host; else nothing, and the names are taken one at a time.
+UniqueFd HostDrive::openSpelled(std::span<const std::string> names) const
+{
+    std::string relative;
+    for (const std::string& name : names) {
+        if (name.find('/') != std::string::npos) return {};
+        if (!relative.empty()) relative += '/';
+        relative += name;
+    }
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
+    return UniqueFd(static_cast<int>(::syscall(SYS_openat2, rootFd_.get(), relative.c_str(), &how, sizeof how)));
+}
+
 HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names)
 {
     watch_.noteLookup();
+    if (!names.empty() && rootFd_.valid()) {
+        Directory directory;
+        directory.fd = openSpelled(names);
+        struct stat st {};
+        if (directory.fd.valid() && ::fstat(directory.fd.get(), &st) == 0) {
+            directory.names.assign(names.begin(), names.end());
+            directory.device = st.st_dev;
+            directory.inode = st.st_ino;
+            return directory;
+        }
+    }
     Directory directory;
     directory.fd.reset(rootFd_.valid() ? ::openat(rootFd_.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
     if (!directory.fd.valid()) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};

@@ -86,6 +86,7 @@ public:
 
 private:
     bool entered(const struct stat& st, int fd, dev_t parentDevice);
+    UniqueFd openSpelled(std::span<const std::string> names) const;
     bool kernelFileSystem(int fd, dev_t device);
 
     std::filesystem::path root_;

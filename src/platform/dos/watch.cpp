@@ -89,8 +89,7 @@ void DirectoryWatch::drain(const std::function<void(int)>& changed)
             changed(event.mask & IN_Q_OVERFLOW ? -1 : event.wd);
         }
     }
-    pending_.store(false, std::memory_order_release);
-    pending_.notify_all();
+    if (pending_.exchange(false, std::memory_order_acq_rel)) pending_.notify_all();
 }
 
 }  // namespace vexta
