@@ -107,6 +107,14 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
     for (uint32_t i = 0; i < listing->size(); ++i)
         if (maskAdmits(mask, listing->typeAttributes(i)) && matchesPattern(listing->name(i), pattern))
             search.candidates.push_back(i);
+    if (mask & ATTR_DIRECTORY) {
+        size_t ahead = 0;
+        for (size_t at = dots; at < search.candidates.size() && ahead < READ_AHEAD; ++at)
+            if (listing->typeAttributes(search.candidates[at]) & ATTR_DIRECTORY) {
+                listings_.readAhead(*listing, listing->name(search.candidates[at]));
+                ++ahead;
+            }
+    }
     // The first entry is looked up here; helpers take the rest while the caller works.
     if (!listing->stale && search.candidates.size() - dots > StampHelpers::AHEAD_FROM)
         helpers_.lookAhead(listing, {search.candidates.begin() + static_cast<std::ptrdiff_t>(dots) + 1, search.candidates.end()});

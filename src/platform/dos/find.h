@@ -46,7 +46,7 @@ std::string_view foundName(std::span<const uint8_t> record);
 // searches are forgotten when too many are open.
 class Searches {
 public:
-    explicit Searches(HostDrive& drive) : drive_(drive), listings_(drive), helpers_(drive.user()) {}
+    explicit Searches(HostDrive& drive) : drive_(drive), helpers_(drive.user()), listings_(drive, helpers_) {}
     ~Searches();
     Searches(const Searches&) = delete;
     Searches& operator=(const Searches&) = delete;
@@ -73,13 +73,17 @@ private:
     std::optional<Stamp> stampOf(Search& search, uint32_t candidate);
     void forget(uint32_t id);
 
+    // A walker enters the subdirectories a search of directories returns; so many of them are
+    // read ahead.
+    static constexpr size_t READ_AHEAD = 32;
+
     HostDrive& drive_;
+    StampHelpers helpers_;  // its jobs hold their own listings
     Listings listings_;
     std::vector<Search> searches_;
     DatePacker pack_;
     uint32_t nextId_ = 1;
     uint64_t uses_ = 0;
-    StampHelpers helpers_;  // last: its threads end before the listings they work on
 };
 
 }  // namespace vexta

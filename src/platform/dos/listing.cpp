@@ -61,13 +61,36 @@ PackedDateTime DatePacker::operator()(std::time_t when)
     return packed_;
 }
 
-std::shared_ptr<Listing> Listing::read(const HostDrive& drive, UniqueFd directory, dev_t device, ino_t inode)
+std::shared_ptr<Listing> Listing::of(UniqueFd directory, dev_t device, ino_t inode)
 {
-    UniqueFd listingFd = drive.openForListing(directory.get());
-    if (!listingFd.valid()) return nullptr;
+    auto listing = std::make_shared<Listing>();
+    listing->directory_ = std::move(directory);
+    listing->device = device;
+    listing->inode = inode;
+    return listing;
+}
+
+bool Listing::read(const HostDrive& drive)
+{
+    uint8_t expected = UNKNOWN;
+    if (reading_.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire)) {
+        bool done = readNow(drive);
+        reading_.store(done ? FOUND : GONE, std::memory_order_release);
+        return done;
+    }
+    uint8_t state;
+    for (int spin = 0; (state = reading_.load(std::memory_order_acquire)) == CLAIMED; ++spin)
+        if (spin > 4096) std::this_thread::yield();
+    return state == FOUND;
+}
+
+bool Listing::readNow(const HostDrive& drive)
+{
+    UniqueFd listingFd = drive.openForListing(directory_.get());
+    if (!listingFd.valid()) return false;
     std::string names;
     std::vector<Read> read;
-    if (!readEntries(listingFd.get(), names, read)) return nullptr;
+    if (!readEntries(listingFd.get(), names, read)) return false;
 
     // Sorted by the folded name, then the name itself: the order lessFolded gives, with the
     // folding done once per listing.
@@ -79,19 +102,15 @@ std::shared_ptr<Listing> Listing::read(const HostDrive& drive, UniqueFd director
         return fa != fb ? fa < fb : text(names, a) < text(names, b);
     });
 
-    auto listing = std::make_shared<Listing>();
-    listing->directory_ = std::move(directory);
-    listing->device = device;
-    listing->inode = inode;
-    listing->entries_ = std::vector<Entry>(read.size());
+    entries_ = std::vector<Entry>(read.size());
     for (size_t i = 0; i < read.size(); ++i) {
-        Entry& entry = listing->entries_[i];
+        Entry& entry = entries_[i];
         entry.nameAt = read[i].at;
         entry.nameLength = read[i].length;
         entry.typeAttributes = attributesFromType(text(names, read[i]), read[i].type);
     }
-    listing->names_ = std::move(names);
-    return listing;
+    names_ = std::move(names);
+    return true;
 }
 
 void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
@@ -137,14 +156,27 @@ StampHelpers::~StampHelpers()
 
 void StampHelpers::lookAhead(std::shared_ptr<Listing> listing, std::vector<uint32_t> entries)
 {
+    auto job = std::make_shared<Job>();
+    job->listing = std::move(listing);
+    job->entries = std::move(entries);
+    post(std::move(job));
+}
+
+void StampHelpers::readAhead(const HostDrive& drive, std::shared_ptr<Listing> listing)
+{
+    auto job = std::make_shared<Job>();
+    job->listing = std::move(listing);
+    job->readFrom = &drive;
+    post(std::move(job));
+}
+
+void StampHelpers::post(std::shared_ptr<Job> job)
+{
     if (threads_.empty()) {
         unsigned count = std::min(std::thread::hardware_concurrency(), HELPERS + 1);
         for (unsigned i = 1; i < count; ++i) threads_.emplace_back([this] { work(); });
         if (threads_.empty()) return;
     }
-    auto job = std::make_shared<Job>();
-    job->listing = std::move(listing);
-    job->entries = std::move(entries);
     bool wake = false;
     {
         std::lock_guard guard(lock_);
@@ -153,6 +185,18 @@ void StampHelpers::lookAhead(std::shared_ptr<Listing> listing, std::vector<uint3
         wake = sleeping_ > 0;
     }
     if (wake) wake_.notify_all();
+}
+
+// From the last entry back: the caller takes them from the first, and the two meet once.
+void StampHelpers::run(Job& job, DatePacker& pack)
+{
+    if (job.readFrom) {
+        if (!job.listing->read(*job.readFrom)) return;
+        for (size_t i = job.listing->size(); i-- > 0;) job.listing->lookAhead(i, user_, pack);
+        return;
+    }
+    for (size_t taken; (taken = job.next.fetch_add(1, std::memory_order_relaxed)) < job.entries.size();)
+        job.listing->lookAhead(job.entries[job.entries.size() - 1 - taken], user_, pack);
 }
 
 // Searches come in bursts, one directory after another: a helper that has just finished looks
@@ -178,10 +222,9 @@ void StampHelpers::work()
     std::unique_lock guard(lock_);
     while (awaitJob(guard, seen)) {
         std::shared_ptr<Job> job = jobs_.front();
+        if (job->readFrom) jobs_.pop_front();  // a reading is one helper's work
         guard.unlock();
-        // From the last entry back: the caller takes them from the first, and the two meet once.
-        for (size_t taken; (taken = job->next.fetch_add(1, std::memory_order_relaxed)) < job->entries.size();)
-            job->listing->lookAhead(job->entries[job->entries.size() - 1 - taken], user_, pack);
+        run(*job, pack);
         guard.lock();
         if (!jobs_.empty() && jobs_.front() == job) jobs_.pop_front();
     }
@@ -219,13 +262,17 @@ std::shared_ptr<Listing> Listings::open(HostDrive::Directory& directory)
         return listing->device == directory.device && listing->inode == directory.inode;
     });
     std::shared_ptr<Listing> listing;
-    if (same != kept_.end()) {
+    if (same != kept_.end() && (*same)->read(drive_)) {
         listing = *same;
     } else {
+        if (same != kept_.end()) {
+            drop(**same);
+            kept_.erase(same);
+        }
         // Watched before it is read, so that no change slips in between.
         int watch = drive_.watch().add(directory.fd.get());
-        listing = Listing::read(drive_, std::move(directory.fd), directory.device, directory.inode);
-        if (!listing) {
+        listing = Listing::of(std::move(directory.fd), directory.device, directory.inode);
+        if (!listing->read(drive_)) {
             drive_.watch().remove(watch);
             return nullptr;
         }
@@ -237,6 +284,28 @@ std::shared_ptr<Listing> Listings::open(HostDrive::Directory& directory)
     ++listing->searches;
     trim();
     return listing;
+}
+
+void Listings::readAhead(const Listing& parent, std::string_view name)
+{
+    if (parent.stale) return;
+    std::string spelled(name);
+    UniqueFd fd(::openat(parent.fd(), spelled.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    // A mount point is left to the search that enters it, which knows what not to enter.
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_dev != parent.device) return;
+    bool known = std::any_of(kept_.begin(), kept_.end(), [&](const auto& listing) {
+        return listing->device == st.st_dev && listing->inode == st.st_ino;
+    });
+    if (known) return;
+    int watch = drive_.watch().add(fd.get());
+    if (watch < 0) return;
+    std::shared_ptr<Listing> listing = Listing::of(std::move(fd), st.st_dev, st.st_ino);
+    listing->watch = watch;
+    listing->lastUse = ++uses_;
+    kept_.push_back(listing);
+    helpers_.readAhead(drive_, std::move(listing));
+    trim();
 }
 
 void Listings::release(Listing& listing)

@@ -46,9 +46,12 @@ private:
 // looked up by any thread; everything else is written once, before the listing is shared.
 class Listing {
 public:
-    // Reads the directory open as dirFd; nothing when it cannot be read.
-    static std::shared_ptr<Listing> read(const HostDrive& drive, UniqueFd directory, dev_t device, ino_t inode);
+    // A listing of the directory open as dirFd, to be read by whoever needs it first.
+    static std::shared_ptr<Listing> of(UniqueFd directory, dev_t device, ino_t inode);
+    // Reads it now unless another thread has or is doing so; false when it cannot be read.
+    bool read(const HostDrive& drive);
 
+    // Only once read.
     size_t size() const { return entries_.size(); }
     std::string_view name(size_t i) const { return {names_.data() + entries_[i].nameAt, entries_[i].nameLength}; }
     // Directory, system and hidden, as far as the entry's type and name tell.
@@ -79,8 +82,10 @@ private:
         Stamp stamp{};
     };
     void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
+    bool readNow(const HostDrive& drive);
 
     UniqueFd directory_;
+    std::atomic<uint8_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
     std::string names_;  // each name followed by its zero
     std::vector<Entry> entries_;
 };
@@ -99,13 +104,18 @@ public:
     static constexpr unsigned HELPERS = 7;
     static constexpr std::chrono::microseconds LINGER{200};
     void lookAhead(std::shared_ptr<Listing> listing, std::vector<uint32_t> entries);
+    // Reads a listing and looks all its entries up, for a search that is likely to come.
+    void readAhead(const HostDrive& drive, std::shared_ptr<Listing> listing);
 
 private:
     struct Job {
         std::shared_ptr<Listing> listing;
         std::vector<uint32_t> entries;
+        const HostDrive* readFrom = nullptr;  // a listing to read first, by one helper
         std::atomic<size_t> next{0};
     };
+    void post(std::shared_ptr<Job> job);
+    void run(Job& job, DatePacker& pack);
     void work();
     bool awaitJob(std::unique_lock<std::mutex>& guard, uint64_t& seen);
 
@@ -123,7 +133,7 @@ private:
 // same directory while its watch says nothing changed.
 class Listings {
 public:
-    explicit Listings(HostDrive& drive) : drive_(drive) {}
+    Listings(HostDrive& drive, StampHelpers& helpers) : drive_(drive), helpers_(helpers) {}
     ~Listings();
     Listings(const Listings&) = delete;
     Listings& operator=(const Listings&) = delete;
@@ -131,10 +141,12 @@ public:
     // The listing of a directory for a new search: reused, or read now.
     std::shared_ptr<Listing> open(HostDrive::Directory& directory);
     void release(Listing& listing);
+    // Has the helpers read the subdirectory of a listing that a walker is about to enter.
+    void readAhead(const Listing& parent, std::string_view name);
     // Marks what changed since the last call stale.
     void refresh();
 
-    static constexpr size_t KEPT_UNUSED = 8;
+    static constexpr size_t KEPT_UNUSED = 64;
 
 private:
     void changed(int watch);
@@ -142,6 +154,7 @@ private:
     void trim();
 
     HostDrive& drive_;
+    StampHelpers& helpers_;
     std::vector<std::shared_ptr<Listing>> kept_;
     uint64_t uses_ = 0;
 };
