@@ -145,7 +145,7 @@ UniqueFd HostDrive::openSpelled(std::span<const std::string> names) const
 
 HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names)
 {
-    watch_.noteLookup();
+    watch_.noteChange();
     if (!names.empty() && rootFd_.valid()) {
         Directory directory;
         directory.fd = openSpelled(names);
@@ -187,7 +187,7 @@ HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names
 
 HostDrive::Entry HostDrive::resolveEntry(const DosPath& path)
 {
-    watch_.noteLookup();
+    watch_.noteChange();
     Entry entry;
     if (!path.ok() || path.names.empty()) {
         entry.error = DOS_ERROR_PATH_NOT_FOUND;

@@ -19,9 +19,11 @@ constexpr uint32_t CHANGES = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO
 DirectoryWatch::~DirectoryWatch()
 {
     if (!watcher_.joinable()) return;
-    stopping_ = true;
-    pending_.store(false);
-    pending_.notify_all();
+    {
+        std::lock_guard guard(lock_);
+        stopping_ = true;
+    }
+    drained_.notify_all();
     uint64_t one = 1;
     [[maybe_unused]] ssize_t written = ::write(stop_.get(), &one, sizeof one);
     watcher_.join();
@@ -50,8 +52,9 @@ void DirectoryWatch::watchQueue()
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
         if (stopping_ || (fds[1].revents & POLLIN)) return;
         if (!(fds[0].revents & POLLIN)) continue;
+        std::unique_lock guard(lock_);
         pending_.store(true, std::memory_order_release);
-        pending_.wait(true);
+        drained_.wait(guard, [this] { return stopping_ || !pending_; });
     }
 }
 
@@ -89,7 +92,12 @@ void DirectoryWatch::drain(const std::function<void(int)>& changed)
             changed(event.mask & IN_Q_OVERFLOW ? -1 : event.wd);
         }
     }
-    if (pending_.exchange(false, std::memory_order_acq_rel)) pending_.notify_all();
+    if (!pending_.load(std::memory_order_acquire)) return;
+    {
+        std::lock_guard guard(lock_);
+        pending_ = false;
+    }
+    drained_.notify_one();
 }
 
 }  // namespace vexta

@@ -2,8 +2,10 @@
 #define VEXTA_PLATFORM_DOS_WATCH_H
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "platform/dos/fd.h"
@@ -13,7 +15,8 @@ namespace vexta {
 // Tells which watched directories changed, so that what was read of them can be trusted
 // without asking the host again. The kernel queues an event before the call that made the
 // change returns; a change made through the drive is therefore seen by the next drain, which
-// any path lookup asks for. Changes by other processes raise the request from a watcher thread.
+// every path lookup and every file replaced at close asks for. Changes by other processes
+// raise the request from a watcher thread as soon as their events arrive.
 class DirectoryWatch {
 public:
     DirectoryWatch() = default;
@@ -25,8 +28,8 @@ public:
     int add(int dirFd);
     void remove(int watch);
 
-    // Something may have changed: the next drain reads the queue.
-    void noteLookup() { lookups_ = true; }
+    // Something on the drive may have changed: the next drain reads the queue.
+    void noteChange() { lookups_ = true; }
     bool drainDue() const { return lookups_ || pending_.load(std::memory_order_acquire); }
     // Reads every queued event and calls changed(watch) for each directory touched, or
     // changed(-1) when the kernel lost events and every directory counts as changed.
@@ -39,6 +42,8 @@ private:
     UniqueFd queue_;
     UniqueFd stop_;
     std::thread watcher_;
+    std::mutex lock_;                  // hands the request over between watcher and drain
+    std::condition_variable drained_;
     std::atomic<bool> pending_{false};
     std::atomic<bool> stopping_{false};
     bool lookups_ = false;
