@@ -78,6 +78,11 @@ bool Listing::read(const HostDrive& drive)
         reading_.store(done ? FOUND : GONE, std::memory_order_release);
         return done;
     }
+    return awaitRead();
+}
+
+bool Listing::awaitRead() const
+{
     uint8_t state;
     for (int spin = 0; (state = reading_.load(std::memory_order_acquire)) == CLAIMED; ++spin)
         if (spin > 4096) std::this_thread::yield();
@@ -138,8 +143,17 @@ std::optional<Stamp> Listing::stamp(size_t i, const HostUser& user, DatePacker& 
     Entry& entry = entries_[i];
     lookAhead(i, user, pack);
     uint8_t state;
+    // A helper that took the entry may have lost its processor: after a lookup's time the
+    // caller looks the entry up itself rather than wait for it.
     for (int spin = 0; (state = entry.state.load(std::memory_order_acquire)) == CLAIMED; ++spin)
-        if (spin > 4096) std::this_thread::yield();  // a lookup takes microseconds
+        if (spin > 4096) {
+            Entry own;
+            own.nameAt = entry.nameAt;
+            own.nameLength = entry.nameLength;
+            lookUp(own, user, pack);
+            if (own.state.load(std::memory_order_relaxed) == GONE) return std::nullopt;
+            return own.stamp;
+        }
     if (state == GONE) return std::nullopt;
     return entry.stamp;
 }
@@ -206,7 +220,7 @@ bool StampHelpers::awaitJob(std::unique_lock<std::mutex>& guard, uint64_t& seen)
     guard.unlock();
     auto until = std::chrono::steady_clock::now() + LINGER;
     while (posted_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
-        for (int spin = 0; spin < 64 && posted_.load(std::memory_order_relaxed) == seen; ++spin) {}
+        std::this_thread::yield();  // a busy machine runs the searching thread meanwhile
     guard.lock();
     ++sleeping_;
     wake_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
@@ -262,15 +276,16 @@ std::shared_ptr<Listing> Listings::open(HostDrive::Directory& directory)
         return listing->device == directory.device && listing->inode == directory.inode;
     });
     std::shared_ptr<Listing> listing;
-    if (same != kept_.end() && (*same)->read(drive_)) {
+    // A listing a helper is still reading is read again here: the helper may be far behind.
+    if (same != kept_.end() && !(*same)->beingRead() && (*same)->read(drive_)) {
         listing = *same;
     } else {
+        // Watched before it is read, so that no change slips in between.
+        int watch = drive_.watch().add(directory.fd.get());
         if (same != kept_.end()) {
             drop(**same);
             kept_.erase(same);
         }
-        // Watched before it is read, so that no change slips in between.
-        int watch = drive_.watch().add(directory.fd.get());
         listing = Listing::of(std::move(directory.fd), directory.device, directory.inode);
         if (!listing->read(drive_)) {
             drive_.watch().remove(watch);

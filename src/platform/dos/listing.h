@@ -50,6 +50,7 @@ public:
     static std::shared_ptr<Listing> of(UniqueFd directory, dev_t device, ino_t inode);
     // Reads it now unless another thread has or is doing so; false when it cannot be read.
     bool read(const HostDrive& drive);
+    bool beingRead() const { return reading_.load(std::memory_order_acquire) == CLAIMED; }
 
     // Only once read.
     size_t size() const { return entries_.size(); }
@@ -83,6 +84,7 @@ private:
     };
     void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
     bool readNow(const HostDrive& drive);
+    bool awaitRead() const;
 
     UniqueFd directory_;
     std::atomic<uint8_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
