@@ -1,7 +1,7 @@
 #include "platform/dos/find.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -38,15 +38,6 @@ void putDoubleWord(std::span<uint8_t> record, size_t at, uint32_t value)
     putWord(record, at + 2, static_cast<uint16_t>(value >> 16));
 }
 
-// What the directory entry's type already tells, before anything is looked up.
-uint8_t attributesFromType(std::string_view name, unsigned char type)
-{
-    uint8_t attributes = 0;
-    if (type == DT_DIR) attributes |= ATTR_DIRECTORY;
-    if (type == DT_CHR || type == DT_BLK || type == DT_FIFO || type == DT_SOCK) attributes |= ATTR_SYSTEM;
-    if (name.front() == '.') attributes |= ATTR_HIDDEN;
-    return attributes;
-}
 }  // namespace
 
 uint8_t foundAttributes(std::span<const uint8_t> record) { return record[FIND_ATTRIBUTE]; }
@@ -59,6 +50,11 @@ std::string_view foundName(std::span<const uint8_t> record)
     return asciiz(field);
 }
 
+Searches::~Searches()
+{
+    for (Search& search : searches_) listings_.release(*search.listing);
+}
+
 Searches::Search* Searches::find(uint32_t id)
 {
     auto it = std::find_if(searches_.begin(), searches_.end(), [id](const Search& s) { return s.id == id; });
@@ -67,19 +63,23 @@ Searches::Search* Searches::find(uint32_t id)
 
 void Searches::forget(uint32_t id)
 {
-    std::erase_if(searches_, [id](const Search& s) { return s.id == id; });
+    std::erase_if(searches_, [this, id](Search& s) {
+        if (s.id != id) return false;
+        listings_.release(*s.listing);
+        return true;
+    });
 }
 
-Searches::Search& Searches::open(UniqueFd directory, uint8_t mask)
+Searches::Search& Searches::open(std::shared_ptr<Listing> listing, uint8_t mask)
 {
     if (searches_.size() >= MAX_SEARCHES) {
         auto oldest = std::min_element(searches_.begin(), searches_.end(),
                                        [](const Search& a, const Search& b) { return a.lastUse < b.lastUse; });
-        searches_.erase(oldest);
+        forget(oldest->id);
     }
     uint32_t id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
-    searches_.push_back({id, std::move(directory), {}, mask, ++uses_});
+    searches_.push_back({id, std::move(listing), {}, mask, ++uses_});
     return searches_.back();
 }
 
@@ -93,38 +93,31 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
     std::span<const std::string> names(spec.names);
     HostDrive::Directory directory = drive_.openDirectory(names.first(names.size() - 1));
     if (!directory.ok()) return directory.error;
-    UniqueFd listing = drive_.openForListing(directory.fd.get());
-    DIR* stream = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
-    if (!stream) return DOS_ERROR_PATH_NOT_FOUND;
-    listing.release();
+    std::shared_ptr<Listing> listing = listings_.open(directory);
+    if (!listing) return DOS_ERROR_PATH_NOT_FOUND;
 
     const std::string& pattern = spec.names.back();
-    Search& search = open(std::move(directory.fd), mask);
-    // Sorted by the folded name, then the name itself: the order lessFolded gives, with the
-    // folding done once per name.
-    struct Sorted {
-        std::string key;
-        std::string name;
-        bool operator<(const Sorted& other) const { return key != other.key ? key < other.key : name < other.name; }
-    };
-    std::vector<Sorted> named;
-    while (dirent* entry = ::readdir(stream)) {
-        std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (!maskAdmits(mask, attributesFromType(name, entry->d_type)) || !matchesPattern(name, pattern)) continue;
-        std::string key(name);
-        std::transform(key.begin(), key.end(), key.begin(), foldCase);
-        named.push_back({std::move(key), std::string(name)});
-    }
-    ::closedir(stream);
-    std::sort(named.begin(), named.end());
-
+    Search& search = open(listing, mask);
     // "." and ".." lead every directory but the root, as DOS keeps them.
-    if (names.size() > 1 && (mask & ATTR_DIRECTORY))
-        for (const char* dots : {".", ".."})
-            if (matchesPattern(dots, pattern)) search.candidates.push_back({dots, true});
-    search.candidates.reserve(search.candidates.size() + named.size());
-    for (Sorted& entry : named) search.candidates.push_back({std::move(entry.name), false});
+    if (names.size() > 1 && (mask & ATTR_DIRECTORY)) {
+        if (matchesPattern(".", pattern)) search.candidates.push_back(DOT);
+        if (matchesPattern("..", pattern)) search.candidates.push_back(DOT_DOT);
+    }
+    size_t dots = search.candidates.size();
+    for (uint32_t i = 0; i < listing->size(); ++i)
+        if (maskAdmits(mask, listing->typeAttributes(i)) && matchesPattern(listing->name(i), pattern))
+            search.candidates.push_back(i);
+    if (mask & ATTR_DIRECTORY) {
+        size_t ahead = 0;
+        for (size_t at = dots; at < search.candidates.size() && ahead < READ_AHEAD; ++at)
+            if (listing->typeAttributes(search.candidates[at]) & ATTR_DIRECTORY) {
+                listings_.readAhead(*listing, listing->name(search.candidates[at]));
+                ++ahead;
+            }
+    }
+    // The first entry is looked up here; helpers take the rest while the caller works.
+    if (!listing->stale && search.candidates.size() - dots > StampHelpers::AHEAD_FROM)
+        helpers_.lookAhead(listing, {search.candidates.begin() + static_cast<std::ptrdiff_t>(dots) + 1, search.candidates.end()});
 
     record[RESERVED_DRIVE] = DRIVE_C + 1;
     putDoubleWord(record, RESERVED_SEARCH, search.id);
@@ -140,27 +133,39 @@ uint16_t Searches::findNext(std::span<uint8_t> record)
     return advance(*search, doubleWord(record, RESERVED_POSITION), record);
 }
 
+std::optional<Stamp> Searches::stampOf(Search& search, uint32_t candidate)
+{
+    Listing& listing = *search.listing;
+    if (candidate != DOT && candidate != DOT_DOT) {
+        listings_.refresh();
+        if (!listing.stale) return listing.stamp(candidate, drive_.user(), pack_);
+    }
+    struct stat st {};
+    int found = candidate == DOT       ? ::fstatat(listing.fd(), "", &st, AT_EMPTY_PATH)
+                : candidate == DOT_DOT ? ::fstatat(listing.fd(), "..", &st, 0)
+                                       : ::fstatat(listing.fd(), listing.name(candidate).data(), &st, AT_SYMLINK_NOFOLLOW);
+    if (found != 0) return std::nullopt;
+    std::string_view name = candidate == DOT ? "." : candidate == DOT_DOT ? ".." : listing.name(candidate);
+    return Stamp{dosAttributes(name, st, drive_.user()), pack_(st.st_mtime), S_ISDIR(st.st_mode) ? 0 : dosSize(st.st_size)};
+}
+
 uint16_t Searches::advance(Search& search, uint32_t position, std::span<uint8_t> record)
 {
     search.lastUse = ++uses_;
     size_t nameRoom = record.size() - FIND_NAME;
     while (position < search.candidates.size()) {
-        const Candidate& candidate = search.candidates[position++];
-        struct stat st {};
-        int flags = candidate.dotEntry ? 0 : AT_SYMLINK_NOFOLLOW;
-        const char* lookup = candidate.name == "." ? "" : candidate.name.c_str();
-        if (candidate.name == ".") flags |= AT_EMPTY_PATH;
-        if (::fstatat(search.directory.get(), lookup, &st, flags) != 0) continue;  // gone since find-first
-        uint8_t attributes = dosAttributes(candidate.name, st, drive_.user());
-        if (!maskAdmits(search.mask, attributes) || candidate.name.size() >= nameRoom) continue;
+        uint32_t candidate = search.candidates[position++];
+        std::string_view name = candidate == DOT ? "." : candidate == DOT_DOT ? ".." : search.listing->name(candidate);
+        if (name.size() >= nameRoom) continue;
+        std::optional<Stamp> stamp = stampOf(search, candidate);
+        if (!stamp || !maskAdmits(search.mask, stamp->attributes)) continue;  // gone since find-first
 
-        PackedDateTime stamp = packDateTime(st.st_mtime);
-        record[FIND_ATTRIBUTE] = attributes;
-        putWord(record, FIND_TIME, stamp.time);
-        putWord(record, FIND_DATE, stamp.date);
-        putDoubleWord(record, FIND_SIZE, S_ISDIR(st.st_mode) ? 0 : dosSize(st.st_size));
+        record[FIND_ATTRIBUTE] = stamp->attributes;
+        putWord(record, FIND_TIME, stamp->changed.time);
+        putWord(record, FIND_DATE, stamp->changed.date);
+        putDoubleWord(record, FIND_SIZE, stamp->size);
         std::fill(record.begin() + FIND_NAME, record.end(), 0);
-        std::memcpy(record.data() + FIND_NAME, candidate.name.data(), candidate.name.size());
+        std::memcpy(record.data() + FIND_NAME, name.data(), name.size());
         putDoubleWord(record, RESERVED_POSITION, position);
         return DOS_ERROR_NONE;
     }

@@ -3,12 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos/fd.h"
+#include "platform/dos/listing.h"
 #include "platform/dos/paths.h"
 
 namespace vexta {
@@ -35,13 +38,18 @@ uint16_t foundDate(std::span<const uint8_t> record);
 uint32_t foundSize(std::span<const uint8_t> record);
 std::string_view foundName(std::span<const uint8_t> record);
 
-// The searches in progress. Find-first lists the directory once and keeps the matching names;
-// the record holds the search's number and the position in that list. Each find-next looks the
-// next name up afresh, so an entry deleted in between is passed over and a search survives any
-// change to its directory. The oldest searches are forgotten when too many are open.
+// The searches in progress. Find-first reads the directory (or takes the listing the last
+// search of it read, when nothing has changed since) and keeps the matching entries; the record
+// holds the search's number and the position among them. Find-next returns an entry only while
+// it exists: a listing that changed is looked up afresh entry by entry, so an entry deleted in
+// between is passed over and a search survives any change to its directory. The oldest
+// searches are forgotten when too many are open.
 class Searches {
 public:
-    explicit Searches(HostDrive& drive) : drive_(drive) {}
+    explicit Searches(HostDrive& drive) : drive_(drive), helpers_(drive.user()), listings_(drive, helpers_) {}
+    ~Searches();
+    Searches(const Searches&) = delete;
+    Searches& operator=(const Searches&) = delete;
 
     uint16_t findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_t> record);  // 4Eh
     uint16_t findNext(std::span<uint8_t> record);                                     // 4Fh
@@ -49,24 +57,31 @@ public:
     static constexpr size_t MAX_SEARCHES = 64;
 
 private:
-    struct Candidate {
-        std::string name;
-        bool dotEntry;
-    };
+    // Entries of the listing, and "." and ".." that lead a subdirectory's entries.
+    static constexpr uint32_t DOT = UINT32_MAX;
+    static constexpr uint32_t DOT_DOT = UINT32_MAX - 1;
     struct Search {
         uint32_t id;
-        UniqueFd directory;
-        std::vector<Candidate> candidates;
+        std::shared_ptr<Listing> listing;
+        std::vector<uint32_t> candidates;
         uint8_t mask;
         uint64_t lastUse;
     };
     Search* find(uint32_t id);
-    Search& open(UniqueFd directory, uint8_t mask);
+    Search& open(std::shared_ptr<Listing> listing, uint8_t mask);
     uint16_t advance(Search& search, uint32_t position, std::span<uint8_t> record);
+    std::optional<Stamp> stampOf(Search& search, uint32_t candidate);
     void forget(uint32_t id);
 
+    // A walker enters the subdirectories a search of directories returns; so many of them are
+    // read ahead.
+    static constexpr size_t READ_AHEAD = 32;
+
     HostDrive& drive_;
+    StampHelpers helpers_;  // its jobs hold their own listings
+    Listings listings_;
     std::vector<Search> searches_;
+    DatePacker pack_;
     uint32_t nextId_ = 1;
     uint64_t uses_ = 0;
 };

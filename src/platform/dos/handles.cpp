@@ -282,9 +282,11 @@ DosResult Dos::close(int handle)
     OpenFile* opened = file(handle);
     if (!opened) return {DOS_ERROR_INVALID_HANDLE};
     uint16_t error = DOS_ERROR_NONE;
-    if (opened->aside)
+    if (opened->aside) {
         error = opened->aside->commit(opened->fd.get(), opened->replace, opened->keep ? &*opened->keep : nullptr,
                                       opened->readOnly);
+        drive_.watch().noteChange();  // the file replaced: searches must look again
+    }
     files_[static_cast<size_t>(handle)].reset();
     return {error};
 }

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/statfs.h>
 
 #include <algorithm>
@@ -76,7 +78,10 @@ HostDrive::HostDrive(fs::path root) : root_(std::move(root)), user_(HostUser::cu
 {
     rootFd_.reset(::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (rootFd_.valid() && ::fstat(rootFd_.get(), &st) == 0) rootDevice_ = st.st_dev;
+    if (rootFd_.valid() && ::fstat(rootFd_.get(), &st) == 0) {
+        rootDevice_ = st.st_dev;
+        rootInode_ = st.st_ino;
+    }
 }
 
 bool HostDrive::kernelFileSystem(int fd, dev_t device)
@@ -92,10 +97,8 @@ bool HostDrive::kernelFileSystem(int fd, dev_t device)
 }
 
 // Only a device change can bring a kernel file system, so most steps ask nothing more.
-bool HostDrive::entered(int fd, dev_t parentDevice)
+bool HostDrive::entered(const struct stat& st, int fd, dev_t parentDevice)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
     return st.st_dev == parentDevice || !kernelFileSystem(fd, st.st_dev);
 }
 
@@ -124,28 +127,67 @@ UniqueFd HostDrive::openForListing(int dirFd) const
     return UniqueFd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+// The names as spelled, opened in one step when nothing on the way is a link, a mount point or
+// spelled otherwise on the host; else nothing, and the names are taken one at a time.
+UniqueFd HostDrive::openSpelled(std::span<const std::string> names) const
+{
+    std::string relative;
+    for (const std::string& name : names) {
+        if (name.find('/') != std::string::npos) return {};
+        if (!relative.empty()) relative += '/';
+        relative += name;
+    }
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
+    return UniqueFd(static_cast<int>(::syscall(SYS_openat2, rootFd_.get(), relative.c_str(), &how, sizeof how)));
+}
+
 HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names)
 {
+    watch_.noteChange();
+    if (!names.empty() && rootFd_.valid()) {
+        Directory directory;
+        directory.fd = openSpelled(names);
+        struct stat st {};
+        if (directory.fd.valid() && ::fstat(directory.fd.get(), &st) == 0) {
+            directory.names.assign(names.begin(), names.end());
+            directory.device = st.st_dev;
+            directory.inode = st.st_ino;
+            return directory;
+        }
+    }
     Directory directory;
     directory.fd.reset(rootFd_.valid() ? ::openat(rootFd_.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
     if (!directory.fd.valid()) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
-    dev_t device = rootDevice_;
+    struct stat st {};
+    st.st_dev = rootDevice_;
+    st.st_ino = rootInode_;
+    constexpr int STEP = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     for (const std::string& name : names) {
-        std::optional<std::string> hostName = findName(directory.fd.get(), name);
-        if (!hostName) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
-        UniqueFd next(::openat(directory.fd.get(), hostName->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.valid() || !entered(next.get(), device)) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
-        struct stat st {};
-        ::fstat(next.get(), &st);
-        device = st.st_dev;
+        // The name as spelled opens at once; only a miss reads the directory for another case.
+        std::string hostName = name;
+        UniqueFd next(::openat(directory.fd.get(), hostName.c_str(), STEP));
+        if (!next.valid() && errno == ENOENT) {
+            std::optional<std::string> other = findName(directory.fd.get(), name);
+            if (!other) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
+            hostName = std::move(*other);
+            next.reset(::openat(directory.fd.get(), hostName.c_str(), STEP));
+        }
+        dev_t device = st.st_dev;
+        if (!next.valid() || ::fstat(next.get(), &st) != 0 || !entered(st, next.get(), device))
+            return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
         directory.fd = std::move(next);
-        directory.names.push_back(std::move(*hostName));
+        directory.names.push_back(std::move(hostName));
     }
+    directory.device = st.st_dev;
+    directory.inode = st.st_ino;
     return directory;
 }
 
 HostDrive::Entry HostDrive::resolveEntry(const DosPath& path)
 {
+    watch_.noteChange();
     Entry entry;
     if (!path.ok() || path.names.empty()) {
         entry.error = DOS_ERROR_PATH_NOT_FOUND;

@@ -16,6 +16,7 @@
 #include "platform/dos/attributes.h"
 #include "platform/dos/fd.h"
 #include "platform/dos/memory.h"
+#include "platform/dos/watch.h"
 
 namespace vexta {
 
@@ -48,12 +49,16 @@ public:
     const std::filesystem::path& root() const { return root_; }
     int rootFd() const { return rootFd_.get(); }
     const HostUser& user() const { return user_; }
+    // Every lookup asks it to be drained, as a change through the drive may follow.
+    DirectoryWatch& watch() { return watch_; }
 
     // A directory reached by its names: a descriptor for lookups below it and its host names.
     struct Directory {
         uint16_t error = DOS_ERROR_NONE;
         UniqueFd fd;
         std::vector<std::string> names;
+        dev_t device = 0;
+        ino_t inode = 0;
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
     Directory openDirectory(std::span<const std::string> names);
@@ -80,14 +85,17 @@ public:
     std::optional<std::vector<std::string>> namesOf(const std::filesystem::path& host) const;
 
 private:
-    bool entered(int fd, dev_t parentDevice);
+    bool entered(const struct stat& st, int fd, dev_t parentDevice);
+    UniqueFd openSpelled(std::span<const std::string> names) const;
     bool kernelFileSystem(int fd, dev_t device);
 
     std::filesystem::path root_;
     UniqueFd rootFd_;
     dev_t rootDevice_ = 0;
+    ino_t rootInode_ = 0;
     HostUser user_;
     std::map<dev_t, bool> kernelDevices_;
+    DirectoryWatch watch_;
 };
 
 }  // namespace vexta

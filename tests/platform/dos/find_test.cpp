@@ -7,7 +7,10 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <map>
+#include <string>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
@@ -251,6 +254,141 @@ TEST(Searches, NoMatchAndMissingDirectoriesAreDistinct)
     ASSERT_TRUE(dos.findFirst("c:\\docs", 0x17).ok());
     EXPECT_EQ(foundName(record), "Docs");
     EXPECT_EQ(foundAttributes(record), 0x10);
+}
+
+// What a search returns of each entry, size included.
+std::vector<std::string> stamped(Dos& dos, std::string_view spec, uint8_t mask)
+{
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    dos.setDta(record);
+    std::vector<std::string> found;
+    for (DosResult r = dos.findFirst(spec, mask); r.ok(); r = dos.findNext())
+        found.push_back(std::string(foundName(record)) + " " + std::to_string(foundAttributes(record)) + " " +
+                        std::to_string(foundSize(record)));
+    return found;
+}
+
+void rewrite(Dos& dos, std::string_view path, std::string_view content)
+{
+    HandleResult opened = dos.openFile(path, 2);
+    ASSERT_TRUE(opened.ok()) << path;
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+    ASSERT_TRUE(dos.write(opened.handle, bytes).ok());
+    ASSERT_TRUE(dos.close(opened.handle).ok());
+}
+
+// A directory read once is read again after any change, made through the drive or past it,
+// also when it was read ahead for a walker that had not yet entered it.
+struct ChangeCase {
+    const char* what;
+    std::function<void(Dos&, const fs::path&)> change;
+    std::vector<std::string> after;
+};
+
+class ChangesBetweenSearches : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangesBetweenSearches, TheNextSearchSeesThem)
+{
+    TestMachine machine;
+    machine.drive().write("Dir/A.TXT", "a");
+    machine.drive().write("Dir/B.TXT", "bb");
+    Dos& dos = machine.pc().dos;
+    ASSERT_EQ(stamped(dos, "DIR\\*.*", 0), (std::vector<std::string>{"A.TXT 32 1", "B.TXT 32 2"}));
+    ASSERT_EQ(test::namesOf(searchAll(dos, "*.*", 0x10)), std::vector<std::string>{"Dir"});  // reads DIR ahead
+    GetParam().change(dos, machine.drive().root() / "Dir");
+    EXPECT_EQ(stamped(dos, "DIR\\*.*", 0), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangesBetweenSearches,
+    ::testing::Values(
+        ChangeCase{"CreatedThroughTheDrive",
+                   [](Dos& dos, const fs::path&) {
+                       HandleResult made = dos.createFile("DIR\\C.TXT");
+                       ASSERT_TRUE(made.ok());
+                       dos.close(made.handle);
+                   },
+                   {"A.TXT 32 1", "B.TXT 32 2", "C.TXT 32 0"}},
+        ChangeCase{"DeletedThroughTheDrive", [](Dos& dos, const fs::path&) { ASSERT_TRUE(dos.deleteFile("DIR\\A.TXT").ok()); },
+                   {"B.TXT 32 2"}},
+        ChangeCase{"RewrittenThroughTheDrive", [](Dos& dos, const fs::path&) { rewrite(dos, "DIR\\B.TXT", "12345"); },
+                   {"A.TXT 32 1", "B.TXT 32 5"}},
+        ChangeCase{"MadeReadOnlyThroughTheDrive",
+                   [](Dos& dos, const fs::path&) { ASSERT_TRUE(dos.setAttributes("DIR\\A.TXT", ATTR_READ_ONLY).ok()); },
+                   {"A.TXT 33 1", "B.TXT 32 2"}},
+        ChangeCase{"CreatedOnTheHost", [](Dos&, const fs::path& dir) { std::ofstream(dir / "C.TXT") << "ccc"; },
+                   {"A.TXT 32 1", "B.TXT 32 2", "C.TXT 32 3"}},
+        ChangeCase{"RenamedOnTheHost", [](Dos&, const fs::path& dir) { fs::rename(dir / "A.TXT", dir / "Z.TXT"); },
+                   {"B.TXT 32 2", "Z.TXT 32 1"}},
+        ChangeCase{"GrownOnTheHost", [](Dos&, const fs::path& dir) { fs::resize_file(dir / "A.TXT", 4096); },
+                   {"A.TXT 32 4096", "B.TXT 32 2"}},
+        ChangeCase{"MadeReadOnlyOnTheHost",
+                   [](Dos&, const fs::path& dir) { fs::permissions(dir / "B.TXT", fs::perms::owner_read); },
+                   {"A.TXT 32 1", "B.TXT 33 2"}}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+// Entries the helpers looked up ahead are looked up again once their directory changed.
+TEST(Searches, ChangesDuringALongSearchAreSeenByFindNext)
+{
+    TestMachine machine;
+    constexpr int COUNT = 3 * static_cast<int>(StampHelpers::AHEAD_FROM);
+    auto nameOf = [](int i) { return "F" + std::to_string(100 + i) + ".DAT"; };
+    for (int i = 0; i < COUNT; ++i) machine.drive().write("Big/" + nameOf(i), "x");
+    Dos& dos = machine.pc().dos;
+    std::array<uint8_t, FIND_RECORD_SIZE> record{};
+    dos.setDta(record);
+    ASSERT_TRUE(dos.findFirst("BIG\\*.DAT", 0).ok());
+    std::map<std::string, uint32_t> sizes{{std::string(foundName(record)), foundSize(record)}};
+    // Kept open across a find-next: only its close replaces it.
+    HandleResult opened = dos.openFile("BIG\\" + nameOf(COUNT - 2), 2);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE(dos.findNext().ok());
+    sizes[std::string(foundName(record))] = foundSize(record);
+    const std::array<uint8_t, 4> four{'f', 'o', 'u', 'r'};
+    ASSERT_TRUE(dos.write(opened.handle, four).ok());
+    ASSERT_TRUE(dos.close(opened.handle).ok());
+    while (dos.findNext().ok()) {
+        std::string name(foundName(record));
+        sizes[name] = foundSize(record);
+        if (name == nameOf(COUNT - 2)) {
+            ASSERT_TRUE(dos.deleteFile("BIG\\" + nameOf(COUNT - 1)).ok());
+        }
+    }
+    EXPECT_EQ(sizes.size(), static_cast<size_t>(COUNT - 1));
+    EXPECT_EQ(sizes.count(nameOf(COUNT - 1)), 0u);
+    EXPECT_EQ(sizes[nameOf(COUNT - 2)], 4u);
+    EXPECT_EQ(sizes[nameOf(0)], 1u);
+}
+
+// A walk over a tree whose directories are read ahead finds what a walk of fresh searches finds.
+TEST(Searches, AWalkWithReadAheadFindsEveryEntryOnce)
+{
+    TestMachine machine;
+    std::vector<std::string> expected;
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 3; ++b)
+            for (int f = 0; f < 30; ++f) {
+                std::string path = "D" + std::to_string(a) + "/S" + std::to_string(b) + "/f" + std::to_string(f) + ".txt";
+                machine.drive().write(path, std::string(static_cast<size_t>(f), 'x'));
+                expected.push_back(path);
+            }
+    Dos& dos = machine.pc().dos;
+    std::vector<std::string> walked;
+    std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& at, const std::string& host) {
+        std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+        dos.setDta(record);
+        for (DosResult r = dos.findFirst(at + "\\*.*", 0x10); r.ok(); dos.setDta(record), r = dos.findNext()) {
+            std::string name(foundName(record));
+            if (name == "." || name == "..") continue;
+            std::string path = host.empty() ? name : host + "/" + name;
+            if (foundAttributes(record) & ATTR_DIRECTORY) walk(at + "\\" + name, path);
+            else if (foundSize(record) == std::stoul(name.substr(1))) walked.push_back(path);
+        }
+    };
+    walk("C:", "");
+    std::sort(walked.begin(), walked.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(walked, expected);
 }
 
 }  // namespace
