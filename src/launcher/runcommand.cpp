@@ -41,8 +41,10 @@ void copySlotToCommandBuffer(Shell& shell, const CommandSlot& slot)
 
 [[noreturn]] void runThroughBatch(Shell& shell, const CommandSlot& slot)
 {
-    copySlotToCommandBuffer(shell, slot);
+    // The save clears the screen through the interpreter, which borrows CommandBuffer: the
+    // command goes in only after it.
     if (shell.mainLoop.calls.saveSettingsOnExit) shell.mainLoop.calls.saveSettingsOnExit(shell);
+    copySlotToCommandBuffer(shell, slot);
     writeBatchFile(shell);
     shell.pc.video.setCursorPosition(shell.video.VideoPage, {0, 0});
     restartViaBatch(shell);
