@@ -6,6 +6,7 @@
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
+#include "settings/savesettings.h"
 #include "shell.h"
 #include "startup/process.h"
 
@@ -43,7 +44,7 @@ void copySlotToCommandBuffer(Shell& shell, const CommandSlot& slot)
 {
     // The save clears the screen through the interpreter, which borrows CommandBuffer: the
     // command goes in only after it.
-    if (shell.mainLoop.calls.saveSettingsOnExit) shell.mainLoop.calls.saveSettingsOnExit(shell);
+    saveSettingsOnExit(shell);
     copySlotToCommandBuffer(shell, slot);
     writeBatchFile(shell);
     shell.pc.video.setCursorPosition(shell.video.VideoPage, {0, 0});
