@@ -103,10 +103,9 @@ void runCommand(Shell& shell)
 void showReturnPrompt(Shell& shell)
 {
     writeTextAt(shell, PROMPT_ROW, PROMPT_COLUMN, RETURN_PROMPT);
-    vexta::CellCursor saved = shell.video.CellCursor;
+    CursorKeeper keep(shell);
     shell.video.CellCursor.offset = cellOffset(PROMPT_ROW, BLOCK_COLUMN);
     showBlinkBlock(shell);
-    shell.video.CellCursor = saved;
 }
 
 void restartViaBatch(Shell& shell)

@@ -90,6 +90,10 @@ void writeTextAt(Shell& shell, int row, int column, FixedText text)
     }
 }
 
+CursorKeeper::CursorKeeper(Shell& shell) : cursor_(shell.video.CellCursor), saved_(cursor_) {}
+
+CursorKeeper::~CursorKeeper() { cursor_ = saved_; }
+
 void putChar(Shell& shell)
 {
     CellCursor& cursor = shell.video.CellCursor;

@@ -59,6 +59,20 @@ struct VideoState {
     AreaSlot& slot(int number) { return AreaSlots.at(static_cast<size_t>(number - 1)); }
 };
 
+// Routines that move CellCursor put it back, so that a caller's position survives them: the
+// clock, the date and the lock keys, for one, are refreshed inside every dialog's key wait.
+class CursorKeeper {
+public:
+    explicit CursorKeeper(Shell& shell);
+    ~CursorKeeper();
+    CursorKeeper(const CursorKeeper&) = delete;
+    CursorKeeper& operator=(const CursorKeeper&) = delete;
+
+private:
+    vexta::CellCursor& cursor_;
+    vexta::CellCursor saved_;
+};
+
 void detectVideo(Shell& shell);
 void writeTextAt(Shell& shell, int row, int column, FixedText text);
 void putChar(Shell& shell);

@@ -36,20 +36,6 @@ constexpr int FIRST_LIST_ROW = 5;
 constexpr std::string_view CONFIG_SYS_PATH = "C:\\CONFIG.SYS";
 constexpr std::string_view CONFIG_PATTERN = "C:\\CONFIG.*";
 
-// The clock, the date and the lock keys are refreshed inside every dialog's key wait, so they
-// leave the caller's CellCursor as they found it.
-class CursorKeeper {
-public:
-    explicit CursorKeeper(Shell& shell) : shell_(shell), saved_(shell.video.CellCursor) {}
-    ~CursorKeeper() { shell_.video.CellCursor = saved_; }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    Shell& shell_;
-    vexta::CellCursor saved_;
-};
-
 void putCell(Shell& shell, int row, int column, uint8_t character, TextAttr attr)
 {
     VideoOffset at = cellOffset(row, column);
