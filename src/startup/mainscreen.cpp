@@ -229,10 +229,11 @@ void buildCurrentDirText(Shell& shell)
     DirectoryResult directory = dos.currentDirectory(0);
     if (directory.ok()) {
         auto path = std::span(reinterpret_cast<const uint8_t*>(directory.path.data()), directory.path.size());
-        copyBytes(path, std::span(s.CommandBuffer).first(s.CommandBuffer.size() - 1), path.size());
-        appendText(s.CommandBuffer, s.CurrentDirText);
+        std::span<uint8_t> work = shell.process.commandBytes();
+        copyBytes(path, work.first(work.size() - 1), path.size());
+        appendText(work, s.CurrentDirText);
     }
-    clearBuffer(s.CommandBuffer);
+    clearBuffer(shell.process.commandBytes());
 }
 
 void showSwitchSysLegend(Shell& shell)
