@@ -104,6 +104,15 @@ void putChar(Shell& shell)
     shell.pc.enableInterrupts();
 }
 
+void putCell(Shell& shell, int row, int column, uint8_t character, TextAttr attr)
+{
+    VideoOffset at = cellOffset(row, column);
+    shell.video.CellCursor = {at, character};
+    putChar(shell);
+    shell.video.CellCursor = {static_cast<VideoOffset>(at + 1), attr};
+    putChar(shell);
+}
+
 uint16_t readCellByte(Shell& shell)
 {
     CellCursor& cursor = shell.video.CellCursor;

@@ -76,6 +76,8 @@ private:
 void detectVideo(Shell& shell);
 void writeTextAt(Shell& shell, int row, int column, FixedText text);
 void putChar(Shell& shell);
+// One cell, character then attribute, through CellCursor, which is left on the attribute.
+void putCell(Shell& shell, int row, int column, uint8_t character, TextAttr attr);
 uint16_t readCellByte(Shell& shell);
 void fillBox(Shell& shell, int top, int left, int height, int width, TextAttr attr, uint8_t character);
 void clearWorkArea(Shell& shell);

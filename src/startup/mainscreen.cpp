@@ -36,15 +36,6 @@ constexpr int FIRST_LIST_ROW = 5;
 constexpr std::string_view CONFIG_SYS_PATH = "C:\\CONFIG.SYS";
 constexpr std::string_view CONFIG_PATTERN = "C:\\CONFIG.*";
 
-void putCell(Shell& shell, int row, int column, uint8_t character, TextAttr attr)
-{
-    VideoOffset at = cellOffset(row, column);
-    shell.video.CellCursor = {at, character};
-    putChar(shell);
-    shell.video.CellCursor = {static_cast<VideoOffset>(at + 1), attr};
-    putChar(shell);
-}
-
 uint8_t characterAt(Shell& shell, int row, int column)
 {
     shell.video.CellCursor.offset = cellOffset(row, column);
