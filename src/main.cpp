@@ -11,10 +11,6 @@
 #include "platform/selfimage.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
-#include "menubar/menubar.h"
-#include "settings/savesettings.h"
-#include "startup/mainloop.h"
-#include "startup/mainscreen.h"
 #include "startup/startup.h"
 
 extern char** environ;
@@ -56,11 +52,6 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
     std::string self = vexta::dosPathOf(choices.selfExecutable, choices.driveC).value_or(choices.selfExecutable.string());
     pc.dos.load(vexta::dosEnvironment(hostEnvironment(), self), self, vexta::commandTail(arguments));
     vexta::Shell shell(pc, vexta::ShippedSettings);
-    shell.startupCalls.buildCurrentDirText = vexta::buildCurrentDirText;
-    shell.startupCalls.drawMainScreen = vexta::drawMainScreen;
-    shell.startupCalls.mainLoop = vexta::runMainLoop;
-    shell.mainLoop.calls.runMenuBar = vexta::runMenuBar;
-    shell.mainLoop.calls.saveSettingsOnExit = vexta::saveSettingsOnExit;
     try {
         try {
             vexta::runStartup(shell);

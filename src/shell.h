@@ -31,7 +31,6 @@ struct Shell {
     ProcessState process;
     StartupState startup;
     DosColourState dosColours;
-    StartupCalls startupCalls;
     MaintenanceState maintenance;
     MainLoopState mainLoop;
     MenuBarState menuBar;

@@ -6,6 +6,7 @@
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
+#include "settings/savesettings.h"
 #include "shell.h"
 #include "startup/process.h"
 
@@ -41,8 +42,10 @@ void copySlotToCommandBuffer(Shell& shell, const CommandSlot& slot)
 
 [[noreturn]] void runThroughBatch(Shell& shell, const CommandSlot& slot)
 {
+    // The save clears the screen through the interpreter, which borrows CommandBuffer: the
+    // command goes in only after it.
+    saveSettingsOnExit(shell);
     copySlotToCommandBuffer(shell, slot);
-    if (shell.mainLoop.calls.saveSettingsOnExit) shell.mainLoop.calls.saveSettingsOnExit(shell);
     writeBatchFile(shell);
     shell.pc.video.setCursorPosition(shell.video.VideoPage, {0, 0});
     restartViaBatch(shell);
@@ -100,10 +103,9 @@ void runCommand(Shell& shell)
 void showReturnPrompt(Shell& shell)
 {
     writeTextAt(shell, PROMPT_ROW, PROMPT_COLUMN, RETURN_PROMPT);
-    vexta::CellCursor saved = shell.video.CellCursor;
+    CursorKeeper keep(shell);
     shell.video.CellCursor.offset = cellOffset(PROMPT_ROW, BLOCK_COLUMN);
     showBlinkBlock(shell);
-    shell.video.CellCursor = saved;
 }
 
 void restartViaBatch(Shell& shell)

@@ -37,15 +37,6 @@ constexpr uint8_t TIMER_2_SQUARE_WAVE = 0xB6;  // channel 2, low then high byte,
 constexpr uint8_t SPEAKER_BITS = 0x03;
 constexpr uint32_t DIVISOR_CLOCK = 1193180;
 
-void putCell(Shell& shell, int row, int column, uint8_t character, TextAttr attr)
-{
-    VideoOffset at = cellOffset(row, column);
-    shell.video.CellCursor = {at, character};
-    putChar(shell);
-    shell.video.CellCursor = {static_cast<VideoOffset>(at + 1), attr};
-    putChar(shell);
-}
-
 void putCharacter(Shell& shell, int row, int column, uint8_t character)
 {
     shell.video.CellCursor = {cellOffset(row, column), character};

@@ -73,19 +73,6 @@ constexpr std::string_view WAIT_TEXT = "Wait";
 constexpr std::string_view DIRECTORY_LABEL = "Directory ";
 constexpr int DIRECTORY_SHOWN = 49;
 
-// Routines that move CellCursor put it back, so that a caller's position survives them.
-class CursorKeeper {
-public:
-    explicit CursorKeeper(Shell& shell) : shell_(shell), saved_(shell.video.CellCursor) {}
-    ~CursorKeeper() { shell_.video.CellCursor = saved_; }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    Shell& shell_;
-    vexta::CellCursor saved_;
-};
-
 void putByte(Shell& shell, VideoOffset offset, uint8_t value)
 {
     shell.video.CellCursor.offset = offset;

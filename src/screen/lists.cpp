@@ -33,6 +33,14 @@ int slotOfLetter(uint16_t letter)
     return letter >= 'A' && letter <= 'U' ? letter - 'A' : COMMAND_SLOTS - 1;
 }
 
+// The slot of the selected line, from its letter two cells left of the bar.
+int slotAtBar(Shell& shell)
+{
+    CursorKeeper keep(shell);
+    shell.video.CellCursor.offset = static_cast<VideoOffset>(shell.screen.BarOffset - 4);
+    return slotOfLetter(readCellByte(shell));
+}
+
 }  // namespace
 
 void drawCommandList(Shell& shell) { drawCommands(shell, 0); }
@@ -50,10 +58,7 @@ void drawDescriptionList(Shell& shell)
 
 void redrawSlotText(Shell& shell)
 {
-    vexta::CellCursor saved = shell.video.CellCursor;
-    shell.video.CellCursor.offset = static_cast<VideoOffset>(shell.screen.BarOffset - 4);
-    int slot = slotOfLetter(readCellByte(shell));
-    shell.video.CellCursor = saved;
+    int slot = slotAtBar(shell);
     int row = shell.screen.BarOffset / ROW_BYTES;
     if (shell.screen.EditFieldWidth == DESCRIPTION_WIDTH) {
         int column = slot >= LINES_PER_COLUMN ? SECOND_DESCRIPTION_COLUMN : FIRST_TEXT_COLUMN;
@@ -65,8 +70,8 @@ void redrawSlotText(Shell& shell)
 
 void clearField(Shell& shell, int count)
 {
-    vexta::CellCursor saved = shell.video.CellCursor;
-    VideoOffset start = saved.offset;
+    CursorKeeper keep(shell);
+    VideoOffset start = shell.video.CellCursor.offset;
     for (int i = 0; i < count; ++i) {
         VideoOffset cell = static_cast<VideoOffset>(start + 2 * i);
         shell.video.CellCursor = {static_cast<VideoOffset>(cell + 1), shell.video.CurrentAttr};
@@ -74,12 +79,11 @@ void clearField(Shell& shell, int count)
         shell.video.CellCursor = {cell, 0};
         putChar(shell);
     }
-    shell.video.CellCursor = saved;
 }
 
 void unmarkBar(Shell& shell)
 {
-    vexta::CellCursor saved = shell.video.CellCursor;
+    CursorKeeper keep(shell);
     int cells = shell.screen.EditFieldWidth + 4;
     for (int i = 0; i < cells; ++i) {
         shell.video.CellCursor = {static_cast<VideoOffset>(shell.screen.BarOffset + 2 * i + 1), shell.video.CurrentAttr};
@@ -87,7 +91,6 @@ void unmarkBar(Shell& shell)
     }
     shell.video.CellCursor = {static_cast<VideoOffset>(shell.screen.BarOffset + 2 * (cells - 1)), ' '};
     putChar(shell);
-    shell.video.CellCursor = saved;
 }
 
 }  // namespace vexta

@@ -10,14 +10,13 @@ namespace vexta {
 
 inline constexpr uint8_t DATE_REDRAW = 0x16;  // a DateShownDay no date has, so the date is drawn again
 
-// The shared text buffers, borrowed by whoever builds text and left zero-filled, and the small
-// state of the key and list routines.
+// The shared text buffers, borrowed by whoever builds text and left zero-filled (with the
+// process services' CommandBuffer), and the small state of the key and list routines.
 struct ScreenState {
     std::array<uint8_t, 81> TextScratch{};
     std::array<uint8_t, 81> TextScratch2{};
     std::array<uint8_t, 81> CurrentDirText{};
     std::array<uint8_t, 7> NumberText{};
-    std::array<uint8_t, 81> CommandBuffer{};
     std::array<uint8_t, 14> FileNameText{};
     std::array<uint8_t, 44> FindRecord{};
 

@@ -90,6 +90,10 @@ void writeTextAt(Shell& shell, int row, int column, FixedText text)
     }
 }
 
+CursorKeeper::CursorKeeper(Shell& shell) : cursor_(shell.video.CellCursor), saved_(cursor_) {}
+
+CursorKeeper::~CursorKeeper() { cursor_ = saved_; }
+
 void putChar(Shell& shell)
 {
     CellCursor& cursor = shell.video.CellCursor;
@@ -98,6 +102,15 @@ void putChar(Shell& shell)
     if (snowy(shell)) waitRetrace(shell);
     *memoryAt(shell, cursor.offset) = static_cast<uint8_t>(cursor.value);
     shell.pc.enableInterrupts();
+}
+
+void putCell(Shell& shell, int row, int column, uint8_t character, TextAttr attr)
+{
+    VideoOffset at = cellOffset(row, column);
+    shell.video.CellCursor = {at, character};
+    putChar(shell);
+    shell.video.CellCursor = {static_cast<VideoOffset>(at + 1), attr};
+    putChar(shell);
 }
 
 uint16_t readCellByte(Shell& shell)

@@ -59,9 +59,25 @@ struct VideoState {
     AreaSlot& slot(int number) { return AreaSlots.at(static_cast<size_t>(number - 1)); }
 };
 
+// Routines that move CellCursor put it back, so that a caller's position survives them: the
+// clock, the date and the lock keys, for one, are refreshed inside every dialog's key wait.
+class CursorKeeper {
+public:
+    explicit CursorKeeper(Shell& shell);
+    ~CursorKeeper();
+    CursorKeeper(const CursorKeeper&) = delete;
+    CursorKeeper& operator=(const CursorKeeper&) = delete;
+
+private:
+    vexta::CellCursor& cursor_;
+    vexta::CellCursor saved_;
+};
+
 void detectVideo(Shell& shell);
 void writeTextAt(Shell& shell, int row, int column, FixedText text);
 void putChar(Shell& shell);
+// One cell, character then attribute, through CellCursor, which is left on the attribute.
+void putCell(Shell& shell, int row, int column, uint8_t character, TextAttr attr);
 uint16_t readCellByte(Shell& shell);
 void fillBox(Shell& shell, int top, int left, int height, int width, TextAttr attr, uint8_t character);
 void clearWorkArea(Shell& shell);

@@ -5,14 +5,17 @@
 #include "launcher/dosprompt.h"
 #include "launcher/runcommand.h"
 #include "maintenance/password.h"
+#include "menubar/menubar.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
+#include "settings/savesettings.h"
 #include "shell.h"
 #include "startup/mainscreen.h"
 #include "startup/process.h"
 #include "startup/startup.h"
+#include "sysconfig/switchsys.h"
 #include "tools/julian.h"
 
 namespace vexta {
@@ -26,11 +29,6 @@ constexpr std::array<uint8_t, 5> SPINNER_MARKS = {0, '/', 0xC4, '\\', '|'};
 constexpr uint8_t Z_KEY = 0x2C;
 constexpr uint8_t F3_KEY = 0x3D;
 constexpr uint8_t FIRST_MENU_KEY = 0x20;  // D: the menu bar opens on its first menu
-
-void call(Shell& shell, const std::function<void(Shell&)>& operation)
-{
-    if (operation) operation(shell);
-}
 
 bool protectedBy(const Shell& shell, uint8_t flag)
 {
@@ -86,7 +84,7 @@ void quit(Shell& shell)
         askPassword(shell);
         if (shell.maintenance.PasswordAccepted != 1) return;
     }
-    call(shell, shell.mainLoop.calls.saveSettingsOnExit);
+    saveSettingsOnExit(shell);
     prepareExec(shell);
     runCls(shell);
     restoreBreakState(shell);
@@ -120,7 +118,7 @@ void dispatch(Shell& shell)
     if (loop.DosPromptRequest == 1) return dosPrompt(shell);
     if (loop.MenuRequest == 1 && findKey(MENU_KEYS, scanCode)) {
         loop.MenuRequest = 0;
-        call(shell, loop.calls.runMenuBar);
+        runMenuBar(shell);
         if (loop.DosPromptRequest == 1) return dosPrompt(shell);
         if (shell.startup.QuitRequest == 1) return quit(shell);
         return;
@@ -130,7 +128,7 @@ void dispatch(Shell& shell)
         if (loop.RedrawRequest == 1) rebuild(shell);
         return;
     }
-    if (scanCode == Z_KEY && loop.SwitchSysAvailable == 1) call(shell, loop.calls.runSwitchSys);
+    if (scanCode == Z_KEY && loop.SwitchSysAvailable == 1) runSwitchSys(shell);
 }
 
 }  // namespace

@@ -36,29 +36,6 @@ constexpr int FIRST_LIST_ROW = 5;
 constexpr std::string_view CONFIG_SYS_PATH = "C:\\CONFIG.SYS";
 constexpr std::string_view CONFIG_PATTERN = "C:\\CONFIG.*";
 
-// The clock, the date and the lock keys are refreshed inside every dialog's key wait, so they
-// leave the caller's CellCursor as they found it.
-class CursorKeeper {
-public:
-    explicit CursorKeeper(Shell& shell) : shell_(shell), saved_(shell.video.CellCursor) {}
-    ~CursorKeeper() { shell_.video.CellCursor = saved_; }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    Shell& shell_;
-    vexta::CellCursor saved_;
-};
-
-void putCell(Shell& shell, int row, int column, uint8_t character, TextAttr attr)
-{
-    VideoOffset at = cellOffset(row, column);
-    shell.video.CellCursor = {at, character};
-    putChar(shell);
-    shell.video.CellCursor = {static_cast<VideoOffset>(at + 1), attr};
-    putChar(shell);
-}
-
 uint8_t characterAt(Shell& shell, int row, int column)
 {
     shell.video.CellCursor.offset = cellOffset(row, column);
@@ -243,10 +220,11 @@ void buildCurrentDirText(Shell& shell)
     DirectoryResult directory = dos.currentDirectory(0);
     if (directory.ok()) {
         auto path = std::span(reinterpret_cast<const uint8_t*>(directory.path.data()), directory.path.size());
-        copyBytes(path, std::span(s.CommandBuffer).first(s.CommandBuffer.size() - 1), path.size());
-        appendText(s.CommandBuffer, s.CurrentDirText);
+        std::span<uint8_t> work = shell.process.commandBytes();
+        copyBytes(path, work.first(work.size() - 1), path.size());
+        appendText(work, s.CurrentDirText);
     }
-    clearBuffer(s.CommandBuffer);
+    clearBuffer(shell.process.commandBytes());
 }
 
 void showSwitchSysLegend(Shell& shell)

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace vexta {
@@ -51,6 +52,13 @@ struct ProcessState {
     std::array<char, COMMAND_BUFFER_SIZE> CommandBuffer{};
     vexta::CommandTail CommandTail;
     vexta::ExecParamBlock ExecParamBlock;
+
+    // CommandBuffer as bytes, for the text routines of those who borrow it as a work buffer and
+    // leave it zero-filled.
+    std::span<uint8_t, COMMAND_BUFFER_SIZE> commandBytes()
+    {
+        return std::span<uint8_t, COMMAND_BUFFER_SIZE>(reinterpret_cast<uint8_t*>(CommandBuffer.data()), COMMAND_BUFFER_SIZE);
+    }
 };
 
 // The messages of the fatal exits.

@@ -4,6 +4,8 @@
 #include "screen/video.h"
 #include "shell.h"
 #include "startup/arguments.h"
+#include "startup/mainloop.h"
+#include "startup/mainscreen.h"
 #include "startup/process.h"
 #include "startup/signon.h"
 
@@ -12,11 +14,6 @@ namespace vexta {
 namespace {
 
 constexpr std::string_view CLEAR_SCREEN = "\x1b[2J";
-
-void call(Shell& shell, const std::function<void(Shell&)>& operation)
-{
-    if (operation) operation(shell);
-}
 
 }  // namespace
 
@@ -63,11 +60,11 @@ void runStartup(Shell& shell)
     hideCursor(shell);                   // 10
     setConfigDrive(shell);               // 11
     showSignOn(shell);                   // 12
-    call(shell, shell.startupCalls.buildCurrentDirText);  // 13
+    buildCurrentDirText(shell);          // 13
     fillBox(shell, 0, 0, SCREEN_ROWS, SCREEN_COLUMNS, shell.video.CurrentAttr, ' ');  // 14
-    call(shell, shell.startupCalls.drawMainScreen);       // 15
+    drawMainScreen(shell);               // 15
     pc.dos.setBreakState(0);             // 16
-    call(shell, shell.startupCalls.mainLoop);             // 17
+    runMainLoop(shell);                  // 17
 }
 
 }  // namespace vexta

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "platform/video.h"
@@ -40,17 +39,9 @@ struct StartupState {
     StartupState();
 };
 
-// Operations of other subsystems that start-up calls. Their owners fill them in; an empty one
-// is a part of the system not built yet, and start-up goes on without it.
-struct StartupCalls {
-    std::function<void(Shell&)> buildCurrentDirText;  // step 13
-    std::function<void(Shell&)> drawMainScreen;       // step 15
-    std::function<void(Shell&)> mainLoop;             // step 17; never returns when there
-};
-
-// The program's entry: the start-up sequence, then the main loop. Returns only while there is
-// no main loop, after Ctrl-Break checking has been switched off.
-void runStartup(Shell& shell);
+// The program's entry: the start-up sequence, then the main loop. Never returns; the program
+// ends through its exit paths.
+[[noreturn]] void runStartup(Shell& shell);
 // The ANSI test: ESC[2J, then the cursor is home only if a driver cleared the screen.
 void checkAnsi(Shell& shell);
 void setConfigDrive(Shell& shell);

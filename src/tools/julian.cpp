@@ -44,21 +44,22 @@ void showJulianDate(Shell& shell)
     JulianDay julian = julianDay(date.year, date.month, date.day);
 
     ScreenState& s = shell.screen;
-    formatNumber(julian.dayOfYear, 10, 1, s.CommandBuffer);
-    appendText(bytesOf("/"), s.CommandBuffer);
-    size_t slash = textLength(s.CommandBuffer) - 1;
+    std::span<uint8_t> text = shell.process.commandBytes();
+    formatNumber(julian.dayOfYear, 10, 1, text);
+    appendText(bytesOf("/"), text);
+    size_t slash = textLength(text) - 1;
     formatNumber(julian.daysLeft, 10, 1, s.NumberText);
-    appendText(s.NumberText, s.CommandBuffer);
+    appendText(s.NumberText, text);
 
     VideoOffset entryOffset = shell.video.CellCursor.offset;
     writeTextAt(shell, JULIAN_ROW, LABEL_COLUMN, JULIAN_LABEL);
     // The zero after the text blanks the last cell of a longer text from an earlier call.
-    writeTextAt(shell, JULIAN_ROW, TEXT_COLUMN, fieldOf(s.CommandBuffer, textLength(s.CommandBuffer) + 1));
+    writeTextAt(shell, JULIAN_ROW, TEXT_COLUMN, fieldOf(text, textLength(text) + 1));
     shell.video.CellCursor.offset = static_cast<VideoOffset>(cellOffset(JULIAN_ROW, TEXT_COLUMN + static_cast<int>(slash)) + 1);
     shell.video.CellCursor.value = SLASH_ATTR;
     putChar(shell);
 
-    clearBuffer(s.CommandBuffer);
+    clearBuffer(text);
     clearBuffer(s.NumberText);
     shell.video.CellCursor.offset = entryOffset;
 }

@@ -13,6 +13,7 @@
 #include "maintenance/password.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "settings/executablecopy.h"
 #include "shell.h"
 #include "support/testmachine.h"
 
@@ -144,35 +145,41 @@ TEST(RunCommand, AnEmptySlotRunsNothing)
     EXPECT_EQ(machine.shell().mainLoop.RedrawRequest, 0);
 }
 
-// makeBat: the command goes into vext.bat and the shell ends with "vext" and Enter waiting.
+// makeBat: the settings are saved first, then the command goes into vext.bat and the shell ends
+// with "vext" and Enter waiting.
 TEST(RunCommand, ThroughTheBatchFileSavesFirstThenWritesAndEnds)
 {
     TestMachine machine;
-    loadShell(machine);
+    test::ExecutableCopy copy(machine);
     fs::create_directories(machine.drive().root() / "WORK");
     ASSERT_TRUE(machine.pc().dos.changeDirectory("WORK").ok());
-    machine.settings().PasswordRecord.makeBat = 1;
+    SettingsState& settings = machine.shell().settings;
+    settings.block.PasswordRecord.makeBat = 1;
+    settings.SettingsChanged = 1;
     machine.shell().process.SavedBreakState = 1;
     machine.pc().dos.setBreakState(0);
     setCommand(machine, 'A', "DIR /W");
-    std::vector<bool> batchExistedAtSave;
-    machine.shell().mainLoop.calls.saveSettingsOnExit = [&](Shell&) {
-        batchExistedAtSave.push_back(exists(machine, "WORK/vext.bat"));
-    };
-    machine.type("typed ahead");
+    bool asked = false;
+    bool batchExistedAtSave = true;
+    machine.idle(1s).act([&] {
+        asked = textAt(machine.pc(), 10, 30, 18) == "Save Changes (Y/N)";
+        batchExistedAtSave = exists(machine, "WORK/vext.bat");
+    });
+    machine.press(typedCharacter('y')).type("typed ahead");
     RunEnd how = machine.run([](Shell& shell) {
-        while (!shell.pc.keyReady()) shell.pc.idle();
         shell.screen.lastScanCode = typedCharacter('A').scan;
         runCommand(shell);
     }).how;
     EXPECT_EQ(how, RunEnd::Terminated);
-    EXPECT_EQ(batchExistedAtSave, std::vector<bool>{false});
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(batchExistedAtSave);
+    EXPECT_EQ(copy.content(), copy.originalWith(settings.block.bytes()));
     EXPECT_EQ(fileText(machine.drive().root() / "WORK" / "vext.bat"),
               "ECHO OFF\r\nCLS\r\nC:\\COMMAND /C DIR /W\r\nPAUSE\r\nC:\r\nCD \\WORK\r\nC:\\VEXTA");
     EXPECT_EQ(machine.pc().dos.breakState(), 1);
     EXPECT_EQ(machine.pc().video.cursor().row, 0);
     EXPECT_EQ(machine.pc().video.cursor().column, 0);
-    // Only the restart keys are left: what was typed before is gone.
+    // Only the restart keys are left: what was typed after the answer is gone.
     std::string left;
     while (auto key = machine.pc().keyboard.peek()) {
         EXPECT_EQ(*key >> 8, 0);

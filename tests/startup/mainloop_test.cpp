@@ -9,6 +9,7 @@
 #include "maintenance/password.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "settings/executablecopy.h"
 #include "shell.h"
 #include "startup/mainloop.h"
 #include "startup/mainscreen.h"
@@ -133,46 +134,89 @@ TEST(MainLoop, ActivityMarkTurnsOncePerPassAndAKeyEndsItsWait)
     (void)shell;
 }
 
+// Which pull-down stands open: the screen digit over the left frame line and the open title
+// in 0x07 on row 0. '1' is the main screen with no title open.
+struct OpenMenu {
+    char digit;
+    int titleFirst, titleLast;
+};
+
+void expectOpen(const Pc& pc, OpenMenu menu)
+{
+    EXPECT_EQ(static_cast<char>(pc.video.character(2, 1)), menu.digit);
+    for (int column = 0; column < 80; ++column) {
+        bool open = column >= menu.titleFirst && column <= menu.titleLast;
+        EXPECT_EQ(attrAt(pc, 0, column) == 0x07, open) << "column " << column;
+    }
+}
+
 TEST(MainLoop, MenuBarOpensOnF10AndAltWithAMenuLetter)
 {
+    constexpr OpenMenu NONE{'1', -1, -1};
     struct Case {
+        const char* name;
         Keystroke key;
-        int opened;
+        OpenMenu open;
     };
-    for (Case c : {Case{functionKey(10), 1}, Case{altLetter('D'), 1}, Case{altLetter('X'), 1},
-                   Case{typedCharacter('d'), 0}, Case{altLetter('A'), 0}}) {
+    for (const Case& c : {Case{"F10", functionKey(10), {'2', 4, 8}}, Case{"AltD", altLetter('D'), {'2', 4, 8}},
+                          Case{"AltM", altLetter('M'), {'3', 10, 22}}, Case{"AltE", altLetter('E'), {'8', 68, 73}},
+                          Case{"d", typedCharacter('d'), NONE}, Case{"AltA", altLetter('A'), NONE}}) {
         TestMachine machine;
         loadShell(machine);
-        std::vector<uint8_t> openedWith;
-        machine.shell().mainLoop.calls.runMenuBar = [&](Shell& s) { openedWith.push_back(s.screen.lastScanCode); };
         machine.press(c.key).idle(1s);
-        runLoop(machine);
-        ASSERT_EQ(static_cast<int>(openedWith.size()), c.opened);
-        if (c.opened) {
-            EXPECT_EQ(openedWith[0], c.key.scan == scan::F10 ? 0x20 : c.key.scan);
-        }
+        // An open pull-down waits for its next key when the script is used up.
+        EXPECT_EQ(runLoop(machine), RunEnd::ScriptUsedUp) << c.name;
+        SCOPED_TRACE(c.name);
+        expectOpen(machine.pc(), c.open);
         EXPECT_EQ(machine.shell().mainLoop.MenuRequest, 0);
     }
 }
 
-TEST(MainLoop, QuitFromTheMenuBarSavesClearsAndEnds)
+// Alt+Q and Alt+X go through the bar to the one quit path, which asks "Save Changes (Y/N)" only
+// when a setting changed, writes the block on Y, clears the screen and puts back the break state.
+TEST(MainLoop, QuitFromTheMenuBarAsksToSaveOnlyAfterAChange)
 {
-    TestMachine machine;
-    loadShell(machine);
-    machine.pc().dos.setBreakState(1);
-    machine.shell().process.SavedBreakState = 1;
-    int saves = 0;
-    machine.shell().mainLoop.calls.runMenuBar = [](Shell& s) { s.startup.QuitRequest = 1; };
-    machine.shell().mainLoop.calls.saveSettingsOnExit = [&](Shell&) { ++saves; };
-    machine.press(altLetter('Q'));
-    EXPECT_EQ(machine.run([](Shell& s) {
-        drawStartScreen(s);
-        s.pc.dos.setBreakState(0);
-        runMainLoop(s);
-    }).how, RunEnd::Terminated);
-    EXPECT_EQ(saves, 1);
-    EXPECT_EQ(machine.pc().dos.breakState(), 1);
-    EXPECT_EQ(machine.shell().startup.QuitRequest, 0);
+    struct Case {
+        const char* name;
+        Keystroke quitKey;
+        bool changed;
+        std::vector<Keystroke> answer;
+        RunEnd end;
+        bool saved;
+    };
+    for (const Case& c : {Case{"unchanged", altLetter('Q'), false, {}, RunEnd::Terminated, false},
+                          Case{"unchanged_x", altLetter('X'), false, {}, RunEnd::Terminated, false},
+                          Case{"changed_unanswered", altLetter('Q'), true, {}, RunEnd::ScriptUsedUp, false},
+                          Case{"changed_no", altLetter('Q'), true, {typedCharacter('n')}, RunEnd::Terminated, false},
+                          Case{"changed_yes", altLetter('X'), true, {typedCharacter('y')}, RunEnd::Terminated, true}}) {
+        SCOPED_TRACE(c.name);
+        TestMachine machine;
+        test::ExecutableCopy copy(machine);
+        machine.pc().dos.setBreakState(1);
+        machine.shell().process.SavedBreakState = 1;
+        SettingsState& settings = machine.shell().settings;
+        if (c.changed) {
+            settings.block.julianEnabled = 1;
+            settings.SettingsChanged = 1;
+        }
+        bool asked = false;
+        machine.press(c.quitKey).idle(1s).act([&] { asked = textAt(machine.pc(), 10, 30, 18) == "Save Changes (Y/N)"; });
+        for (Keystroke key : c.answer) machine.press(key);
+        EXPECT_EQ(machine.run([](Shell& s) {
+            drawStartScreen(s);
+            s.pc.dos.setBreakState(0);
+            runMainLoop(s);
+        }).how, c.end);
+        EXPECT_EQ(asked, c.changed);
+        if (c.saved)
+            EXPECT_EQ(copy.content(), copy.originalWith(settings.block.bytes()));
+        else
+            EXPECT_EQ(copy.content(), copy.original());
+        if (c.end == RunEnd::Terminated) {
+            EXPECT_EQ(machine.pc().dos.breakState(), 1);
+            EXPECT_EQ(machine.shell().startup.QuitRequest, 0);
+        }
+    }
 }
 
 TEST(MainLoop, QuitProtectedByThePasswordStaysOnAWrongOne)
@@ -181,7 +225,6 @@ TEST(MainLoop, QuitProtectedByThePasswordStaysOnAWrongOne)
     loadShell(machine);
     protectWith(machine, "OPEN");
     machine.settings().PasswordRecord.protectQuit = 1;
-    machine.shell().mainLoop.calls.runMenuBar = [](Shell& s) { s.startup.QuitRequest = 1; };
     machine.press(altLetter('Q')).type("SHUT").press(namedKey(scan::ENTER));
     EXPECT_EQ(runLoop(machine), RunEnd::ScriptUsedUp);
     EXPECT_EQ(machine.pc().ports.tones().size(), 2u);
@@ -190,25 +233,12 @@ TEST(MainLoop, QuitProtectedByThePasswordStaysOnAWrongOne)
     loadShell(right);
     protectWith(right, "OPEN");
     right.settings().PasswordRecord.protectQuit = 1;
-    right.shell().mainLoop.calls.runMenuBar = [](Shell& s) { s.startup.QuitRequest = 1; };
     right.press(altLetter('Q')).type("open").press(namedKey(scan::ENTER));
     EXPECT_EQ(runLoop(right), RunEnd::Terminated);
 }
 
-TEST(MainLoop, ZOpensTheConfigSwitchOnlyWhenAlternativesExist)
-{
-    for (bool alternatives : {false, true}) {
-        TestMachine machine;
-        loadShell(machine);
-        machine.drive().write("CONFIG.SYS", "");
-        if (alternatives) machine.drive().write("CONFIG.NET", "");
-        int opened = 0;
-        machine.shell().mainLoop.calls.runSwitchSys = [&](Shell&) { ++opened; };
-        machine.press(typedCharacter('z'));
-        runLoop(machine);
-        EXPECT_EQ(opened, alternatives ? 1 : 0);
-    }
-}
+// Z opening the CONFIG list is observed once the list's dialog is built; the legend and when Z
+// is available are tested with the main screen.
 
 // The interactive interpreter of the DOS prompt is the user's shell: here a script that leaves
 // a mark and returns at once, as after EXIT.
@@ -258,10 +288,6 @@ TEST(StartupToMainLoop, StartupProgramThenSignOnThenTheMainScreen)
     TestMachine machine;
     machine.drive().write("MARK.BAT", "touch startup-ran\r\n");
     test::loadProgram(machine, "//mark");
-    Shell& shell = machine.shell();
-    shell.startupCalls.buildCurrentDirText = buildCurrentDirText;
-    shell.startupCalls.drawMainScreen = drawMainScreen;
-    shell.startupCalls.mainLoop = runMainLoop;
     machine.idle(1s);
     EXPECT_EQ(machine.run([&](Shell& s) {
         runStartup(s);

@@ -100,15 +100,22 @@ TEST(MainScreenLayout, EveryElementInItsCellsAndColours)
     EXPECT_EQ(shell.screen.EditFieldWidth, 25);
 }
 
-TEST(MainScreenLayout, DirectoryLineForTheRoot)
+// The directory is read into the interpreter's CommandBuffer, which must be empty again for the
+// next command.
+TEST(MainScreenLayout, DirectoryLineForTheRootAndASubdirectory)
 {
-    TestMachine machine;
-    Shell& shell = machine.shell();
-    buildCurrentDirText(shell);
-    EXPECT_EQ(textOf(shell.screen.CurrentDirText), "C:\\");
-    EXPECT_EQ(shell.screen.CommandBuffer, decltype(shell.screen.CommandBuffer){});
-    redrawMainScreen(shell);
-    EXPECT_EQ(textAt(machine.pc(), 20, 20, 49), padded("C:\\", 49));
+    for (std::string directory : {"", "WORK\\SUB"}) {
+        TestMachine machine;
+        Shell& shell = machine.shell();
+        std::filesystem::create_directories(machine.drive().root() / "WORK" / "SUB");
+        ASSERT_TRUE(machine.pc().dos.changeDirectory("\\" + directory).ok());
+        buildCurrentDirText(shell);
+        std::string shown = "C:\\" + directory;
+        EXPECT_EQ(textOf(shell.screen.CurrentDirText), shown);
+        EXPECT_EQ(shell.process.CommandBuffer, decltype(shell.process.CommandBuffer){}) << shown;
+        redrawMainScreen(shell);
+        EXPECT_EQ(textAt(machine.pc(), 20, 20, 49), padded(shown, 49));
+    }
 }
 
 struct HeaderCase {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/pc.h"
@@ -11,6 +13,7 @@
 #include "settings/settingsblock.h"
 #include "shell.h"
 #include "startup/arguments.h"
+#include "startup/mainscreen.h"
 #include "startup/process.h"
 #include "startup/programloader.h"
 #include "startup/startup.h"
@@ -18,6 +21,8 @@
 
 namespace vexta {
 namespace {
+
+using namespace std::chrono_literals;
 
 using test::attrAt;
 using test::attrsAre;
@@ -74,7 +79,7 @@ TEST(Startup, QuestionMarkInALaterPlaceIsIgnored)
     TestMachine machine;
     machine.pc().bda.setByte(bda::SHIFT_STATE, bda::NUM_LOCK);
     RunResult result = start(machine, "/N ?");
-    EXPECT_EQ(result.how, RunEnd::Returned);
+    EXPECT_EQ(result.how, RunEnd::ScriptUsedUp);
     EXPECT_EQ(machine.standardOutput().find("Some Command"), std::string::npos);
     EXPECT_EQ(machine.pc().bda.byte(bda::SHIFT_STATE) & bda::NUM_LOCK, 0);
 }
@@ -123,7 +128,7 @@ TEST(Startup, TheSeventhArgumentIsNeverExamined)
 {
     TestMachine machine;
     RunResult result = start(machine, "A B C D E F /E");
-    EXPECT_EQ(result.how, RunEnd::Returned);
+    EXPECT_EQ(result.how, RunEnd::ScriptUsedUp);
     EXPECT_EQ(machine.shell().startup.QuitRequest, 0);
     EXPECT_EQ(machine.pc().dos.breakState(), 0);
     EXPECT_GE(machine.now(), Pc::delayLength(4000));
@@ -136,7 +141,7 @@ TEST(Startup, AStartupProgramRunsTheFirst19CharactersInUpperCase)
     machine.drive().write(name19 + ".bat", "touch ran-" + name19);
     machine.drive().write("abcdefghijklmnopqrstuvwxy.bat", "touch ran-all");
     RunResult result = start(machine, "//" + std::string("abcdefghijklmnopqrstuvwxy"));
-    EXPECT_EQ(result.how, RunEnd::Returned);
+    EXPECT_EQ(result.how, RunEnd::ScriptUsedUp);
     EXPECT_TRUE(std::filesystem::exists(machine.drive().root() / ("ran-" + name19)));
     EXPECT_FALSE(std::filesystem::exists(machine.drive().root() / "ran-all"));
 }
@@ -144,7 +149,7 @@ TEST(Startup, AStartupProgramRunsTheFirst19CharactersInUpperCase)
 TEST(Startup, TwoSlashesAloneRunNothing)
 {
     TestMachine machine;
-    EXPECT_EQ(start(machine, "//").how, RunEnd::Returned);
+    EXPECT_EQ(start(machine, "//").how, RunEnd::ScriptUsedUp);
 }
 
 TEST(Startup, NumLockSwitchTurnsOffOnlyNumLock)
@@ -216,20 +221,29 @@ INSTANTIATE_TEST_SUITE_P(Tails, SplitArguments,
 
 TEST(Startup, TheSignOnScreenIsHeld4000Units)
 {
+    const Nanos held = Pc::delayLength(4000);
     for (bool colour : {true, false}) {
-        TestMachine machine(HostChoices{.colour = colour});
-        machine.press(typedCharacter('k'));
-        std::array<uint8_t, VIDEO_BYTES> shown{};
-        Nanos shownFor{};
-        machine.shell().startupCalls.buildCurrentDirText = [&](Shell& shell) {
-            shown = shell.pc.video.memory;
-            shownFor = machine.now();
-        };
-        loadProgram(machine, "");
-        EXPECT_EQ(machine.run(runStartup).how, RunEnd::Returned);
-        Pc& pc = machine.pc();
-        pc.video.memory = shown;
         SCOPED_TRACE(colour ? "colour" : "monochrome");
+        TestMachine machine(HostChoices{.colour = colour});
+        Pc& pc = machine.pc();
+        std::array<uint8_t, VIDEO_BYTES> shown{};
+        bool keyWaiting = false;
+        bool mainScreenAfter = false;
+        // The key comes at once and must not end the hold; the screen is looked at just before
+        // the hold ends and just after.
+        machine.press(typedCharacter('k'))
+            .idle(held - 1ns)
+            .act([&] {
+                shown = pc.video.memory;
+                keyWaiting = pc.keyboard.ready();
+            })
+            .idle(2ns)
+            .act([&] { mainScreenAfter = textAt(pc, 3, 15, 50) == EXAMPLE_HEADER; });
+        loadProgram(machine, "");
+        EXPECT_EQ(machine.run(runStartup).how, RunEnd::ScriptUsedUp);
+        EXPECT_TRUE(keyWaiting);
+        EXPECT_TRUE(mainScreenAfter);
+        pc.video.memory = shown;
         EXPECT_EQ(pc.video.character(0, 0), 0xB0);
         EXPECT_TRUE(attrsAre(pc, 0, 0, 24, 0x70));
         EXPECT_TRUE(attrsAre(pc, 7, 24, 32, 0x4F));
@@ -243,8 +257,6 @@ TEST(Startup, TheSignOnScreenIsHeld4000Units)
         EXPECT_EQ(attrAt(pc, 9, 57), shadow);
         EXPECT_EQ(attrAt(pc, 10, 24), 0x70);
         EXPECT_EQ(attrAt(pc, 7, 56), 0x70);
-        EXPECT_EQ(shownFor, Pc::delayLength(4000));
-        EXPECT_TRUE(pc.keyboard.ready());  // the key did not end it
     }
 }
 
@@ -262,7 +274,16 @@ TEST(Startup, FindsTheDriverAndTheDosColoursAndFillsInTheConfigDrive)
     EXPECT_EQ(fieldText(s.ChosenConfigPath), "C:\\CONFIG.VXT");
     EXPECT_EQ(fieldText(s.SwapConfigPath), "C:\\CONFIG.VX2");
     EXPECT_EQ(machine.standardOutput(), CLEAR + "\x1b[31m\x1b[44m");
-    EXPECT_TRUE(attrsAre(machine.pc(), 0, 0, 2000, machine.shell().video.CurrentAttr));  // step 14
+    // The whole screen was blanked before the main screen: where the main screen draws nothing,
+    // the frame's outer columns and row 0, no cell of the sign-on screen is left.
+    const Pc& pc = machine.pc();
+    TextAttr blank = machine.shell().video.CurrentAttr;
+    EXPECT_EQ(test::rowText(pc, 0).find('\xB0'), std::string::npos);
+    EXPECT_TRUE(attrsAre(pc, 0, 0, 78, blank));
+    for (int row = 0; row < 25; ++row) {
+        EXPECT_EQ(textAt(pc, row, 0, 1) + textAt(pc, row, 79, 1), "  ") << row;
+        EXPECT_TRUE(attrsAre(pc, row, 0, 1, blank) && attrsAre(pc, row, 79, 1, blank)) << row;
+    }
 }
 
 TEST(Startup, TheConfigDriveIsTheEighthByteWhateverComesFirst)
@@ -289,7 +310,7 @@ struct BreakCase {
     std::string tail;
     std::vector<std::string> environment;
     std::string path;
-    bool fatalInMainLoop;
+    bool quitFromMainLoop;
 };
 
 class StartupBreakState : public ::testing::TestWithParam<BreakCase> {};
@@ -301,14 +322,16 @@ TEST_P(StartupBreakState, EveryExitPutsBackTheStateFoundAtStart)
         TestMachine machine;
         loadProgram(machine, c.tail, c.environment, c.path);
         machine.pc().dos.setBreakState(found);
-        if (c.fatalInMainLoop) {
-            machine.shell().startupCalls.mainLoop = [](Shell& shell) {
-                EXPECT_EQ(shell.pc.dos.breakState(), 0);
-                fatalExit(shell, "stop");
-            };
+        std::optional<uint8_t> inMainLoop;
+        if (c.quitFromMainLoop) {
+            Pc& pc = machine.pc();
+            machine.idle(Pc::delayLength(4000) + 1s).act([&] { inMainLoop = pc.dos.breakState(); }).press(altLetter('Q'));
         }
         EXPECT_EQ(machine.run(runStartup).how, RunEnd::Terminated);
         EXPECT_EQ(machine.pc().dos.breakState(), found) << "found " << int(found);
+        if (c.quitFromMainLoop) {
+            EXPECT_EQ(inMainLoop, uint8_t{0}) << "found " << int(found);
+        }
     }
 }
 
@@ -318,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"exit_switch", "/E", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", false},
                       BreakCase{"path_too_long", "", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(90, 'P'), false},
                       BreakCase{"no_comspec", "", {"PATH=C:\\"}, "C:\\VEXTA.EXE", false},
-                      BreakCase{"fatal_after_start", "", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", true}),
+                      BreakCase{"quit_from_the_main_loop", "", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

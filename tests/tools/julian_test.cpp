@@ -46,7 +46,7 @@ TEST_P(JulianDisplay, ShowsDayOfYearAndDaysLeftOnRowOne)
     EXPECT_EQ(shell.video.CellCursor.offset, cellOffset(12, 40));
     EXPECT_EQ(textAt(pc, 1, 69 + static_cast<int>(text.size()), 80 - 69 - static_cast<int>(text.size())),
               std::string(static_cast<size_t>(80 - 69) - text.size(), ' '));
-    EXPECT_EQ(shell.screen.CommandBuffer, decltype(shell.screen.CommandBuffer){});
+    EXPECT_EQ(shell.process.CommandBuffer, decltype(shell.process.CommandBuffer){});
     EXPECT_EQ(shell.screen.NumberText, decltype(shell.screen.NumberText){});
 }
 

@@ -1,0 +1,7 @@
+#include "sysconfig/switchsys.h"
+
+namespace vexta {
+
+void runSwitchSys(Shell&) {}
+
+}  // namespace vexta
