@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/dos/dos.h"
@@ -46,12 +47,19 @@ TEST(Directories, DiskFiguresAreTheFileSystemsIn64Bits)
 {
     TestMachine machine;
     Dos& dos = machine.pc().dos;
-    struct statvfs figures {};
-    ASSERT_EQ(::statvfs(machine.drive().root().c_str(), &figures), 0);
+    // Other processes write to the same file system, so the free figure is read on both sides
+    // of the call and must lie between the two readings.
+    struct statvfs before {};
+    struct statvfs after {};
+    ASSERT_EQ(::statvfs(machine.drive().root().c_str(), &before), 0);
     DiskSpaceResult space = dos.diskFreeSpace(0);
+    ASSERT_EQ(::statvfs(machine.drive().root().c_str(), &after), 0);
     ASSERT_TRUE(space.ok());
-    EXPECT_EQ(space.totalBytes(), uint64_t{figures.f_blocks} * figures.f_frsize);
-    EXPECT_EQ(space.freeBytes(), uint64_t{figures.f_bavail} * figures.f_frsize);
+    EXPECT_EQ(space.totalBytes(), uint64_t{before.f_blocks} * before.f_frsize);
+    uint64_t freeBefore = uint64_t{before.f_bavail} * before.f_frsize;
+    uint64_t freeAfter = uint64_t{after.f_bavail} * after.f_frsize;
+    EXPECT_GE(space.freeBytes(), std::min(freeBefore, freeAfter));
+    EXPECT_LE(space.freeBytes(), std::max(freeBefore, freeAfter));
     EXPECT_EQ(dos.diskFreeSpace(3).totalBytes(), space.totalBytes());
     EXPECT_EQ(dos.diskFreeSpace(4).error, DOS_ERROR_INVALID_DRIVE);
 
