@@ -148,7 +148,7 @@ Image mainScreen(const std::tm& now, std::string_view directory)
     return image;
 }
 
-Image withPullDown(Image image, PullDown menu)
+Image withPullDown(Image image, PullDown menu, bool printerReady)
 {
     const PullDownLayout& layout = PULL_DOWNS[static_cast<size_t>(menu)];
     bar(image);
@@ -156,6 +156,7 @@ Image withPullDown(Image image, PullDown menu)
     box(image, layout);
     image[2][1] = {static_cast<uint8_t>(layout.digit), 0x70};
     write(image, 24, 0, std::string(80, ' '));
+    if (menu == PullDown::Print && !printerReady) write(image, 24, 18, "           Printer not Ready               ", 0x5E);
     return image;
 }
 

@@ -17,8 +17,8 @@ enum class PullDown { Dos, Maintenance, Screen, Keyboard, Print, Tools, Exit };
 // date and clock of `now` and the activity mark erased.
 Image mainScreen(const std::tm& now, std::string_view directory = "C:\\WORK");
 // The main screen with the bar on row 0 and the pull-down open under its title, item 1
-// highlighted.
-Image withPullDown(Image image, PullDown menu);
+// highlighted; row 24 blank, or in the Print pull-down the printer's not-ready line.
+Image withPullDown(Image image, PullDown menu, bool printerReady = true);
 
 using ScreenAt = std::function<Image(const std::tm&)>;
 
