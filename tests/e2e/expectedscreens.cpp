@@ -178,4 +178,18 @@ std::string differenceFromLiveScreen(const Tmux& tmux, const ScreenAt& screenAt,
     return first;
 }
 
+testing::AssertionResult settlesOn(const Tmux& tmux, const ScreenAt& screenAt, std::chrono::milliseconds span,
+                                   bool markTurns)
+{
+    std::string difference;
+    auto shown = [&] {
+        difference = differenceFromLiveScreen(tmux, screenAt, markTurns);
+        return difference.empty();
+    };
+    if (tmux.eventually(shown, span)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << difference;
+}
+
+const ScreenAt MAIN_SCREEN = [](const std::tm& now) { return mainScreen(now); };
+
 }  // namespace vexta::test

@@ -1,6 +1,9 @@
 #ifndef VEXTA_TESTS_E2E_EXPECTEDSCREENS_H
 #define VEXTA_TESTS_E2E_EXPECTEDSCREENS_H
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -26,6 +29,11 @@ using ScreenAt = std::function<Image(const std::tm&)>;
 // (the time the pane may lag behind on a loaded machine), otherwise the first difference from
 // the screen of now. Where the mark turns, (0, 78) may hold it in any of its phases.
 std::string differenceFromLiveScreen(const Tmux& tmux, const ScreenAt& screenAt, bool markTurns = true);
+// The pane comes to show that screen within the span.
+testing::AssertionResult settlesOn(const Tmux& tmux, const ScreenAt& screenAt, std::chrono::milliseconds span,
+                                   bool markTurns = true);
+// The main screen of mainScreen().
+extern const ScreenAt MAIN_SCREEN;
 
 }  // namespace vexta::test
 

@@ -51,17 +51,9 @@ protected:
     }
 
     // The main screen, complete, with a live clock.
-    static ::testing::AssertionResult showsMainScreen(const Tmux& tmux, std::chrono::milliseconds span)
+    static testing::AssertionResult showsMainScreen(const Tmux& tmux, std::chrono::milliseconds span)
     {
-        std::string difference;
-        bool shown = tmux.eventually(
-            [&] {
-                difference = test::differenceFromLiveScreen(tmux, [](const std::tm& now) { return test::mainScreen(now); });
-                return difference.empty();
-            },
-            span);
-        if (shown) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "not the main screen: " << difference;
+        return test::settlesOn(tmux, test::MAIN_SCREEN, span) << " (not the main screen)";
     }
 
     ProgramCopy copy;

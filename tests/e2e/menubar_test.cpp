@@ -27,26 +27,12 @@ const char* nameOf(PullDown menu)
     return NAMES[static_cast<int>(menu)];
 }
 
-// The screen settles on `screenAt` within the span.
-::testing::AssertionResult settlesOn(const Tmux& tmux, const test::ScreenAt& screenAt, bool markTurns)
-{
-    std::string difference;
-    if (tmux.eventually(
-            [&] {
-                difference = test::differenceFromLiveScreen(tmux, screenAt, markTurns);
-                return difference.empty();
-            },
-            STEP_SPAN))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << difference;
-}
-
 ::testing::AssertionResult showsPullDown(const Tmux& tmux, PullDown menu, bool printerReady = true)
 {
-    auto result = settlesOn(
+    auto result = test::settlesOn(
         tmux,
         [menu, printerReady](const std::tm& now) { return test::withPullDown(test::mainScreen(now), menu, printerReady); },
-        false);
+        STEP_SPAN, false);
     if (!result) result << " (the " << nameOf(menu) << " pull-down)";
     return result;
 }
@@ -68,18 +54,11 @@ protected:
         else
             command.insert(command.begin(), {"env", "-u", "VEXTA_PRN"});
         auto tmux = std::make_unique<Tmux>(command, environment, copy.work());
-        std::string difference;
-        bool shown = tmux->eventually(
-            [&] {
-                difference = test::differenceFromLiveScreen(*tmux, MAIN_SCREEN);
-                return difference.empty();
-            },
-            STARTUP_SPAN);
-        EXPECT_TRUE(shown) << "not the main screen: " << difference;
+        testing::AssertionResult shown = test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN);
+        EXPECT_TRUE(shown) << "(not the main screen)";
         return shown ? std::move(tmux) : nullptr;
     }
 
-    static inline const test::ScreenAt MAIN_SCREEN = [](const std::tm& now) { return test::mainScreen(now); };
     test::ProgramCopy copy;
 };
 
@@ -101,7 +80,7 @@ TEST_F(MenuBarInTmux, F10ThenRightWalksEveryPullDownAroundAndEscReturnsToTheMain
 
     // Closed: row 0 blank, the selection legend back on row 24, the screen digit 1 again.
     tmux->tmux("send-keys Escape");
-    EXPECT_TRUE(settlesOn(*tmux, MAIN_SCREEN, true));
+    EXPECT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
     EXPECT_FALSE(tmux->ended());
 }
 
@@ -114,7 +93,7 @@ TEST_F(MenuBarInTmux, AltPOpensThePrintPullDownWithThePrinterNotReadyLine)
     tmux->tmux("send-keys M-p");
     ASSERT_TRUE(showsPullDown(*tmux, PullDown::Print, false));
     tmux->tmux("send-keys Escape");
-    EXPECT_TRUE(settlesOn(*tmux, MAIN_SCREEN, true));
+    EXPECT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
 }
 
 }  // namespace
