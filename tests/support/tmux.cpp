@@ -48,7 +48,8 @@ std::string commandOutput(const std::string& command)
 
 bool tmuxInstalled() { return !commandOutput("command -v tmux").empty(); }
 
-Tmux::Tmux(const std::vector<std::string>& command, const std::vector<std::string>& environment)
+Tmux::Tmux(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+           const std::filesystem::path& directory)
     : socket_("vexta-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)),
       config_((std::filesystem::temp_directory_path() / (socket_ + ".conf")).string())
 {
@@ -59,7 +60,8 @@ Tmux::Tmux(const std::vector<std::string>& command, const std::vector<std::strin
     std::string line = "env -u NO_COLOR";
     for (const std::string& variable : environment) line += " " + shellWord(variable);
     for (const std::string& word : command) line += " " + shellWord(word);
-    tmux("new-session -d -x 80 -y 25 " + shellWord(line));
+    std::string start = directory.empty() ? "" : "-c " + shellWord(directory.string()) + " ";
+    tmux("new-session -d -x 80 -y 25 " + start + shellWord(line));
 }
 
 Tmux::~Tmux()
@@ -83,7 +85,8 @@ std::string Tmux::format(const std::string& variable) const
 std::unique_ptr<TerminalModel> Tmux::capture() const
 {
     auto model = std::make_unique<TerminalModel>(25, 80);
-    std::vector<std::string> rows = splitLines(tmux("capture-pane -p -e"));
+    // -N keeps trailing blanks, which carry the background of their cells.
+    std::vector<std::string> rows = splitLines(tmux("capture-pane -p -e -N"));
     for (size_t row = 0; row < rows.size() && row < 25; ++row) {
         model->write("\x1b[" + std::to_string(row + 1) + "H");
         model->write(rows[row]);

@@ -2,6 +2,7 @@
 #define VEXTA_TESTS_SUPPORT_TMUX_H
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,10 +21,12 @@ bool tmuxInstalled();
 
 // A tmux server of its own, with one pane of 80 x 25 running a program. The pane stays when
 // the program ends, so that its screen and exit status can be read. NO_COLOR is removed from
-// the program's environment unless given in `environment` ("NAME=value" words).
+// the program's environment unless given in `environment` ("NAME=value" words). The program
+// starts in `directory`, or where the tests run when it is empty.
 class Tmux {
 public:
-    explicit Tmux(const std::vector<std::string>& command, const std::vector<std::string>& environment = {});
+    explicit Tmux(const std::vector<std::string>& command, const std::vector<std::string>& environment = {},
+                  const std::filesystem::path& directory = {});
     ~Tmux();
     Tmux(const Tmux&) = delete;
     Tmux& operator=(const Tmux&) = delete;
