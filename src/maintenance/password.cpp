@@ -96,10 +96,23 @@ void sayWrong(Shell& shell)
     playTone(shell, WRONG_TONE_2_HZ, WRONG_TONE_UNITS);
 }
 
+// Reading a key only moves the ring's head past it: the typed character would stay in the BIOS
+// data area until later keys overwrite it, so the word just read is blanked at once.
+void forgetKeyJustRead(Shell& shell)
+{
+    BiosDataArea& bda = shell.pc.bda;
+    uint16_t head = bda.word(bda::KEYBOARD_HEAD);
+    uint16_t read = head == bda::KEYBOARD_RING ? bda::KEYBOARD_RING_END - 2 : head - 2;
+    shell.pc.disableInterrupts();
+    bda.setWord(read, 0);
+    shell.pc.enableInterrupts();
+}
+
 void readAnswer(Shell& shell)
 {
     for (;;) {
         BiosKey key = waitKey(shell, showJulianDate);
+        forgetKeyJustRead(shell);
         switch (key.scan) {
         case scan::ESC: return;
         case scan::ENTER:

@@ -131,6 +131,20 @@ TEST(AskPasswordScreen, ShowsArrowsMarkAndPromptAndNeverTheTypedCharacters)
     EXPECT_EQ(shell.screen.TextScratch, decltype(shell.screen.TextScratch){});
 }
 
+TEST(AskPasswordMemory, NoTypedCharacterIsLeftInTheKeyboardRing)
+{
+    TestMachine machine;
+    storePassword(machine, "SECRET");
+    machine.type("secret").press(namedKey(scan::ENTER));
+    machine.run([](Shell& shell) { askPassword(shell); });
+    ASSERT_EQ(machine.shell().maintenance.PasswordAccepted, 1);
+    const BiosDataArea& bda = machine.pc().bda;
+    for (uint16_t at = bda::KEYBOARD_RING; at < bda::KEYBOARD_RING_END; at = static_cast<uint16_t>(at + 2))
+        EXPECT_EQ(bda.word(at), 0) << std::hex << at;
+    EXPECT_EQ(std::string(machine.shell().screen.TextScratch.begin(), machine.shell().screen.TextScratch.end()),
+              std::string(machine.shell().screen.TextScratch.size(), '\0'));
+}
+
 TEST(PlayTone, ProgramsTimerTwoAndGatesTheSpeaker)
 {
     TestMachine machine;
