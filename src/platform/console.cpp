@@ -430,10 +430,16 @@ void Console::drain(PtyProcess& process, size_t limit, bool& open)
 int Console::run(Pc& pc, const ProgramLaunch& launch)
 {
     PtyProcess process(launch, CONSOLE_ROWS, CONSOLE_COLUMNS);
+    // A program that ends, or is killed, on the alternate screen leaves it; the DOS screen
+    // it covered comes back, and the next program's alternate screen starts afresh.
     struct Attach {
-        PtyProcess*& slot;
-        ~Attach() { slot = nullptr; }
-    } attach{child_};
+        Console& console;
+        ~Attach()
+        {
+            console.child_ = nullptr;
+            if (console.onAltScreen_) console.input("\x1b[?1049l");
+        }
+    } attach{*this};
     child_ = &process;
     // A fast writer must not shut out the keyboard: take at most this much between key checks.
     constexpr size_t SLICE = 1 << 20;

@@ -226,10 +226,14 @@ std::optional<fs::path> Interpreter::hostPath(std::string_view dosPath) const
         }
         start = end + 1;
     }
+    // As in the DOS file services, a symbolic link is a file: no path goes on through one, so
+    // none leaves the drive by a link.
     fs::path out = root_;
-    for (const std::string& part : parts) {
-        auto found = findEntry(out, part);
-        out = found ? *found : out / part;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        auto found = findEntry(out, parts[i]);
+        out = found ? *found : out / parts[i];
+        std::error_code error;
+        if (i + 1 < parts.size() && fs::is_symlink(fs::symlink_status(out, error))) return std::nullopt;
     }
     return out;
 }
@@ -310,6 +314,16 @@ Interpreter::Flow Interpreter::runTail(std::string_view tail)
 {
     tail = trimLeft(tail);
     if (tail.size() >= 2 && tail[0] == '/' && (tail[1] == 'C' || tail[1] == 'c')) {
+        // Each COMMAND /C is an interpreter of its own; DOS runs out of memory for them too.
+        if (nesting_ >= MAX_NESTING) {
+            say("Insufficient memory\r\n");
+            return Flow::Next;
+        }
+        ++nesting_;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{nesting_};
         runLine(tail.substr(2));
         return Flow::Next;
     }
@@ -317,7 +331,20 @@ Interpreter::Flow Interpreter::runTail(std::string_view tail)
     return Flow::Next;
 }
 
+// A batch file named by a line replaces the batch that ran it, as in DOS, so chains of batch
+// files (a menu batch that names itself at its end) run one after another, never nested.
 Interpreter::Flow Interpreter::runLine(std::string_view line)
+{
+    Flow flow = step(line);
+    while (chainTo_) {
+        fs::path next = std::move(*chainTo_);
+        chainTo_.reset();
+        flow = runBatch(next);
+    }
+    return flow;
+}
+
+Interpreter::Flow Interpreter::step(std::string_view line)
 {
     line = trim(line);
     if (!line.empty() && line[0] == '@') line = trim(line.substr(1));
@@ -345,7 +372,8 @@ Interpreter::Flow Interpreter::runLine(std::string_view line)
         }
         return runTail(rest);
     case Resolved::Kind::Batch:
-        return runBatch(found.path) == Flow::Exit ? Flow::Exit : Flow::Stop;
+        chainTo_ = found.path;
+        return Flow::Stop;
     case Resolved::Kind::Self:
         throw Restart{words(rest)};
     case Resolved::Kind::NotFound:
@@ -378,11 +406,11 @@ Interpreter::Flow Interpreter::runBatch(const fs::path& file)
     for (const std::string& line : lines) {
         std::string_view text = trim(line);
         if (echo_ && !text.empty() && text[0] != '@') say(prompt() + std::string(text) + std::string(CRLF));
-        flow = runLine(text);
+        flow = step(text);
         if (flow != Flow::Next) break;
     }
     echo_ = true;
-    return flow == Flow::Exit ? Flow::Exit : Flow::Next;
+    return flow;
 }
 
 Interpreter::Flow Interpreter::changeDirectory(std::string_view argument)

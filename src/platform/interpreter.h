@@ -51,6 +51,7 @@ public:
 private:
     struct Resolved;
     Resolved resolve(std::string_view word) const;
+    Flow step(std::string_view line);
     Flow runTail(std::string_view tail);
     Flow runBatch(const std::filesystem::path& file);
     Flow changeDirectory(std::string_view argument);
@@ -65,6 +66,9 @@ private:
     Pc& pc_;
     std::filesystem::path root_;
     bool echo_ = true;
+    std::optional<std::filesystem::path> chainTo_;  // the batch file a line handed over to
+    int nesting_ = 0;                               // COMMAND /C inside COMMAND /C
+    static constexpr int MAX_NESTING = 16;
 };
 
 // The environment host programs get: the host's, with TERM set for the console.

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/video.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -184,6 +185,23 @@ TEST(ConsoleRun, ProgramOutputReachesVideoMemory)
     EXPECT_EQ(attrAt(machine.pc(), 1, 0), 0x02);
     EXPECT_EQ(textAt(machine.pc(), 2, 0, 5), "25 80");
     EXPECT_EQ(textAt(machine.pc(), 3, 0, 5), "xterm");
+}
+
+TEST(ConsoleRun, AProgramEndingOnTheAlternateScreenGivesTheDosScreenBack)
+{
+    TestMachine machine;
+    Pc& pc = machine.pc();
+    machine.run([&](Shell& shell) {
+        writeTextAt(shell, 0, 0, "BEFORE");
+        shell.pc.console.run(shell.pc, shellCommand("printf '\\033[?1049hFULL SCREEN'"));
+    });
+    EXPECT_EQ(textAt(pc, 0, 0, 6), "BEFORE");
+    // The next program's alternate screen saves what the shell drew since.
+    machine.run([&](Shell& shell) {
+        writeTextAt(shell, 0, 0, "MENU  ");
+        shell.pc.console.run(shell.pc, shellCommand("printf '\\033[?1049hX\\033[?1049l'"));
+    });
+    EXPECT_EQ(textAt(pc, 0, 0, 6), "MENU  ");
 }
 
 TEST(ConsoleRun, TypedKeysAndTheF4AssignmentReachTheProgram)

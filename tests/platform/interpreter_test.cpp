@@ -86,6 +86,32 @@ TEST(Interpreter, ChangesDirectoryAndDriveTheDosWay)
     EXPECT_EQ(interpreter.hostPath("D:\\X"), std::nullopt);
 }
 
+// A batch file that names itself at its end runs again in place of itself, as often as it is
+// named: ten thousand rounds would overflow the stack if each round nested in the last.
+TEST(Interpreter, ABatchFileNamingABatchFileHandsOverInsteadOfNesting)
+{
+    TestMachine machine;
+    machine.drive().write("LOOP.BAT", "@ECHO OFF\r\nPAUSE\r\nLOOP\r\nECHO never\r\n");
+    constexpr int ROUNDS = 10000;
+    for (int i = 0; i < ROUNDS; ++i) machine.press(namedKey(scan::SPACE));
+    auto result = machine.run([](Shell& shell) { shell.pc.interpreter.runLine("LOOP"); });
+    EXPECT_EQ(result.how, test::RunEnd::ScriptUsedUp) << "the last PAUSE waits for a key that never comes";
+    EXPECT_FALSE(machine.pc().keyReady());
+    EXPECT_FALSE(shows(machine, "never"));
+}
+
+TEST(Interpreter, DosPathsNeverGoOnThroughALink)
+{
+    TestMachine machine;
+    fs::create_directory_symlink("/usr/bin", machine.drive().root() / "OUT");
+    Interpreter& interpreter = machine.pc().interpreter;
+    EXPECT_EQ(interpreter.hostPath("C:\\OUT\\ID"), std::nullopt);
+    EXPECT_EQ(interpreter.hostPath("C:\\OUT"), fs::weakly_canonical(machine.drive().root()) / "OUT") << "the link itself is a file";
+    runLines(machine, {"C:\\OUT\\ID"});
+    EXPECT_TRUE(shows(machine, "Bad command or file name"));
+    EXPECT_FALSE(shows(machine, "uid="));
+}
+
 TEST(Interpreter, EchoPrintsAndSwitchesEchoing)
 {
     TestMachine machine;

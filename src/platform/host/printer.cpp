@@ -55,7 +55,7 @@ bool HostPrinter::ready() const
         std::string folder = std::filesystem::path(target_).parent_path().string();
         return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
     }
-    case Kind::Queue: return true;
+    case Kind::Queue: return !failed_;
     case Kind::None: break;
     }
     return false;
@@ -66,7 +66,7 @@ bool HostPrinter::write(std::span<const uint8_t> bytes, std::chrono::nanoseconds
     lastWrite_ = now;
     switch (kind_) {
     case Kind::File: return appendToFile(bytes);
-    case Kind::Queue: return (job_ >= 0 || startJob()) && sendToJob(bytes);
+    case Kind::Queue: return writeToQueue(bytes);
     case Kind::None: break;
     }
     return false;
@@ -74,7 +74,44 @@ bool HostPrinter::write(std::span<const uint8_t> bytes, std::chrono::nanoseconds
 
 void HostPrinter::idle(std::chrono::nanoseconds now)
 {
-    if (job_ >= 0 && now - lastWrite_ >= JOB_PAUSE) endJob();
+    reapSpooler(false);
+    if (job_ >= 0 && (failed_ || now - lastWrite_ >= JOB_PAUSE)) endJob();
+}
+
+// A job whose spooler gave up fails its writes and leaves the printer not ready until the next
+// job is started; a new write starts one.
+bool HostPrinter::writeToQueue(std::span<const uint8_t> bytes)
+{
+    reapSpooler(false);
+    if (job_ >= 0 && failed_) {
+        endJob();
+        return false;
+    }
+    if (job_ < 0) {
+        failed_ = false;
+        if (!startJob()) {
+            failed_ = true;
+            return false;
+        }
+    }
+    if (sendToJob(bytes)) return true;
+    failed_ = true;
+    return false;
+}
+
+// lp reads its job to the end: one that ends while the job is still open, or ends with a
+// failure, did not print it.
+void HostPrinter::reapSpooler(bool block)
+{
+    if (spooler_ <= 0) return;
+    int status = 0;
+    pid_t got;
+    do {
+        got = ::waitpid(spooler_, &status, block ? 0 : WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return;
+    if (got < 0 || job_ >= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed_ = true;
+    spooler_ = -1;
 }
 
 bool HostPrinter::appendToFile(std::span<const uint8_t> bytes)
@@ -140,12 +177,7 @@ void HostPrinter::endJob()
         ::close(job_);
         job_ = -1;
     }
-    if (spooler_ > 0) {
-        int status = 0;
-        while (::waitpid(spooler_, &status, 0) < 0 && errno == EINTR) {
-        }
-        spooler_ = -1;
-    }
+    reapSpooler(true);
 }
 
 }  // namespace vexta

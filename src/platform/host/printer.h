@@ -21,7 +21,7 @@ public:
     HostPrinter& operator=(const HostPrinter&) = delete;
 
     bool present() const { return kind_ != Kind::None; }
-    // A file destination is ready while it can be written; a queue while it is named.
+    // A file destination is ready while it can be written; a queue unless its last job failed.
     bool ready() const;
     bool write(std::span<const uint8_t> bytes, std::chrono::nanoseconds now);
     // Ends the open job once nothing has been written for JOB_PAUSE.
@@ -35,12 +35,15 @@ private:
     bool appendToFile(std::span<const uint8_t> bytes);
     bool startJob();
     bool sendToJob(std::span<const uint8_t> bytes);
+    bool writeToQueue(std::span<const uint8_t> bytes);
+    void reapSpooler(bool block);
 
     Kind kind_ = Kind::None;
     std::string target_;  // the path, or the queue name
     std::string lpProgram_;
     int job_ = -1;        // the job's standard input
     pid_t spooler_ = -1;
+    bool failed_ = false;  // the last job's spooler did not take it
     std::chrono::nanoseconds lastWrite_{0};
 };
 

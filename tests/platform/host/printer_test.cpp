@@ -84,6 +84,24 @@ TEST(HostPrinter, AQueueGetsOneRawJobPerPrintout)
     EXPECT_EQ(test::contentOf(dir.root() / "job0.args"), "-d Office_1 -o raw\n");
     EXPECT_EQ(test::contentOf(dir.root() / "job0.data"), "\x1b@page one");
     EXPECT_EQ(test::contentOf(dir.root() / "job2.data"), "second");
+    EXPECT_TRUE(printer.ready());
+}
+
+// A queue lp refuses: the bytes already handed over cannot be called back, but from then on the
+// printer is not ready; a later write tries a new job, which fails the same way.
+TEST(HostPrinter, AJobTheSpoolerRefusesMakesTheQueueNotReady)
+{
+    test::TempDrive dir;
+    fs::path script = dir.write("lp", "#!/bin/sh\necho 'lp: no such queue' >&2\nexit 1\n");
+    ::chmod(script.c_str(), 0755);
+    HostPrinter printer("lp:Nowhere", script.string());
+    EXPECT_TRUE(printer.ready());
+    printer.write(bytesOf("page"), seconds(1));
+    printer.endJob();
+    EXPECT_FALSE(printer.ready());
+    printer.write(bytesOf("more"), seconds(2));
+    printer.endJob();
+    EXPECT_FALSE(printer.ready()) << "the next job is refused too";
 }
 
 TEST(HostPrinter, AMissingSpoolerIsNotReady)
