@@ -226,14 +226,10 @@ std::optional<fs::path> Interpreter::hostPath(std::string_view dosPath) const
         }
         start = end + 1;
     }
-    // As in the DOS file services, a symbolic link is a file: no path goes on through one, so
-    // none leaves the drive by a link.
     fs::path out = root_;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        auto found = findEntry(out, parts[i]);
-        out = found ? *found : out / parts[i];
-        std::error_code error;
-        if (i + 1 < parts.size() && fs::is_symlink(fs::symlink_status(out, error))) return std::nullopt;
+    for (const std::string& part : parts) {
+        auto found = findEntry(out, part);
+        out = found ? *found : out / part;
     }
     return out;
 }

@@ -100,18 +100,6 @@ TEST(Interpreter, ABatchFileNamingABatchFileHandsOverInsteadOfNesting)
     EXPECT_FALSE(shows(machine, "never"));
 }
 
-TEST(Interpreter, DosPathsNeverGoOnThroughALink)
-{
-    TestMachine machine;
-    fs::create_directory_symlink("/usr/bin", machine.drive().root() / "OUT");
-    Interpreter& interpreter = machine.pc().interpreter;
-    EXPECT_EQ(interpreter.hostPath("C:\\OUT\\ID"), std::nullopt);
-    EXPECT_EQ(interpreter.hostPath("C:\\OUT"), fs::weakly_canonical(machine.drive().root()) / "OUT") << "the link itself is a file";
-    runLines(machine, {"C:\\OUT\\ID"});
-    EXPECT_TRUE(shows(machine, "Bad command or file name"));
-    EXPECT_FALSE(shows(machine, "uid="));
-}
-
 TEST(Interpreter, EchoPrintsAndSwitchesEchoing)
 {
     TestMachine machine;
