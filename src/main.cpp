@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/commandline.h"
+#include "platform/host/fdio.h"
 #include "platform/host/realhost.h"
 #include "platform/pc.h"
 #include "platform/selfimage.h"
@@ -23,15 +24,6 @@ struct RunEnd {
     std::string linesLeft;
 };
 
-void writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
 
 std::vector<std::string> hostEnvironment()
 {
@@ -83,8 +75,8 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     switch (vexta::hostRequest(arguments)) {
-    case vexta::HostRequest::Help: writeAll(STDOUT_FILENO, vexta::hostHelpText()); return 0;
-    case vexta::HostRequest::Version: writeAll(STDOUT_FILENO, vexta::versionText()); return 0;
+    case vexta::HostRequest::Help: vexta::writeAll(STDOUT_FILENO, vexta::hostHelpText()); return 0;
+    case vexta::HostRequest::Version: vexta::writeAll(STDOUT_FILENO, vexta::versionText()); return 0;
     case vexta::HostRequest::Run: break;
     }
     vexta::RealHost host;

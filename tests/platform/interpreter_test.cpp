@@ -9,6 +9,7 @@
 #include "platform/interpreter.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "support/scopedenv.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -17,28 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::attrsAre;
 using test::rowText;
+using test::ScopedEnv;
 using test::TestMachine;
-
-// A host environment variable set for one test.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 fs::path script(const TestMachine& machine, const std::string& relative, const std::string& body)
 {
@@ -144,7 +125,7 @@ TEST(Interpreter, LooksUpACommandNameAgainWithoutRegardToCase)
     TestMachine machine;
     script(machine, "bin/vx-Tool", "echo tool ran with $1");
     script(machine, "here/Local-Tool", "echo local ran");
-    ScopedVariable path("PATH", (machine.drive().root() / "bin").string() + ":/usr/bin:/bin");
+    ScopedEnv path("PATH", (machine.drive().root() / "bin").string() + ":/usr/bin:/bin");
     runLines(machine, {"VX-TOOL ARG", "CD HERE", "./LOCAL-TOOL"});
     EXPECT_TRUE(shows(machine, "tool ran with ARG"));
     EXPECT_TRUE(shows(machine, "local ran"));
@@ -224,7 +205,7 @@ TEST(Interpreter, ALineWithoutEnterIsNotRun)
 TEST(Interpreter, CommandIsTheUsersInteractiveShell)
 {
     TestMachine machine;
-    ScopedVariable shell("SHELL", "/bin/sh");
+    ScopedEnv shell("SHELL", "/bin/sh");
     machine.type("echo inside; exit").press(namedKey(scan::ENTER));
     runLines(machine, {"COMMAND", "ECHO back"});
     EXPECT_TRUE(shows(machine, "inside"));

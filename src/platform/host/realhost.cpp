@@ -11,6 +11,7 @@
 
 #include "platform/bda.h"
 #include "platform/host/clock.h"
+#include "platform/host/fdio.h"
 #include "platform/pc.h"
 
 namespace vexta {
@@ -35,14 +36,6 @@ const char* setting(const char* name)
     return value && *value ? value : nullptr;
 }
 
-void writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/bda.h"
+#include "platform/host/fdio.h"
 #include "platform/host/signals.h"
 
 namespace vexta {
@@ -24,15 +25,6 @@ constexpr uint8_t KG_SHIFT_BIT = 1 << 0, KG_ALTGR_BIT = 1 << 1, KG_CTRL_BIT = 1 
                   KG_SHIFTL_BIT = 1 << 4, KG_SHIFTR_BIT = 1 << 5, KG_CTRLL_BIT = 1 << 6, KG_CTRLR_BIT = 1 << 7;
 constexpr uint8_t LOCK_SCROLL = 1, LOCK_NUM = 2, LOCK_CAPS = 4;
 
-void writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone: nothing more can be shown
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
 
 bool isConsole(int fd)
 {

@@ -18,36 +18,14 @@
 #include "platform/host/terminalmodel.h"
 #include "platform/pc.h"
 #include "programs/demopattern.h"
+#include "support/scopedenv.h"
 
 namespace vexta {
 namespace {
 
 using namespace std::chrono_literals;
 using test::Pty;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 bool sameMode(const termios& a, const termios& b)
 {

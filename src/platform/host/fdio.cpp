@@ -1,0 +1,19 @@
+#include "platform/host/fdio.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vexta {
+
+void writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+}  // namespace vexta
