@@ -1,0 +1,7 @@
+#include "tools/erasebranch.h"
+
+namespace vexta {
+
+void runEraseBranch(Shell&) {}
+
+}  // namespace vexta

@@ -1,0 +1,7 @@
+#include "tools/filestrip.h"
+
+namespace vexta {
+
+void runFileStrip(Shell&) {}
+
+}  // namespace vexta

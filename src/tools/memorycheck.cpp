@@ -1,0 +1,7 @@
+#include "tools/memorycheck.h"
+
+namespace vexta {
+
+void runMemoryCheck(Shell&) {}
+
+}  // namespace vexta
