@@ -20,7 +20,7 @@ constexpr double SUB_DROP = 1.4;
 constexpr int TAB_COLUMNS = 8;
 constexpr double NEAR = 0.01;  // positions closer than this are the same
 constexpr size_t TAB_LIST_LIMIT = 64;  // a tab list that never ends is cut off here
-constexpr double LONGEST_PAGE = 22 * POINTS_PER_INCH;
+constexpr double LONGEST_PAGE = PAPER_HEIGHT;  // the forms are letter sheets
 
 // The parameter bytes after ESC and the command letter; commands not listed take none.
 struct EscapeShape {
@@ -193,11 +193,11 @@ void EscpPrinter::escape(uint8_t command, std::span<const uint8_t> p)
     case '3': lineSpacing_ = p[0] * POINTS_PER_INCH / 216; break;
     case 'A': lineSpacing_ = p[0] * POINTS_PER_INCH / 72; break;
     case '+': lineSpacing_ = p[0] * POINTS_PER_INCH / 360; break;
-    case 'N': skipLength_ = std::min(p[0] * lineSpacing_, pageLength_ - lineSpacing_); break;
+    case 'N': skipLength_ = std::clamp(p[0] * lineSpacing_, 0.0, std::max(0.0, pageLength_ - lineSpacing_)); break;
     case 'O': skipLength_ = 0; break;
     case 'C': {
         double length = p[0] == NUL ? p[1] * POINTS_PER_INCH : p[0] * lineSpacing_;
-        if (length >= lineSpacing_ && length <= LONGEST_PAGE) {
+        if (length > 0 && length >= lineSpacing_ && length <= LONGEST_PAGE) {
             pageLength_ = length;
             skipLength_ = 0;
         }
