@@ -33,8 +33,12 @@ std::vector<std::string> nonBlankLines(const std::string& pageText)
 {
     std::vector<std::string> lines;
     std::istringstream in(pageText);
-    for (std::string line; std::getline(in, line);)
-        if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line.substr(line.find_first_not_of(' ')));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string joined;
+        for (std::string word; words >> word;) joined += (joined.empty() ? "" : " ") + word;
+        if (!joined.empty()) lines.push_back(joined);
+    }
     return lines;
 }
 

@@ -12,7 +12,7 @@ namespace vexta::test {
 bool popplerInstalled();
 // The text of every page, as pdftotext lays it out.
 std::vector<std::string> pdfPageTexts(const std::filesystem::path& pdf);
-// The non-blank lines of a page's text.
+// The non-blank lines of a page's text, each with its words one blank apart.
 std::vector<std::string> nonBlankLines(const std::string& pageText);
 // The font names pdffonts lists, without the subset prefix.
 std::vector<std::string> pdfFonts(const std::filesystem::path& pdf);
