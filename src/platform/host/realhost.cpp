@@ -245,6 +245,7 @@ void RealHost::noDisplay()
 
 int RealHost::finish(int returnCode, std::string_view linesLeft)
 {
+    printer_.endJob();  // a restart replaces the process: the printout in progress ends here
     if (terminal_) terminal_->giveBack();
     signals_.reset();
     writeAll(out_, linesLeft);

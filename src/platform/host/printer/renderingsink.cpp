@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform/host/fdio.h"
@@ -53,7 +54,7 @@ void RenderingSink::endJob()
 bool RenderingSink::writeDocument(const std::vector<uint8_t>& pdf) const
 {
     std::filesystem::path part = file_;
-    part += ".part";
+    part += "." + std::to_string(::getpid()) + ".part";
     int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) return false;
     bool ok = writeAll(fd, std::string_view(reinterpret_cast<const char*>(pdf.data()), pdf.size()));

@@ -145,7 +145,7 @@ TEST_F(PdfPrinter, EachPrintoutAddsItsPagesToTheFile)
     std::vector<std::string> fonts = test::pdfFonts(pdf);
     std::sort(fonts.begin(), fonts.end());
     EXPECT_EQ(fonts, (std::vector<std::string>{"DejaVuSansMono", "DejaVuSansMono-Bold"})) << "bold outlived the pause";
-    EXPECT_FALSE(fs::exists(dir.root() / "run.pdf.part"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1) << "nothing left beside it";
 }
 
 TEST_F(PdfPrinter, APdfFileInAFolderThatCannotBeWrittenIsNotReady)
