@@ -16,6 +16,8 @@ namespace vexta::test {
 // The pull-downs in the order of their titles on the bar.
 enum class PullDown { Dos, Maintenance, Screen, Keyboard, Print, Tools, Exit };
 
+// The sign-on screen, with its shadow on a colour terminal.
+Image signOnScreen(bool colour);
 // The main screen of the shipped settings, its directory line showing `directory`, with the
 // date and clock of `now` and the activity mark erased.
 Image mainScreen(const std::tm& now, std::string_view directory = "C:\\WORK");
