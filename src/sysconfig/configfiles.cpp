@@ -1,7 +1,8 @@
 #include "sysconfig/configfiles.h"
 
-#include <cctype>
+#include <algorithm>
 
+#include "platform/dos/names.h"
 #include "platform/pc.h"
 #include "shell.h"
 #include "startup/process.h"
@@ -11,28 +12,21 @@ namespace vexta {
 namespace {
 
 constexpr std::string_view CONFIG_BASE = "CONFIG.";
-constexpr std::string_view SYS_EXTENSION = "SYS";
 constexpr uint8_t NORMAL_FILES = 0;
 constexpr size_t DRIVE_PREFIX = 3;  // "C:\"
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
 
 std::string_view foundConfigName(Shell& shell) { return foundName(shell.switchSys.ConfigFindRecord); }
 
 }  // namespace
+
+std::string_view rootName(std::string_view path) { return path.substr(std::min(path.size(), DRIVE_PREFIX)); }
 
 std::string_view configExtension(std::string_view name)
 {
     return name.size() > CONFIG_BASE.size() ? name.substr(CONFIG_BASE.size()) : std::string_view{};
 }
 
-bool isConfigSys(std::string_view name) { return equalsIgnoringCase(configExtension(name), SYS_EXTENSION); }
+bool isConfigSys(std::string_view name) { return equalFolded(configExtension(name), SYS_EXTENSION); }
 
 size_t findOtherConfigs(Shell& shell, std::span<std::string> names)
 {

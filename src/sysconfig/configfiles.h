@@ -11,6 +11,10 @@ namespace vexta {
 
 struct Shell;
 
+inline constexpr std::string_view SYS_EXTENSION = "SYS";
+
+// A file's name in a path of the boot drive's root: what follows "C:\".
+std::string_view rootName(std::string_view path);
 // What follows "CONFIG." in a name the CONFIG pattern matched; empty for plain CONFIG.
 std::string_view configExtension(std::string_view name);
 // CONFIG.SYS in any case: host names keep theirs, and config.sys is the same file to the user.

@@ -11,6 +11,7 @@
 #include "screen/video.h"
 #include "shell.h"
 #include "startup/process.h"
+#include "sysconfig/configfiles.h"
 #include "sysconfig/switchsys.h"
 #include "tools/julian.h"
 
@@ -24,7 +25,6 @@ constexpr size_t TITLE_CELLS = 43;  // up to the frame at column 78
 constexpr int FIRST_LINE_ROW = 5;
 constexpr int LINE_COLUMN = 6;
 constexpr uint8_t READ_ONLY = 0;
-constexpr size_t DRIVE_PREFIX = 3;  // "C:\"
 constexpr uint8_t LINE_FEED = 0x0A;
 constexpr uint8_t CARRIAGE_RETURN = 0x0D;
 
@@ -81,7 +81,7 @@ void viewConfigFile(Shell& shell)
     clearWorkArea(shell);
     drawBottomFrameLine(shell);
     clearPromptRow(shell);
-    std::string_view name = fieldText(shell.startup.ChosenConfigPath).substr(DRIVE_PREFIX);
+    std::string_view name = rootName(fieldText(shell.startup.ChosenConfigPath));
     writeTextAt(shell, TITLE_ROW, TITLE_COLUMN, name.substr(0, TITLE_CELLS));
     if (size_t count = readHead(shell, buffer)) showLines(shell, buffer.first(count));
     waitForEscape(shell);

@@ -33,8 +33,6 @@ constexpr TextAttr BAR_ATTR = 0x70;
 constexpr int EXTENSION_ROW = 22;
 constexpr int EXTENSION_COLUMN = 71;
 constexpr size_t EXTENSION_CELLS = 3;
-constexpr std::string_view SYS_EXTENSION = "SYS";
-constexpr size_t DRIVE_PREFIX = 3;  // "C:\"
 
 constexpr LegendPiece LIST_TEXTS[] = {
     {3, 31, Piece::Words, "CONFIG.???  FILES"},
@@ -232,9 +230,9 @@ void showConfigBar(Shell& shell)
 void takeChosenExtension(Shell& shell, int row)
 {
     StartupState& paths = shell.startup;
-    std::string_view name =
-        row == CONFIG_SYS_ROW ? fieldText(paths.ConfigSysPath).substr(DRIVE_PREFIX) : listedName(shell, row);
-    std::string path(fieldText(paths.ChosenConfigPath).substr(0, DRIVE_PREFIX));
+    std::string_view name = row == CONFIG_SYS_ROW ? rootName(fieldText(paths.ConfigSysPath)) : listedName(shell, row);
+    std::string_view chosen = fieldText(paths.ChosenConfigPath);
+    std::string path(chosen.substr(0, chosen.size() - rootName(chosen).size()));
     setField(paths.ChosenConfigPath, path.append(name));
 }
 
