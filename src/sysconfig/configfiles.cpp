@@ -17,6 +17,10 @@ constexpr size_t DRIVE_PREFIX = 3;  // "C:\"
 
 std::string_view foundConfigName(Shell& shell) { return foundName(shell.switchSys.ConfigFindRecord); }
 
+// A host name may hold a backslash or a wildcard: no DOS path names that file, and one with a
+// backslash names another, below a folder, that the switch would rename in its place.
+bool dosCanName(std::string_view name) { return name.find_first_of("\\*?") == std::string_view::npos; }
+
 }  // namespace
 
 std::string_view rootName(std::string_view path) { return path.substr(std::min(path.size(), DRIVE_PREFIX)); }
@@ -35,7 +39,7 @@ size_t findOtherConfigs(Shell& shell, std::span<std::string> names)
     size_t count = 0;
     for (bool found = dos.findFirst(fieldText(shell.startup.ConfigPattern), NORMAL_FILES).ok();
          found && count < names.size(); found = dos.findNext().ok()) {
-        if (isConfigSys(foundConfigName(shell))) continue;
+        if (isConfigSys(foundConfigName(shell)) || !dosCanName(foundConfigName(shell))) continue;
         names[count++] = foundConfigName(shell);
     }
     return count;

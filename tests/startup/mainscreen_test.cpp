@@ -212,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchSysCase{"hostCase", {"config.sys", "Config.Net"}, 1},
                       SwitchSysCase{"sysInTwoSpellings", {"config.sys", "CONFIG.SYS"}, 0},
                       SwitchSysCase{"longExtension", {"CONFIG.SYS", "CONFIG.original"}, 1},
+                      SwitchSysCase{"noDosPathNamesIt", {"CONFIG.SYS", "CONFIG.A\\B", "CONFIG.*"}, 0},
                       SwitchSysCase{"otherInSubdirectory", {"CONFIG.SYS", "DOS/CONFIG.NET"}, 0},
                       SwitchSysCase{"directoryIsNoFile", {"CONFIG.SYS", "CONFIG.OLD/KEEP"}, 0},
                       SwitchSysCase{"hostComspecBootsFromC", {"CONFIG.SYS", "CONFIG.NET"}, 1, "/usr/bin/sh"},

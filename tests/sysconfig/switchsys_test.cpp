@@ -77,6 +77,15 @@ TEST(SwitchSysList, NamesOfAnyLengthAreListedAsTheHostSpellsThem)
     EXPECT_EQ(textAt(pc, 9, 78, 1), "\xB3");
 }
 
+// "CONFIG.A\B" would reach B in the folder CONFIG.A, and "CONFIG.?" no file at all.
+TEST(SwitchSysList, NamesNoDosPathCanReachAreNotListed)
+{
+    SwitchSysMachine sys({{"CONFIG.SYS", ""}, {"CONFIG.A\\B", ""}, {"CONFIG.A/B", ""}, {"CONFIG.?", ""}, {"CONFIG.NET", ""}});
+    ASSERT_FALSE(sys.keys({Z_KEY}).run());
+    EXPECT_EQ(textAt(sys.machine.pc(), 6, 6, 14), "B - CONFIG.NET");
+    EXPECT_EQ(textAt(sys.machine.pc(), 7, 6, 14), std::string(14, ' '));
+}
+
 struct BarCase {
     const char* name;
     std::vector<Keystroke> keys;
