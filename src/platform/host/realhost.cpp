@@ -268,7 +268,7 @@ void RealHost::output(int handle, std::span<const uint8_t> bytes)
 {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!terminal_) {
-        writeAll(handle == 2 ? STDERR_FILENO : out_, text);
+        writeAll(handle == 2 ? STDERR_FILENO : out_, plain_[handle == 2 ? 1 : 0].filter(text));
         return;
     }
     if (handle == 2) heldError_ += text;
