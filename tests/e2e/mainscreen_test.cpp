@@ -160,6 +160,23 @@ TEST_F(MainScreenInTmux, F3OpensTheUsersShellUnderTheBannerAndExitReturns)
 // Alt+X with nothing changed: no question, the terminal as it was, the program file untouched.
 // tmux forgets the cursor of a pane that has died, so the cursor is read from the program's own
 // output, recorded from its first byte: the program waits for a line until the recording runs.
+// Typed while the pane is too small for the screen, keys wait; Ctrl-C, which carries the scan
+// code of C, drops them and itself: no command runs.
+TEST_F(MainScreenInTmux, KeysTypedIntoATooSmallPaneWaitUnseen)
+{
+    copy.setCommand(2, "touch ran.txt");
+    auto tmux = start();
+    ASSERT_TRUE(showsMainScreen(*tmux, STARTUP_SPAN));
+    tmux->tmux("resize-window -x 70 -y 20");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(1, 0, 45) == ascii("Make the window larger: keys wait until then."); },
+                                 STEP_SPAN))
+        << "no notice";
+    tmux->tmux("send-keys C-c");
+    tmux->tmux("resize-window -x 80 -y 25");
+    EXPECT_TRUE(showsMainScreen(*tmux, STEP_SPAN));
+    EXPECT_FALSE(std::filesystem::exists(copy.work() / "ran.txt")) << "command C ran";
+}
+
 TEST_F(MainScreenInTmux, AltXQuitsAndLeavesTheTerminalAsItWas)
 {
     std::vector<uint8_t> program = copy.content();

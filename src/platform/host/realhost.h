@@ -51,6 +51,7 @@ private:
     void render(Pc& pc);
     bool takeInput(Pc& pc);
     bool deliver(Pc& pc);
+    void holdKeys();
     bool sampleConsoleShift(Pc& pc);
     bool handleSignals(Pc& pc);
     bool waitForInput(Nanos until, int otherFd = -1);
