@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "platform/codepage.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/furniture.h"
@@ -81,8 +83,8 @@ void viewConfigFile(Shell& shell)
     clearWorkArea(shell);
     drawBottomFrameLine(shell);
     clearPromptRow(shell);
-    std::string_view name = rootName(fieldText(shell.startup.ChosenConfigPath));
-    writeTextAt(shell, TITLE_ROW, TITLE_COLUMN, name.substr(0, TITLE_CELLS));
+    std::string name = cp437FromUtf8(rootName(fieldText(shell.startup.ChosenConfigPath)));
+    writeTextAt(shell, TITLE_ROW, TITLE_COLUMN, std::string_view(name).substr(0, TITLE_CELLS));
     if (size_t count = readHead(shell, buffer)) showLines(shell, buffer.first(count));
     waitForEscape(shell);
     drawConfigList(shell);

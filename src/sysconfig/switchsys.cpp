@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "maintenance/password.h"
+#include "platform/codepage.h"
 #include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
@@ -99,10 +100,11 @@ void placeConfigBar(Shell& shell, int row)
 void listFile(Shell& shell, int row, std::string_view name)
 {
     const char letter = rowLetter(row);
+    const std::string shown = cp437FromUtf8(name);
     const LegendPiece line[] = {
         {row, LETTER_COLUMN, Piece::KeyName, std::string_view(&letter, 1)},
         {row, DASH_COLUMN, Piece::Words, "-"},
-        {row, NAME_COLUMN, Piece::Words, name.substr(0, NAME_CELLS)},
+        {row, NAME_COLUMN, Piece::Words, std::string_view(shown).substr(0, NAME_CELLS)},
     };
     showLegend(shell, line);
 }
@@ -238,7 +240,7 @@ void takeChosenExtension(Shell& shell, int row)
 
 void showViewExtension(Shell& shell)
 {
-    std::string cells(rowExtension(shell, selectedRow(shell)).substr(0, EXTENSION_CELLS));
+    std::string cells = cp437FromUtf8(rowExtension(shell, selectedRow(shell)));
     cells.resize(EXTENSION_CELLS, ' ');
     writeTextAt(shell, EXTENSION_ROW, EXTENSION_COLUMN, cells);
 }

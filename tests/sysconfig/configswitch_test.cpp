@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                    'b',
                    {},
                    {{"CONFIG.SYS", "backup"}, {"Config.backup", "sys"}}},
+        SwitchCase{"utf8Name", {{"CONFIG.SYS", "sys"}, {"CONFIG.\u00e9t\u00e9", "summer"}}, 'b', {},
+                   {{"CONFIG.SYS", "summer"}, {"CONFIG.\u00e9t\u00e9", "sys"}}},
         SwitchCase{"shortExtension", {{"CONFIG.SYS", "sys"}, {"CONFIG.NT", "nt"}}, 'b', {},
                    {{"CONFIG.SYS", "nt"}, {"CONFIG.NT", "sys"}}},
         SwitchCase{"noExtension", {{"CONFIG.SYS", "sys"}, {"CONFIG", "plain"}}, 'b', {},

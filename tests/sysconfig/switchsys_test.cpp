@@ -60,12 +60,17 @@ TEST(SwitchSysList, TenOtherFilesListTheFirstNineOnBToJ)
     EXPECT_EQ(textAt(pc, 15, 6, 14), std::string(14, ' '));
 }
 
-// Host names are listed whole, however long their extension; one too long for the row shows
-// its start and leaves the frame alone.
+// Host names are listed whole, however long their extension, and by their CP437 glyphs; one too
+// long for the row shows its start and leaves the frame alone.
 TEST(SwitchSysList, NamesOfAnyLengthAreListedAsTheHostSpellsThem)
 {
     const std::string longName = "CONFIG." + std::string(80, 'x');
-    SwitchSysMachine sys({{"config.sys", ""}, {"CONFIG.NT", ""}, {"Config.backup", ""}, {longName, ""}, {"CONFIG", ""}});
+    SwitchSysMachine sys({{"config.sys", ""},
+                          {"CONFIG.NT", ""},
+                          {"Config.backup", ""},
+                          {longName, ""},
+                          {"CONFIG", ""},
+                          {"CONFIG.\u00e9t\u00e9", ""}});
     ASSERT_FALSE(sys.keys({Z_KEY}).run());
 
     const Pc& pc = sys.machine.pc();
@@ -75,6 +80,7 @@ TEST(SwitchSysList, NamesOfAnyLengthAreListedAsTheHostSpellsThem)
     EXPECT_EQ(textAt(pc, 8, 6, 13), "D - CONFIG.NT");
     EXPECT_EQ(textAt(pc, 9, 10, 68), longName.substr(0, 68));
     EXPECT_EQ(textAt(pc, 9, 78, 1), "\xB3");
+    EXPECT_EQ(textAt(pc, 10, 6, 14), "F - CONFIG.\x82t\x82") << "by its CP437 glyphs";
 }
 
 // "CONFIG.A\B" would reach B in the folder CONFIG.A, and "CONFIG.?" no file at all.
