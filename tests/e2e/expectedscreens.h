@@ -13,6 +13,10 @@
 
 namespace vexta::test {
 
+// Sign-on (4 s) and start-up, with room for a loaded machine; and a step of a run.
+inline constexpr std::chrono::seconds STARTUP_SPAN{30};
+inline constexpr std::chrono::seconds STEP_SPAN{15};
+
 // The pull-downs in the order of their titles on the bar.
 enum class PullDown { Dos, Maintenance, Screen, Keyboard, Print, Tools, Exit };
 

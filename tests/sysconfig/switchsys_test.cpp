@@ -163,28 +163,35 @@ void storePassword(SwitchSysMachine& sys, std::string_view text)
     record.passwordOn = record.protectSwitchSys = 1;
 }
 
-TEST(SwitchSysKeys, AWrongPasswordGoesBackToTheMainScreenAndRenamesNothing)
+struct PasswordCase {
+    const char* name;
+    const char* typed;
+    bool switched;
+};
+
+class SwitchSysPassword : public ::testing::TestWithParam<PasswordCase> {};
+
+// Where the password protects the switch, a wrong one goes back to the main screen with every
+// name as it was; the right one switches.
+TEST_P(SwitchSysPassword, OnlyTheRightPasswordSwitches)
 {
+    const PasswordCase& c = GetParam();
     SwitchSysMachine sys(SYS_AND_NET);
     storePassword(sys, "SECRET");
     sys.keys({Z_KEY, key('b')});
-    sys.machine.type("WRONG").press(test::ENTER);
-    ASSERT_FALSE(sys.run());
+    sys.machine.type(c.typed).press(test::ENTER);
+    ASSERT_EQ(sys.run(), c.switched);
 
+    const RootFiles swapped{{"CONFIG.SYS", "DEVICE=NET.SYS\r\n"}, {"CONFIG.NET", "FILES=30\r\n"}};
+    EXPECT_EQ(sys.rootFiles(), c.switched ? swapped : SYS_AND_NET);
+    if (c.switched) return;
     EXPECT_EQ(sys.machine.shell().switchSys.SwitchConfirmed, 0);
     EXPECT_EQ(textAt(sys.machine.pc(), 16, 6, 14), "Z - Switch Sys");
-    EXPECT_EQ(sys.rootFiles(), SYS_AND_NET);
 }
 
-TEST(SwitchSysKeys, TheRightPasswordSwitches)
-{
-    SwitchSysMachine sys(SYS_AND_NET);
-    storePassword(sys, "SECRET");
-    sys.keys({Z_KEY, key('b')});
-    sys.machine.type("SECRET").press(test::ENTER);
-    ASSERT_TRUE(sys.run());
-    EXPECT_EQ(sys.rootFiles(), (RootFiles{{"CONFIG.SYS", "DEVICE=NET.SYS\r\n"}, {"CONFIG.NET", "FILES=30\r\n"}}));
-}
+INSTANTIATE_TEST_SUITE_P(Answers, SwitchSysPassword,
+                         ::testing::Values(PasswordCase{"wrong", "WRONG", false}, PasswordCase{"right", "SECRET", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace vexta
