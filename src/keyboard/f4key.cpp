@@ -34,9 +34,11 @@ constexpr uint8_t KEY_N = 0x31;
 constexpr size_t TEMPLATE_HEAD = 8;
 constexpr size_t TEMPLATE_TAIL = 5;
 constexpr char QUOTE = '"';
-// A quote inside the command would end the driver's string: it goes as its code, between a
-// closing and an opening quote.
-constexpr std::string_view QUOTE_AS_CODE = "\";34;\"";
+// A quote inside the command would end the driver's string: a run of quotes goes as their
+// codes, between a closing and an opening quote.
+constexpr std::string_view CLOSE_STRING = "\"";
+constexpr std::string_view QUOTE_CODE = ";34";
+constexpr std::string_view OPEN_STRING = ";\"";
 
 void drawTitle(Shell& shell, const PlacedText& title)
 {
@@ -87,10 +89,15 @@ void sendAssignment(Shell& shell, int typed)
 {
     SequenceWriter sequence(shell);
     sequence.append(F4_ASSIGN_TEMPLATE.substr(0, TEMPLATE_HEAD));
+    bool inQuotes = false;
     for (int i = 0; i < typed; ++i) {
         auto character = static_cast<char>(fieldCharacter(shell, i));
-        sequence.append(character == QUOTE ? QUOTE_AS_CODE : std::string_view(&character, 1));
+        if (character == QUOTE && !inQuotes) sequence.append(CLOSE_STRING);
+        if (character != QUOTE && inQuotes) sequence.append(OPEN_STRING);
+        inQuotes = character == QUOTE;
+        sequence.append(inQuotes ? QUOTE_CODE : std::string_view(&character, 1));
     }
+    if (inQuotes) sequence.append(OPEN_STRING);
     sequence.append(F4_ASSIGN_TEMPLATE.substr(F4_ASSIGN_TEMPLATE.size() - TEMPLATE_TAIL));
     sequence.flush();
 }
