@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/consoledevice.h"
 #include "platform/host/host.h"
 #include "platform/host/keydecoder.h"
 #include "platform/host/printer.h"
@@ -62,6 +63,7 @@ private:
     HostChoices choices_;
     std::chrono::steady_clock::time_point start_;
     bool sounding_ = false;
+    std::optional<ConsoleDevice> consoleDevice_;  // on the Linux console: its keyboard rate and speaker
     HostPrinter printer_;
 
     std::optional<Renderer> renderer_;
