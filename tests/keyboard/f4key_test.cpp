@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "shell.h"
+#include "keyboard/keylists.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -20,6 +21,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::attrAt;
 using test::attrsAre;
+using test::BACKSPACE;
+using test::typing;
+using test::operator+;
 using test::RunEnd;
 using test::TestMachine;
 using test::textAt;
@@ -78,20 +82,6 @@ struct FieldCase {
     std::string f4;  // what F4 types afterwards
 };
 
-std::vector<Keystroke> typing(const std::string& text)
-{
-    std::vector<Keystroke> keys;
-    for (char c : text) keys.push_back(typedCharacter(static_cast<uint8_t>(c)));
-    return keys;
-}
-
-std::vector<Keystroke> operator+(std::vector<Keystroke> a, const std::vector<Keystroke>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const std::vector<Keystroke> BACKSPACE = {namedKey(scan::BACKSPACE)};
 const std::string FORTY_SEVEN = "cd /tmp && ls -la | grep -v x > out.txt ~ " + std::string(47 - 42, '9');
 
 std::string repeated(const std::string& text, int count)

@@ -10,6 +10,7 @@
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "shell.h"
+#include "keyboard/keylists.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -17,6 +18,9 @@ namespace {
 
 using test::attrAt;
 using test::attrsAre;
+using test::BACKSPACE;
+using test::typing;
+using test::operator+;
 using test::RunEnd;
 using test::TestMachine;
 using test::textAt;
@@ -167,7 +171,7 @@ TEST_P(TestPad, TakesPrintableCharactersUpToThirtyTwo)
     EXPECT_TRUE(attrsAre(pc, PAD_ROW, PAD_FIRST, typed, 0x07));
     EXPECT_EQ(textAt(pc, PAD_ROW, PAD_FIRST + typed, 1), "\x16");
     EXPECT_EQ(attrAt(pc, PAD_ROW, PAD_FIRST + typed), 0x87);
-    // Nothing left of the pad, and nothing in the frame's cell right of it.
+    // The cells either side of the pad keep the work area's colour.
     EXPECT_EQ(textAt(pc, PAD_ROW, PAD_FIRST - 1, 1), " ");
     EXPECT_EQ(attrAt(pc, PAD_ROW, PAD_FIRST - 1), 0x17);
     EXPECT_EQ(attrAt(pc, PAD_ROW, 72), 0x17);
@@ -175,20 +179,6 @@ TEST_P(TestPad, TakesPrintableCharactersUpToThirtyTwo)
     EXPECT_EQ(textAt(pc, 24, 18, 10), std::string(10, '\0'));
 }
 
-std::vector<Keystroke> typing(const std::string& text)
-{
-    std::vector<Keystroke> keys;
-    for (char c : text) keys.push_back(typedCharacter(static_cast<uint8_t>(c)));
-    return keys;
-}
-
-std::vector<Keystroke> operator+(std::vector<Keystroke> a, const std::vector<Keystroke>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const std::vector<Keystroke> BACKSPACE = {namedKey(scan::BACKSPACE)};
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TestPad,
