@@ -89,15 +89,15 @@ void sendAssignment(Shell& shell, int typed)
 {
     SequenceWriter sequence(shell);
     sequence.append(F4_ASSIGN_TEMPLATE.substr(0, TEMPLATE_HEAD));
-    bool inQuotes = false;
+    bool inQuoteRun = false;
     for (int i = 0; i < typed; ++i) {
         auto character = static_cast<char>(fieldCharacter(shell, i));
-        if (character == QUOTE && !inQuotes) sequence.append(CLOSE_STRING);
-        if (character != QUOTE && inQuotes) sequence.append(OPEN_STRING);
-        inQuotes = character == QUOTE;
-        sequence.append(inQuotes ? QUOTE_CODE : std::string_view(&character, 1));
+        if (character == QUOTE && !inQuoteRun) sequence.append(CLOSE_STRING);
+        if (character != QUOTE && inQuoteRun) sequence.append(OPEN_STRING);
+        inQuoteRun = character == QUOTE;
+        sequence.append(inQuoteRun ? QUOTE_CODE : std::string_view(&character, 1));
     }
-    if (inQuotes) sequence.append(OPEN_STRING);
+    if (inQuoteRun) sequence.append(OPEN_STRING);
     sequence.append(F4_ASSIGN_TEMPLATE.substr(F4_ASSIGN_TEMPLATE.size() - TEMPLATE_TAIL));
     sequence.flush();
 }
