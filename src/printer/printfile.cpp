@@ -6,6 +6,7 @@
 
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "printer/cells.h"
 #include "printer/printoptions.h"
 #include "printer/status.h"
 #include "screen/furniture.h"
@@ -31,24 +32,12 @@ constexpr uint8_t SEVEN_BITS = 0x7F;
 constexpr uint8_t BELL = 0x07, ESCAPE = 0x1B;
 constexpr uint8_t READ_ONLY = 0;
 
-void atCell(Shell& shell, int row, int column) { shell.video.CellCursor.offset = cellOffset(row, column); }
-
-void putCharacter(Shell& shell, int row, int column, uint8_t character)
-{
-    CursorKeeper keep(shell);
-    atCell(shell, row, column);
-    shell.video.CellCursor.value = character;
-    putChar(shell);
-}
-
 int cursorColumn(int counter) { return FIELD_ANCHOR + counter; }
 
 void showFieldCursor(Shell& shell, int counter)
 {
     putCharacter(shell, FIELD_ROW, cursorColumn(counter), TEXT_CURSOR);
-    CursorKeeper keep(shell);
-    atCell(shell, FIELD_ROW, cursorColumn(counter));
-    setBlinkAttr(shell);
+    onCell(shell, FIELD_ROW, cursorColumn(counter), setBlinkAttr);
 }
 
 void removeFieldCursor(Shell& shell, int counter)
@@ -88,11 +77,8 @@ std::string_view fileNameFromField(Shell& shell, int counter)
 {
     auto& name = shell.screen.TextScratch2;
     clearBuffer(name);
-    CursorKeeper keep(shell);
-    for (int i = 0; i < counter - 1; ++i) {
-        atCell(shell, FIELD_ROW, FIELD_COLUMN + i);
-        name[static_cast<size_t>(i)] = static_cast<uint8_t>(readCellByte(shell));
-    }
+    for (int i = 0; i < counter - 1; ++i)
+        name[static_cast<size_t>(i)] = static_cast<uint8_t>(characterAt(shell, FIELD_ROW, FIELD_COLUMN + i));
     std::string_view text(reinterpret_cast<const char*>(name.data()), static_cast<size_t>(counter - 1));
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
@@ -196,11 +182,7 @@ CriticalAction onCriticalError(Shell& shell)
 void printFile(Shell& shell)
 {
     shell.screen.EscPressed = 0;
-    {
-        CursorKeeper keep(shell);
-        atCell(shell, MARK_ROW, MARK_COLUMN);
-        showCheckMark(shell);
-    }
+    onCell(shell, MARK_ROW, MARK_COLUMN, showCheckMark);
     drawBottomFrameLine(shell);
     showCancelLegend(shell);
     showConfirmLegend(shell);

@@ -7,6 +7,7 @@
 #include "platform/bda.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "printer/cells.h"
 #include "printer/printfile.h"
 #include "printer/status.h"
 #include "screen/furniture.h"
@@ -145,8 +146,6 @@ constexpr int LEGEND_MARK_ROW = 24, LEGEND_MARK_COLUMN = 28;  // the "H" of the 
 constexpr uint16_t FLASH_UNITS = 250;
 constexpr uint8_t KEY_F2 = 0x3C;
 
-void atCell(Shell& shell, int row, int column) { shell.video.CellCursor.offset = cellOffset(row, column); }
-
 int markColumn(const PrintOption& option)
 {
     return option.textColumn == LEFT_TEXT_COLUMN ? LEFT_MARK_COLUMN : RIGHT_MARK_COLUMN;
@@ -165,18 +164,11 @@ const PrintOption& optionOfMark(PrintMark mark)
                          [mark](const PrintOption& option) { return option.mark == mark; });
 }
 
-void showMarkOf(Shell& shell, const PrintOption& option)
-{
-    CursorKeeper keep(shell);
-    atCell(shell, option.row, markColumn(option));
-    showCheckMark(shell);
-}
+void showMarkOf(Shell& shell, const PrintOption& option) { onCell(shell, option.row, markColumn(option), showCheckMark); }
 
 void eraseCell(Shell& shell, int row, int column)
 {
-    CursorKeeper keep(shell);
-    atCell(shell, row, column);
-    clearCells(shell, 1);
+    onCell(shell, row, column, [](Shell& s) { clearCells(s, 1); });
 }
 
 void eraseMarkOf(Shell& shell, const PrintOption& option) { eraseCell(shell, option.row, markColumn(option)); }
@@ -245,33 +237,26 @@ void perform(Shell& shell, const PrintOption& option)
     }
 }
 
-void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr)
+void writeTitle(Shell& shell)
 {
     TextAttr saved = shell.video.CurrentAttr;
-    shell.video.CurrentAttr = attr;
-    writeTextAt(shell, row, column, text);
+    shell.video.CurrentAttr = TITLE_ATTR;
+    writeTextAt(shell, TITLE_ROW, TITLE_COLUMN, TITLE);
     shell.video.CurrentAttr = saved;
-}
-
-void highlightAt(Shell& shell, int row, int column)
-{
-    CursorKeeper keep(shell);
-    atCell(shell, row, column);
-    highlightCell(shell);
 }
 
 void drawDialog(Shell& shell)
 {
     drawTopFrameLine(shell);
-    writeInAttr(shell, TITLE_ROW, TITLE_COLUMN, TITLE, TITLE_ATTR);
+    writeTitle(shell);
     fillBox(shell, AREA_TOP, AREA_LEFT, AREA_HEIGHT, AREA_WIDTH, AREA_ATTR, 0);
     for (const PrintOption& option : PRINT_OPTIONS) {
         writeTextAt(shell, option.row, option.textColumn, option.text);
-        if (option.kind != PrintFile) highlightAt(shell, option.row, option.textColumn);
+        if (option.kind != PrintFile) onCell(shell, option.row, option.textColumn, highlightCell);
     }
     for (size_t i = 0; i < TAB_LETTER_COLUMNS.size(); ++i) {
         writeTextAt(shell, TAB_ROW, TAB_LETTER_COLUMNS[i], TAB_LETTERS.substr(i, 1));
-        highlightAt(shell, TAB_ROW, TAB_LETTER_COLUMNS[i]);
+        onCell(shell, TAB_ROW, TAB_LETTER_COLUMNS[i], highlightCell);
     }
     clearFileNameField(shell);
     fillBox(shell, UNDERLINE_ROW, UNDERLINE_COLUMN, 1, UNDERLINE_CELLS, shell.video.CurrentAttr, UNDERLINE);
@@ -282,13 +267,6 @@ void setPrinterTimeOut(Shell& shell, uint8_t value)
     shell.pc.disableInterrupts();
     shell.pc.bda.setByte(bda::PRINTER_TIMEOUT, value);
     shell.pc.enableInterrupts();
-}
-
-uint16_t characterAt(Shell& shell, int row, int column)
-{
-    CursorKeeper keep(shell);
-    atCell(shell, row, column);
-    return readCellByte(shell);
 }
 
 // Every idle pass: the clock, the dates, and the printer line, which gives way to the selection
