@@ -89,5 +89,21 @@ TEST_F(RealCups, TheStatusIsWhatCupsReports)
     EXPECT_TRUE(ready("lp:Desk"));
 }
 
+// A scheduler that goes away in the middle of a printout fails the writes and leaves the
+// printer not ready; the program goes on.
+TEST_F(RealCups, ASchedulerThatDiesFailsTheWrites)
+{
+    ASSERT_TRUE(cups.addRawQueue("Desk"));
+    HostPrinter printer("lp:Desk");
+    std::string block(256, 'x');
+    ASSERT_TRUE(printer.write(bytesOf(block), seconds(1)));
+    cups.kill();
+    bool failed = false;
+    for (int i = 0; i < 50 && !failed; ++i) failed = !printer.write(bytesOf(block), seconds(1));
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(HostPrinter("lp:Desk").ready());
+    printer.endJob();
+}
+
 }  // namespace
 }  // namespace vexta

@@ -163,6 +163,15 @@ CupsServer::~CupsServer()
     ::waitpid(pid_, &status, 0);
 }
 
+void CupsServer::kill()
+{
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
 std::string CupsServer::client(const std::string& arguments) const
 {
     return commandOutput("CUPS_SERVER=" + quoted(socket_.string()) + " " + arguments + " 2>&1");

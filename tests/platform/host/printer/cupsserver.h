@@ -29,6 +29,8 @@ public:
     // A raw queue (bytes as sent) or a queue with a driver that prints PDF as it comes.
     bool addRawQueue(const std::string& name) const;
     bool addPdfQueue(const std::string& name) const;
+    // The scheduler dies at once, as in a crash.
+    void kill();
     // cupsdisable, cupsenable, cupsreject, cupsaccept on a queue.
     void command(const std::string& program, const std::string& queue) const;
 
