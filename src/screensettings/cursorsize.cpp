@@ -53,7 +53,7 @@ void drawCursorDialog(Shell& shell)
     writeInAttr(shell, CURSOR_TITLE.row, CURSOR_TITLE.column, CURSOR_TITLE.text, DIALOG_TITLE_ATTR);
     clearWorkArea(shell);
     drawChoiceBox(shell);
-    writeTextAt(shell, CURSOR_BOX_TITLE.row, CURSOR_BOX_TITLE.column, CURSOR_BOX_TITLE.text);
+    writePlaced(shell, CURSOR_BOX_TITLE);
     for (const CursorChoice& choice : CURSOR_SHAPES) {
         writeTextAt(shell, choice.row, LABEL_COLUMN, choice.label);
         highlightCellAt(shell, choice.row, LABEL_COLUMN);

@@ -16,6 +16,8 @@ void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr att
     shell.video.CurrentAttr = saved;
 }
 
+void writePlaced(Shell& shell, const PlacedText& placed) { writeTextAt(shell, placed.row, placed.column, placed.text); }
+
 void putCharacterAt(Shell& shell, int row, int column, uint8_t character)
 {
     shell.video.CellCursor = {cellOffset(row, column), character};

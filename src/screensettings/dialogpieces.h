@@ -19,6 +19,7 @@ struct PlacedText {
 inline constexpr TextAttr DIALOG_TITLE_ATTR = 0x07;
 
 void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr);
+void writePlaced(Shell& shell, const PlacedText& placed);
 // A character alone; the cell keeps its attribute.
 void putCharacterAt(Shell& shell, int row, int column, uint8_t character);
 void showCheckMarkAt(Shell& shell, int row, int column);

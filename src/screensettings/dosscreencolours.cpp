@@ -74,8 +74,6 @@ const AnsiColour* colourOfKey(uint8_t scanCode)
     return it == ANSI_COLOURS.end() ? nullptr : &*it;
 }
 
-void writePlaced(Shell& shell, const PlacedText& placed) { writeTextAt(shell, placed.row, placed.column, placed.text); }
-
 void showExample(Shell& shell)
 {
     TextAttr saved = shell.video.CurrentAttr;

@@ -51,8 +51,6 @@ FixedText zeros(size_t count)
     return FixedText(ZEROS, std::min(count, sizeof ZEROS));
 }
 
-void writePlaced(Shell& shell, const PlacedText& placed) { writeTextAt(shell, placed.row, placed.column, placed.text); }
-
 bool messageAttached(const Shell& shell) { return shell.saver.saverMessageAttached == 1; }
 
 void showMessageMark(Shell& shell)

@@ -60,6 +60,15 @@ protected:
         return shows(tmux, 1, titleColumn, title);
     }
 
+    // In the Screen Saver dialog: on, and down from the shipped 3 minutes to 1.
+    static testing::AssertionResult switchSaverOnForAMinute(const Tmux& tmux)
+    {
+        if (!openScreenItem(tmux, 3, " Screen Saver ", 33)) return testing::AssertionFailure() << "no saver dialog";
+        tmux.tmux("send-keys t Down Down");
+        if (!shows(tmux, 8, 52, "[ON ]") || !shows(tmux, 9, 53, "[1")) return testing::AssertionFailure() << "not on for 1 minute";
+        return testing::AssertionSuccess();
+    }
+
     test::ProgramCopy copy;
 };
 
@@ -99,9 +108,7 @@ TEST_F(ScreenSettingsInTmux, SaverRunsAfterAMinuteWithTheMessage)
 {
     auto tmux = start();
     ASSERT_TRUE(tmux);
-    ASSERT_TRUE(openScreenItem(*tmux, 3, " Screen Saver ", 33));
-    tmux->tmux("send-keys t Down Down");
-    ASSERT_TRUE(shows(*tmux, 9, 53, "[1")) << "the time is not one minute";
+    ASSERT_TRUE(switchSaverOnForAMinute(*tmux));
     tmux->tmux("send-keys a");
     ASSERT_TRUE(shows(*tmux, 14, 33, "Enter Message"));
     tmux->tmux("send-keys -l 'Back soon'");
@@ -135,8 +142,8 @@ TEST_F(ScreenSettingsInTmux, SavedSaverSettingRunsTheSaverAfterANewStart)
     {
         auto tmux = start();
         ASSERT_TRUE(tmux);
-        ASSERT_TRUE(openScreenItem(*tmux, 3, " Screen Saver ", 33));
-        tmux->tmux("send-keys t Down Down Escape Escape");
+        ASSERT_TRUE(switchSaverOnForAMinute(*tmux));
+        tmux->tmux("send-keys Escape Escape");
         ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
         tmux->tmux("send-keys M-x");
         ASSERT_TRUE(shows(*tmux, 10, 30, "Save Changes (Y/N)"));

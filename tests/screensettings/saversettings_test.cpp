@@ -69,21 +69,24 @@ TEST(SaverSettings, ShowsTheSettingsAndTheAttachedMessage)
 
 TEST(SaverSettings, ToggleSwitchesTheSaverAndMarksTheChange)
 {
-    TestMachine machine;
-    machine.settings().saverEnabled = 0;
-    machine.type("t");
-    runDialog(machine);
-    EXPECT_EQ(machine.settings().saverEnabled, 1);
-    EXPECT_EQ(machine.shell().settings.SettingsChanged, 1);
-    EXPECT_EQ(textAt(machine.pc(), 8, 21, 36), "\xFB  T - Toggle Screen Saver     [ON ]");
-
-    TestMachine again;
-    again.settings().saverEnabled = 1;
-    again.type("t");
-    runDialog(again);
-    EXPECT_EQ(again.settings().saverEnabled, 0);
-    EXPECT_EQ(again.shell().settings.SettingsChanged, 1);
-    EXPECT_EQ(textAt(again.pc(), 8, 21, 36), "   T - Toggle Screen Saver     [OFF]");
+    struct Case {
+        uint8_t stored;
+        uint8_t result;
+        std::string line;
+    };
+    // Only 1 counts as on, so a damaged value switches the saver on.
+    const Case cases[] = {{0, 1, "\xFB  T - Toggle Screen Saver     [ON ]"},
+                          {1, 0, "   T - Toggle Screen Saver     [OFF]"},
+                          {2, 1, "\xFB  T - Toggle Screen Saver     [ON ]"}};
+    for (const Case& c : cases) {
+        TestMachine machine;
+        machine.settings().saverEnabled = c.stored;
+        machine.type("t");
+        runDialog(machine);
+        EXPECT_EQ(machine.settings().saverEnabled, c.result) << int(c.stored);
+        EXPECT_EQ(machine.shell().settings.SettingsChanged, 1) << int(c.stored);
+        EXPECT_EQ(textAt(machine.pc(), 8, 21, 36), c.line) << int(c.stored);
+    }
 }
 
 // The minutes run round 1..59; a value a damaged block brought comes back into that range.
