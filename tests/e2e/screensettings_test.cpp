@@ -90,7 +90,7 @@ TEST_F(ScreenSettingsInTmux, ConfirmedColoursAreThoseOfACommandsOutput)
     ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
 
     tmux->tmux("send-keys a");
-    ASSERT_TRUE(shows(*tmux, 24, 21, " Press any Key to Return to vEXTA..")) << "no return prompt";
+    ASSERT_TRUE(shows(*tmux, 24, 21, " Press any Key to Return to vEXTA.")) << "no return prompt";
     auto screen = tmux->capture();
     const std::string output = "Linux";
     for (int row = 0; row < 24; ++row)
