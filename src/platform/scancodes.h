@@ -17,6 +17,7 @@ inline constexpr uint8_t ENTER = 0x1C;
 inline constexpr uint8_t SPACE = 0x39;
 inline constexpr uint8_t F1 = 0x3B;  // F1 to F10 are 3Bh to 44h
 inline constexpr uint8_t F2 = 0x3C;
+inline constexpr uint8_t F4 = 0x3E;
 inline constexpr uint8_t F10 = 0x44;
 inline constexpr uint8_t HOME = 0x47;
 inline constexpr uint8_t UP = 0x48;

@@ -50,7 +50,7 @@ void drawSampleWindow(Shell& shell)
 void drawCursorDialog(Shell& shell)
 {
     drawTopFrameLine(shell);
-    writeInAttr(shell, CURSOR_TITLE.row, CURSOR_TITLE.column, CURSOR_TITLE.text, DIALOG_TITLE_ATTR);
+    writePlacedInAttr(shell, CURSOR_TITLE, DIALOG_TITLE_ATTR);
     clearWorkArea(shell);
     drawChoiceBox(shell);
     writePlaced(shell, CURSOR_BOX_TITLE);

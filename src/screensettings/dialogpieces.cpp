@@ -8,16 +8,6 @@
 
 namespace vexta {
 
-void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr)
-{
-    TextAttr saved = shell.video.CurrentAttr;
-    shell.video.CurrentAttr = attr;
-    writeTextAt(shell, row, column, text);
-    shell.video.CurrentAttr = saved;
-}
-
-void writePlaced(Shell& shell, const PlacedText& placed) { writeTextAt(shell, placed.row, placed.column, placed.text); }
-
 void putCharacterAt(Shell& shell, int row, int column, uint8_t character)
 {
     shell.video.CellCursor = {cellOffset(row, column), character};

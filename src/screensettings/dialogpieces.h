@@ -3,23 +3,15 @@
 
 #include <cstdint>
 
+#include "keyboard/fields.h"
 #include "screen/video.h"
 
 namespace vexta {
 
 struct Shell;
 
-// A text placed by the screen-settings dialogs, in CurrentAttr unless they name another.
-struct PlacedText {
-    int row;
-    int column;
-    FixedText text;
-};
-
 inline constexpr TextAttr DIALOG_TITLE_ATTR = 0x07;
 
-void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr);
-void writePlaced(Shell& shell, const PlacedText& placed);
 // A character alone; the cell keeps its attribute.
 void putCharacterAt(Shell& shell, int row, int column, uint8_t character);
 void showCheckMarkAt(Shell& shell, int row, int column);

@@ -123,7 +123,7 @@ void confirmColours(Shell& shell)
 void drawColoursDialog(Shell& shell)
 {
     drawTopFrameLine(shell);
-    writeInAttr(shell, COLOURS_TITLE.row, COLOURS_TITLE.column, COLOURS_TITLE.text, DIALOG_TITLE_ATTR);
+    writePlacedInAttr(shell, COLOURS_TITLE, DIALOG_TITLE_ATTR);
     clearWorkArea(shell);
     drawBottomFrameLine(shell);
     showCancelLegend(shell);

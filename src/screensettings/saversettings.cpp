@@ -1,7 +1,6 @@
 #include "screensettings/saversettings.h"
 
 #include <algorithm>
-#include <string>
 
 #include "platform/scancodes.h"
 #include "screen/furniture.h"
@@ -37,17 +36,12 @@ constexpr int MINUTES_COLUMN = 54;
 constexpr size_t MINUTES_CELLS = 2;
 
 constexpr PlacedText ENTER_MESSAGE{14, 33, "Enter Message"};
-constexpr int FIELD_ROW = 15;
-constexpr int FIELD_COLUMN = 27;
-constexpr int FIELD_CELLS = SAVER_MESSAGE_MOST + 1;  // the text and the field cursor after it
-constexpr int UNDERLINE_ROW = 16;
-constexpr uint8_t UNDERLINE = 0xC4;
-constexpr uint8_t FIRST_ACCEPTED = 0x20;
-constexpr uint8_t LAST_ACCEPTED = 0x7D;
+// The message and the field cursor after it; "~" and above are refused.
+constexpr FieldShape MESSAGE_FIELD{15, 27, SAVER_MESSAGE_MOST + 1, 0x7D};
 
 FixedText zeros(size_t count)
 {
-    static constexpr char ZEROS[FIELD_CELLS] = {};
+    static constexpr char ZEROS[16] = {};
     return FixedText(ZEROS, std::min(count, sizeof ZEROS));
 }
 
@@ -78,7 +72,7 @@ void showSwitchedOn(Shell& shell)
 void drawSaverDialog(Shell& shell)
 {
     drawTopFrameLine(shell);
-    writeInAttr(shell, SAVER_TITLE.row, SAVER_TITLE.column, SAVER_TITLE.text, DIALOG_TITLE_ATTR);
+    writePlacedInAttr(shell, SAVER_TITLE, DIALOG_TITLE_ATTR);
     clearWorkArea(shell);
     for (const PlacedText& line : {TOGGLE_LINE, ARROWS, TIME_LINE, ATTACH_LINE}) writePlaced(shell, line);
     for (const auto& cell : HIGHLIGHTS) highlightCellAt(shell, cell[0], cell[1]);
@@ -86,8 +80,7 @@ void drawSaverDialog(Shell& shell)
     showMinutes(shell);
     showSelectionLegend(shell);
     if (shell.settings.block.saverEnabled == 1) showSwitchedOn(shell);
-    writeInAttr(shell, FIELD_ROW, FIELD_COLUMN, zeros(FIELD_CELLS), FIELD_ATTR);
-    writeTextAt(shell, UNDERLINE_ROW, FIELD_COLUMN, std::string(FIELD_CELLS, static_cast<char>(UNDERLINE)));
+    TypedField::drawBlank(shell, MESSAGE_FIELD, true);
 }
 
 void toggleSaver(Shell& shell)
@@ -116,68 +109,33 @@ void stepMinutes(Shell& shell, bool up)
     shell.settings.SettingsChanged = 1;
 }
 
-// The typed text lives in the field's cells; the field cursor stands after its last character.
-class MessageField {
-public:
-    explicit MessageField(Shell& shell) : shell_(shell) {}
+// An attached message is typed into the field again, so that editing goes on after it.
+void startMessageField(Shell& shell, TypedField& field)
+{
+    FixedText message = textOf(shell.saver.SaverMessage);
+    if (message.empty()) return field.showCursor();
+    for (char c : message) field.type(static_cast<uint8_t>(c));
+    showCheckMarkAt(shell, MESSAGE_MARK_ROW, MARK_COLUMN);
+}
 
-    void start()
-    {
-        FixedText message = textOf(shell_.saver.SaverMessage).substr(0, SAVER_MESSAGE_MOST);
-        if (!message.empty()) {
-            writeInAttr(shell_, FIELD_ROW, FIELD_COLUMN, message, FIELD_ATTR);
-            showCheckMarkAt(shell_, MESSAGE_MARK_ROW, MARK_COLUMN);
-        }
-        length_ = static_cast<int>(message.size());
-        showCursor();
+// What the field's cells show is the message; none detaches it.
+void takeMessage(Shell& shell, const TypedField& field)
+{
+    SaverState& saver = shell.saver;
+    clearBuffer(saver.SaverMessage);
+    saver.saverMessageAttached = field.typedCount() == 0 ? 0 : 1;
+    for (int i = 0; i < field.typedCount(); ++i) {
+        shell.video.CellCursor.offset = cellOffset(MESSAGE_FIELD.row, MESSAGE_FIELD.firstColumn + i);
+        saver.SaverMessage[static_cast<size_t>(i)] = static_cast<uint8_t>(readCellByte(shell));
     }
+}
 
-    void type(uint8_t character)
-    {
-        if (length_ >= SAVER_MESSAGE_MOST || character < FIRST_ACCEPTED || character > LAST_ACCEPTED) return;
-        putCell(shell_, FIELD_ROW, cursorColumn(), character, FIELD_ATTR);
-        ++length_;
-        showCursor();
-    }
-
-    void backspace()
-    {
-        if (length_ == 0) return;
-        putCell(shell_, FIELD_ROW, cursorColumn(), ' ', FIELD_ATTR);
-        --length_;
-        showCursor();
-    }
-
-    void confirm()
-    {
-        SaverState& saver = shell_.saver;
-        clearBuffer(saver.SaverMessage);
-        saver.saverMessageAttached = length_ == 0 ? 0 : 1;
-        for (int i = 0; i < length_; ++i) {
-            shell_.video.CellCursor.offset = cellOffset(FIELD_ROW, FIELD_COLUMN + i);
-            saver.SaverMessage[static_cast<size_t>(i)] = static_cast<uint8_t>(readCellByte(shell_));
-        }
-    }
-
-private:
-    int cursorColumn() const { return FIELD_COLUMN + length_; }
-
-    void showCursor()
-    {
-        putCharacterAt(shell_, FIELD_ROW, cursorColumn(), TEXT_CURSOR);
-        setBlinkAttr(shell_);
-    }
-
-    Shell& shell_;
-    int length_ = 0;
-};
-
-void editMessageKeys(Shell& shell, MessageField& field)
+void editMessageKeys(Shell& shell, TypedField& field)
 {
     for (;;) {
         BiosKey key = waitKey(shell, showJulianDate);
         switch (key.scan) {
-        case scan::ENTER: return field.confirm();
+        case scan::ENTER: return takeMessage(shell, field);
         case scan::ESC: return;
         case scan::BACKSPACE: field.backspace(); break;
         default: field.type(key.character); break;
@@ -188,7 +146,7 @@ void editMessageKeys(Shell& shell, MessageField& field)
 void closeMessageField(Shell& shell)
 {
     writeTextAt(shell, ENTER_MESSAGE.row, ENTER_MESSAGE.column, zeros(ENTER_MESSAGE.text.size()));
-    writeInAttr(shell, FIELD_ROW, FIELD_COLUMN, zeros(FIELD_CELLS), FIELD_ATTR);
+    TypedField::drawBlank(shell, MESSAGE_FIELD, false);
     drawBottomFrameLine(shell);
     showSelectionLegend(shell);
     shell.screen.DateShownDay = DATE_REDRAW;
@@ -203,8 +161,8 @@ void editSaverMessage(Shell& shell)
     clearPromptRow(shell);
     showCancelLegend(shell);
     showConfirmLegend(shell);
-    MessageField field(shell);
-    field.start();
+    TypedField field(shell, MESSAGE_FIELD);
+    startMessageField(shell, field);
     editMessageKeys(shell, field);
     closeMessageField(shell);
 }
