@@ -441,12 +441,14 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
         }
     } attach{*this};
     child_ = &process;
+    lastChildDirectory_.reset();
     // A fast writer must not shut out the keyboard: take at most this much between key checks.
     constexpr size_t SLICE = 1 << 20;
     bool open = true;
     for (;;) {
         forwardKeys(pc, process);
         drain(process, SLICE, open);
+        if (auto directory = process.workingDirectory()) lastChildDirectory_ = std::move(directory);
         if (auto status = process.exited()) {
             // What it wrote before it ended; a background job that keeps the terminal gets no wait.
             while (open) {

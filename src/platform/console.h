@@ -2,6 +2,8 @@
 #define VEXTA_PLATFORM_CONSOLE_H
 
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -57,6 +59,8 @@ public:
     // Runs a host program in the console's pseudo-terminal until it exits, with the keys typed
     // meanwhile sent to it. Returns its exit status; throws LaunchError if it cannot start.
     int run(Pc& pc, const ProgramLaunch& launch);
+    // The working directory the last program run was last seen in, while it ran.
+    const std::optional<std::filesystem::path>& lastChildDirectory() const { return lastChildDirectory_; }
     // The xterm input for a BIOS keystroke, with the ANSI.SYS key reassignments applied.
     std::string keyBytes(uint16_t keystroke);
 
@@ -101,6 +105,7 @@ private:
     PtyProcess* child_ = nullptr;     // the program that gets replies and keys
     std::string* capture_ = nullptr;  // where encoded keys go while keyBytes works
     std::vector<uint8_t> buffer_;
+    std::optional<std::filesystem::path> lastChildDirectory_;
 };
 
 // A DOS attribute for an emulator pen: DOS colour order, bold as bright, blink as bit 7.
