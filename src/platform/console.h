@@ -66,8 +66,10 @@ public:
 
     const AnsiSys& ansi() const { return ansi_; }
     uint8_t attribute() const { return attribute_; }
-    // The console's lines down to the cursor as UTF-8 text, trailing blanks dropped; nothing
-    // while the cursor is off the screen (the shell's own screen is showing).
+    // The console's lines down to the cursor as UTF-8 text, trailing blanks dropped, with the
+    // colours of other attributes than white on black and, when a program cleared the screen,
+    // a clear before them; nothing while the cursor is off the screen (the shell's own screen
+    // is showing).
     std::string linesToCursor() const;
 
     // libvterm's callbacks.
@@ -106,6 +108,7 @@ private:
     std::string* capture_ = nullptr;  // where encoded keys go while keyBytes works
     std::vector<uint8_t> buffer_;
     std::optional<std::filesystem::path> lastChildDirectory_;
+    bool screenCleared_ = false;  // a program cleared the whole screen
 };
 
 // A DOS attribute for an emulator pen: DOS colour order, bold as bright, blink as bit 7.
