@@ -411,6 +411,14 @@ void Console::sendAssigned(const std::string& produced)
     }
 }
 
+bool Console::assigned(uint16_t keystroke) const
+{
+    auto scanCode = static_cast<uint8_t>(keystroke >> 8);
+    auto character = static_cast<uint8_t>(keystroke & 0xFF);
+    bool extended = character == 0 || character == 0xE0;
+    return ansi_.assignment(extended ? AnsiKey{true, scanCode} : AnsiKey{false, character}) != nullptr;
+}
+
 std::string Console::keyBytes(uint16_t keystroke)
 {
     std::string bytes;
@@ -456,11 +464,16 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
         Console& console;
         ~Attach()
         {
+            console.host_.passKeys({});
             console.child_ = nullptr;
             if (console.onAltScreen_) console.input("\x1b[?1049l");
         }
     } attach{*this};
     child_ = &process;
+    // The terminal speaks to the program directly; only keys the driver reassigned are replaced.
+    host_.passKeys([this, &process](std::string_view bytes, uint16_t keystroke) {
+        process.write(keystroke != 0 && assigned(keystroke) ? keyBytes(keystroke) : std::string(bytes));
+    });
     lastChildDirectory_.reset();
     // A fast writer must not shut out the keyboard: take at most this much between key checks.
     constexpr size_t SLICE = 1 << 20;

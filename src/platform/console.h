@@ -63,6 +63,8 @@ public:
     const std::optional<std::filesystem::path>& lastChildDirectory() const { return lastChildDirectory_; }
     // The xterm input for a BIOS keystroke, with the ANSI.SYS key reassignments applied.
     std::string keyBytes(uint16_t keystroke);
+    // Whether the ANSI.SYS layer has reassigned the key.
+    bool assigned(uint16_t keystroke) const;
 
     const AnsiSys& ansi() const { return ansi_; }
     uint8_t attribute() const { return attribute_; }
