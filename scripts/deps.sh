@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev)
 if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux zsh)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux zsh vim)
 fi
 missing=()
 for p in "${packages[@]}"; do
