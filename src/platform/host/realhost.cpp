@@ -141,29 +141,30 @@ bool RealHost::takeWaitingInput(Pc& pc)
 
 // While a program runs in the console: its terminal, the user's keys and signals all wake the
 // host, which shows the screen before it blocks.
-void RealHost::waitForOutput(Pc& pc, int fd)
+void RealHost::waitForOutput(Pc& pc, int fd, int exitFd)
 {
     printer_.idle(monotonic());
     Nanos until = monotonic() + PROGRAM_WAIT;
     if (!terminal_) {
-        pollfd ready{fd, POLLIN, 0};
+        pollfd ready[2] = {{fd, POLLIN, 0}, {exitFd, POLLIN, 0}};
         Nanos left = until - monotonic();
-        ::poll(&ready, fd < 0 ? 0 : 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+        ::poll(ready, 2, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
         return;
     }
     takeTerminal();
     render(pc);
     if (decoder_.pending()) until = std::min(until, escapeDeadline_);
-    bool ready = waitForInput(until, fd);
+    bool ready = waitForInput(until, fd, exitFd);
     if (!takeWaitingInput(pc) && ready) takeInput(pc);
 }
 
-bool RealHost::waitForInput(Nanos until, int otherFd)
+// Negative descriptors are left out of the wait by poll itself.
+bool RealHost::waitForInput(Nanos until, int otherFd, int exitFd)
 {
-    pollfd fds[3] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}};
+    pollfd fds[4] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}, {exitFd, POLLIN, 0}};
     Nanos left = std::max(until - monotonic(), Nanos::zero());
     timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
-    if (::ppoll(fds, otherFd < 0 ? 2 : 3, &timeout, nullptr) <= 0) return false;
+    if (::ppoll(fds, 4, &timeout, nullptr) <= 0) return false;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(SIGHUP);
     return fds[0].revents & POLLIN;
 }

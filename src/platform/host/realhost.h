@@ -33,7 +33,7 @@ public:
     LocalDateTime localTime() override;
     void poll(Pc& pc) override;
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
-    void waitForOutput(Pc& pc, int fd) override;
+    void waitForOutput(Pc& pc, int fd, int exitFd = -1) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
     bool printerReady() override;
@@ -55,7 +55,7 @@ private:
     void holdKeys();
     bool sampleConsoleShift(Pc& pc);
     bool handleSignals(Pc& pc);
-    bool waitForInput(Nanos until, int otherFd = -1);
+    bool waitForInput(Nanos until, int otherFd = -1, int exitFd = -1);
     bool takeWaitingInput(Pc& pc);
     [[noreturn]] void endRun(int signal);
     [[noreturn]] void noDisplay();
