@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/pc.h"
-#include "screen/furniture.h"
 #include "screen/text.h"
 #include "shell.h"
 
@@ -59,7 +58,7 @@ std::optional<std::string_view> levelSpec(DirectoryWalker& walker, size_t k)
     if (walker.callerSpecMode) return textOf(walker.searchSpec);
     if (k == 0) return ROOT_SPEC;
     WalkText& spec = walker.levelSpec;
-    clearBuffer(spec);
+    clearText(spec);
     const char drive[] = {static_cast<char>(walker.driveLetter), ':', SEPARATOR};
     if (!appendWhole(spec, std::string_view(drive, sizeof drive)) || !appendNames(walker, k, spec) ||
         !appendWhole(spec, ALL_BELOW))
@@ -133,6 +132,11 @@ bool appendWhole(std::span<uint8_t> text, std::string_view piece)
     return true;
 }
 
+void clearText(std::span<uint8_t> text)
+{
+    std::fill_n(text.begin(), std::min(textLength(text) + 1, text.size()), uint8_t{0});
+}
+
 void resetWalker(Shell& shell)
 {
     DirectoryWalker& walker = walkerOf(shell);
@@ -145,7 +149,7 @@ bool walkNextDirectory(Shell& shell)
 {
     DirectoryWalker& walker = walkerOf(shell);
     step(shell, 0);
-    clearBuffer(walker.searchSpec);
+    clearText(walker.searchSpec);
     return !walker.levels[0].exhausted;
 }
 
