@@ -193,13 +193,19 @@ void StampHelpers::post(std::shared_ptr<Job> job)
         if (threads_.empty()) return;
     }
     bool wake = false;
+    // A reading is one helper's work: waking them all for it would cost more than it does.
+    bool oneHelper = job->readFrom != nullptr;
     {
         std::lock_guard guard(lock_);
         jobs_.push_back(std::move(job));
         posted_.fetch_add(1, std::memory_order_release);
         wake = sleeping_ > 0;
     }
-    if (wake) wake_.notify_all();
+    if (!wake) return;
+    if (oneHelper)
+        wake_.notify_one();
+    else
+        wake_.notify_all();
 }
 
 // From the last entry back: the caller takes them from the first, and the two meet once. A

@@ -106,7 +106,9 @@ public:
 
     // Worth it only for more entries than the wake-up of a helper costs.
     static constexpr size_t AHEAD_FROM = 24;
-    static constexpr unsigned HELPERS = 7;
+    // More helpers than this lose more to waking each other than they gain, and on a busy
+    // machine they take the processor from the searching thread.
+    static constexpr unsigned HELPERS = 3;
     static constexpr std::chrono::microseconds LINGER{200};
     void lookAhead(std::shared_ptr<Listing> listing, std::vector<uint32_t> entries);
     // Reads a listing and looks its subdirectories up, for a walker that is likely to enter it.
