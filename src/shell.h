@@ -12,6 +12,7 @@
 #include "startup/mainloop.h"
 #include "startup/process.h"
 #include "startup/startup.h"
+#include "sysconfig/state.h"
 #include "tools/state.h"
 
 namespace vexta {
@@ -36,6 +37,7 @@ struct Shell {
     MainLoopState mainLoop;
     MenuBarState menuBar;
     PrinterState printer;
+    SwitchSysState switchSys;
     ToolsState tools;
 };
 
