@@ -15,6 +15,10 @@ inline constexpr uint16_t WRONG_TONE_UNITS = 144;
 // rows are left blank and the CellCursor offset as it was.
 void askPassword(Shell& shell);
 
+// Reading a key only moves the ring's head past it: a typed secret would stay in the BIOS data
+// area until later keys overwrite it, so the word of the key just read is blanked.
+void forgetKeyJustRead(Shell& shell);
+
 // Sounds the speaker through timer channel 2 for a number of delay units.
 void playTone(Shell& shell, unsigned hertz, uint16_t units);
 

@@ -124,14 +124,6 @@ void paintItem(Shell& shell, const PullDownMenu& menu, int number, TextAttr attr
     paintCells(shell, itemRow(number), menu.itemColumn, menu.itemWidth, attr);
 }
 
-void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr)
-{
-    TextAttr saved = shell.video.CurrentAttr;
-    shell.video.CurrentAttr = attr;
-    writeTextAt(shell, row, column, text);
-    shell.video.CurrentAttr = saved;
-}
-
 void drawBox(Shell& shell, const PullDownMenu& menu)
 {
     const int width = menu.boxWidth();

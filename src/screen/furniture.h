@@ -24,6 +24,9 @@ inline constexpr uint8_t CHECK_MARK = 0xFB;
 inline constexpr uint8_t BLINK_BLOCK = 0xDC;
 inline constexpr uint8_t TEXT_CURSOR = 0x16;
 
+// writeTextAt in an attribute of its own; CurrentAttr stays.
+void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr);
+
 // The main frame and the program's tag.
 void drawTopFrameLine(Shell& shell);
 void drawFrameSides(Shell& shell);
