@@ -19,6 +19,10 @@ void askPassword(Shell& shell);
 // area until later keys overwrite it, so the word of the key just read is blanked.
 void forgetKeyJustRead(Shell& shell);
 
+// The question asked over the main screen: a refusal leaves that screen as it was, with the
+// selection legend back on row 24. True when the password matched.
+bool passwordGivenOnMainScreen(Shell& shell);
+
 // Sounds the speaker through timer channel 2 for a number of delay units.
 void playTone(Shell& shell, unsigned hertz, uint16_t units);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bda.h"
+#include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host/host.h"

@@ -219,7 +219,8 @@ void buildCurrentDirText(Shell& shell)
     s.CurrentDirText[2] = '\\';
     DirectoryResult directory = dos.currentDirectory(0);
     if (directory.ok()) {
-        auto path = std::span(reinterpret_cast<const uint8_t*>(directory.path.data()), directory.path.size());
+        std::string shown = cp437FromUtf8(directory.path);
+        auto path = std::span(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
         std::span<uint8_t> work = shell.process.commandBytes();
         copyBytes(path, work.first(work.size() - 1), path.size());
         appendText(work, s.CurrentDirText);

@@ -118,6 +118,20 @@ TEST(MainScreenLayout, DirectoryLineForTheRootAndASubdirectory)
     }
 }
 
+// Host names are UTF-8: each character shows as its glyph, or "?" where the code page has none,
+// while the directory stays the host's for every later command.
+TEST(MainScreenLayout, DirectoryLineShowsHostNamesByTheirGlyphs)
+{
+    TestMachine machine;
+    Shell& shell = machine.shell();
+    std::string host = "caf\xC3\xA9\\\xE6\x97\xA5\xCE\xB1";  // café\日α
+    std::filesystem::create_directories(machine.drive().root() / "caf\xC3\xA9" / "\xE6\x97\xA5\xCE\xB1");
+    ASSERT_TRUE(machine.pc().dos.changeDirectory("\\" + host).ok());
+    buildCurrentDirText(shell);
+    EXPECT_EQ(textOf(shell.screen.CurrentDirText), "C:\\caf\x82\\?\xE0");
+    EXPECT_EQ(machine.pc().dos.currentDirectory(0).path, host);
+}
+
 struct HeaderCase {
     const char* name;
     uint8_t designed;

@@ -133,6 +133,8 @@ public:
 
     // Files. Paths are ASCIIZ texts: whatever follows a zero byte is not read.
     HandleResult openFile(std::string_view path, uint8_t accessMode);         // 3Dh
+    // A file of the host by its host path, on drive C: or not: the program's own executable.
+    HandleResult openHostFile(const std::filesystem::path& file, uint8_t accessMode);
     HandleResult createFile(std::string_view path, uint8_t attributes = 0);   // 3Ch
     HandleResult createNewFile(std::string_view path, uint8_t attributes = 0);  // 5Bh
     TransferResult read(int handle, std::span<uint8_t> buffer);               // 3Fh
@@ -188,6 +190,7 @@ private:
     OpenFile* file(int handle);
     HandleResult adopt(OpenFile file);
     HandleResult openDevice(Device device, bool forWriting);
+    HandleResult openOpened(UniqueFd original, int parentFd, const std::string& name, uint8_t access);
     HandleResult createAside(std::string_view path, uint8_t attributes, bool replace);
     TransferResult writePrinter(std::span<const uint8_t> bytes);
 

@@ -1,6 +1,7 @@
 #ifndef VEXTA_PLATFORM_HOST_REALHOST_H
 #define VEXTA_PLATFORM_HOST_REALHOST_H
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/keydecoder.h"
+#include "platform/host/plaintext.h"
 #include "platform/host/printer.h"
 #include "platform/host/renderer.h"
 #include "platform/host/signals.h"
@@ -49,6 +51,7 @@ private:
     void render(Pc& pc);
     bool takeInput(Pc& pc);
     bool deliver(Pc& pc);
+    void holdKeys();
     bool sampleConsoleShift(Pc& pc);
     bool handleSignals(Pc& pc);
     bool waitForInput(Nanos until, int otherFd = -1);
@@ -73,6 +76,7 @@ private:
     Nanos nextConsoleSample_{};
     std::optional<uint8_t> consoleShift_;
     std::string heldError_;
+    std::array<PlainText, 2> plain_;  // standard output and error without a terminal
     int endSignal_ = 0;
     bool displayMissing_ = false;
 };
