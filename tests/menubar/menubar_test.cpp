@@ -13,6 +13,7 @@
 #include "platform/scancodes.h"
 #include "screen/video.h"
 #include "shell.h"
+#include "startup/mainscreen.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -439,8 +440,7 @@ class ItemLock : public ::testing::TestWithParam<LockCase> {};
 
 // With the password on, every Maintenance item asks first and Esc refuses it: the pull-down
 // stays, the dialog does not run (its box is never saved in slot 2) and the question leaves
-// rows 23 and 24 blank. The other items never ask: Enter runs the dialog and the Esc after it
-// closes the bar.
+// rows 23 and 24 blank. The other items never ask: Enter runs the dialog and F2 closes the bar.
 TEST_P(ItemLock, MaintenanceItemsAskThePassword)
 {
     const LockCase& c = GetParam();
@@ -448,7 +448,8 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     TestMachine machine;
     machine.settings().PasswordRecord.passwordOn = c.passwordOn;
     for (int i = 1; i < c.item; ++i) machine.press(DOWN);
-    machine.press(namedKey(scan::ENTER)).press(namedKey(scan::ESC));
+    // A refused password comes back to the pull-down; a dialog that runs is left with F2.
+    machine.press(namedKey(scan::ENTER)).press(c.asks ? namedKey(scan::ESC) : functionKey(2));
     RunEnd end = openBar(machine, c.menu);
     Shell& shell = machine.shell();
     const AreaSlot& dialogBox = shell.video.slot(2);
@@ -512,16 +513,26 @@ TEST(ItemLock, TheRightPasswordRunsTheItem)
     }
 }
 
-// A dialog that returns without F2 brings back its pull-down with the same item highlighted.
+// A dialog that returns without F2 brings back its pull-down with the same item highlighted,
+// over the main screen the dialog redrew.
 TEST(ItemLock, TheBoxComesBackAfterTheDialog)
 {
+    auto overMainScreen = [](TestMachine& machine) {
+        return machine
+            .run([](Shell& shell) {
+                redrawMainScreen(shell);
+                shell.screen.lastScanCode = M;
+                runMenuBar(shell);
+            })
+            .how;
+    };
     TestMachine before;
     before.press(DOWN).press(DOWN);
-    openBar(before, M);
+    ASSERT_EQ(overMainScreen(before), RunEnd::ScriptUsedUp);
     TestMachine after;
-    after.press(DOWN).press(DOWN).press(namedKey(scan::ENTER));
-    ASSERT_EQ(openBar(after, M), RunEnd::ScriptUsedUp);
-    EXPECT_EQ(cellsDiffering(after.pc(), before.pc(), 0, 24), std::vector<int>{});
+    after.press(DOWN).press(DOWN).press(namedKey(scan::ENTER)).press(namedKey(scan::ESC));
+    ASSERT_EQ(overMainScreen(after), RunEnd::ScriptUsedUp);
+    EXPECT_EQ(cellsDiffering(after.pc(), before.pc(), 0, 21), std::vector<int>{});
     EXPECT_EQ(after.shell().menuBar.MenuSelection, 3);
 }
 
