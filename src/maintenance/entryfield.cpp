@@ -70,7 +70,8 @@ void copyTypedText(Shell& shell, VideoOffset from, std::span<uint8_t> target)
         shell.video.CellCursor.offset = static_cast<VideoOffset>(from + CELL_BYTES * i);
         target[i] = static_cast<uint8_t>(readCellByte(shell));
     }
-    target[count] = 0;
+    // The field stays zero-filled past the text: nothing of a longer old text is left in it.
+    std::fill(target.begin() + static_cast<std::ptrdiff_t>(count), target.end(), uint8_t{0});
 }
 
 void fillCharacters(Shell& shell, int row, int column, int count, uint8_t character)

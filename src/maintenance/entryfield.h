@@ -40,7 +40,7 @@ void typeAtInput(Shell& shell, uint8_t shown, const EntryLook& look);
 // The cell at InputCell cleared, the mark one cell back; TypedCount - 1.
 void eraseAtInput(Shell& shell, const EntryLook& look);
 
-// TypedCount characters read back from the screen cells from `from`, then a zero.
+// TypedCount characters read back from the screen cells from `from`, then zeros to the field's end.
 void copyTypedText(Shell& shell, VideoOffset from, std::span<uint8_t> target);
 
 // The character bytes of count cells from (row, column), their attributes left alone.
