@@ -309,11 +309,7 @@ void runListScreen(Shell& shell, const ListScreen& screen)
     startScreen(shell, screen);
     for (;;) {
         BiosKey key = readDialogKey(shell);
-        if (key.scan == scan::ESC) break;
-        if (key.scan == KEY_F2) {
-            shell.mainLoop.leaveMenuBar = 1;
-            break;
-        }
+        if (leavesScreen(shell, key.scan)) break;
         if (key.scan == scan::BACKSPACE) {
             shell.maintenance.BackspaceKey = 1;
             typeSlotChar(shell, 0);

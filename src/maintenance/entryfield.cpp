@@ -4,6 +4,7 @@
 
 #include "maintenance/entrykeys.h"
 #include "menubar/pulldowns.h"
+#include "platform/scancodes.h"
 #include "shell.h"
 #include "tools/julian.h"
 
@@ -30,6 +31,12 @@ void openDialog(Shell& shell, const ScreenText& title)
     drawTopFrameLine(shell);
     writeInAttr(shell, title.row, title.column, title.text, TITLE_ATTR);
     clearWorkArea(shell);
+}
+
+bool leavesScreen(Shell& shell, uint8_t scanCode)
+{
+    if (scanCode == KEY_F2) shell.mainLoop.leaveMenuBar = 1;
+    return scanCode == scan::ESC || scanCode == KEY_F2;
 }
 
 void showInputMark(Shell& shell, const EntryLook& look)

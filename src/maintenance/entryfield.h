@@ -33,6 +33,9 @@ BiosKey readDialogKey(Shell& shell);
 // Top frame line, the title in the title colour, and the work area cleared.
 void openDialog(Shell& shell, const ScreenText& title);
 
+// Esc leaves a screen; F2 leaves it and the menu bar with it (leaveMenuBar).
+bool leavesScreen(Shell& shell, uint8_t scanCode);
+
 // The blinking input mark at InputCell.
 void showInputMark(Shell& shell, const EntryLook& look);
 // The shown character at InputCell in the bar's colour, the mark one cell on; TypedCount + 1.

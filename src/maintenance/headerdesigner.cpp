@@ -125,11 +125,7 @@ void runHeaderDesigner(Shell& shell)
     drawDesigner(shell);
     for (;;) {
         BiosKey key = readDialogKey(shell);
-        if (key.scan == scan::ESC) break;
-        if (key.scan == KEY_F2) {
-            shell.mainLoop.leaveMenuBar = 1;
-            break;
-        }
+        if (leavesScreen(shell, key.scan)) break;
         if (key.scan == scan::BACKSPACE) {
             shell.maintenance.BackspaceKey = 1;
             editHeaderText(shell, 0);

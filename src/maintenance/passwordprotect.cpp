@@ -129,9 +129,8 @@ int enterNewPassword(Shell& shell, TypedPassword& typed)
     for (;;) {
         BiosKey key = readDialogKey(shell);
         forgetKeyJustRead(shell);
+        if (leavesScreen(shell, key.scan)) return LEAVING;
         switch (key.scan) {
-        case scan::ESC: return LEAVING;
-        case KEY_F2: shell.mainLoop.leaveMenuBar = 1; return LEAVING;
         case scan::ENTER:
         case scan::DOWN:
         case scan::TAB:
@@ -171,12 +170,6 @@ int askQuestion(Shell& shell, const TypedPassword& typed, int question)
     shell.video.CellCursor = {cellOffset(asked.row, asked.markColumn), 0};
     putChar(shell);
     return nextStage(shell, question, end);
-}
-
-QuestionEnd leaveWithF2(Shell& shell)
-{
-    shell.mainLoop.leaveMenuBar = 1;
-    return QuestionEnd::Leave;
 }
 
 // The stored form of the whole typed text goes into the record, and the record into the file.
@@ -234,7 +227,9 @@ QuestionEnd askProtectFlag(Shell& shell, const ProtectQuestion& question)
 {
     uint8_t& flag = shell.settings.block.PasswordRecord.*question.flag;
     for (;;) {
-        switch (readDialogKey(shell).scan) {
+        uint8_t key = readDialogKey(shell).scan;
+        if (leavesScreen(shell, key)) return QuestionEnd::Leave;
+        switch (key) {
         case KEY_Y:
             showAnswer(shell, question, 'Y');
             flag = 1;
@@ -247,8 +242,6 @@ QuestionEnd askProtectFlag(Shell& shell, const ProtectQuestion& question)
         case scan::TAB:
         case scan::DOWN: return QuestionEnd::Next;
         case scan::UP: return QuestionEnd::Previous;
-        case scan::ESC: return QuestionEnd::Leave;
-        case KEY_F2: return leaveWithF2(shell);
         default: break;
         }
     }
@@ -257,13 +250,13 @@ QuestionEnd askProtectFlag(Shell& shell, const ProtectQuestion& question)
 QuestionEnd askSavePassword(Shell& shell, const TypedPassword& typed)
 {
     for (;;) {
-        switch (readDialogKey(shell).scan) {
+        uint8_t key = readDialogKey(shell).scan;
+        if (leavesScreen(shell, key)) return QuestionEnd::Leave;
+        switch (key) {
         case KEY_Y: savePassword(shell, typed); return QuestionEnd::Leave;
-        case KEY_N:
-        case scan::ESC: return QuestionEnd::Leave;
+        case KEY_N: return QuestionEnd::Leave;
         case scan::TAB: return QuestionEnd::Entry;
         case scan::UP: return QuestionEnd::Previous;
-        case KEY_F2: return leaveWithF2(shell);
         default: break;
         }
     }

@@ -22,12 +22,9 @@ using test::textAt;
 constexpr uint8_t M = 0x32;
 const std::string SELECTION_LEGEND = "    Press Hi-Lited Key to make Selection   ";
 
-// Alt+M over the main screen, the item chosen with Down and Enter, then the dialog's keys.
-RunEnd runItem(TestMachine& machine, int item, const Steps& dialog)
+// Alt+M over the main screen.
+RunEnd openMaintenance(TestMachine& machine)
 {
-    for (int i = 1; i < item; ++i) machine.press(namedKey(scan::DOWN));
-    machine.press(namedKey(scan::ENTER));
-    test::script(machine, dialog);
     return machine
         .run([](Shell& shell) {
             redrawMainScreen(shell);
@@ -35,6 +32,40 @@ RunEnd runItem(TestMachine& machine, int item, const Steps& dialog)
             runMenuBar(shell);
         })
         .how;
+}
+
+void chooseItem(TestMachine& machine, int item)
+{
+    for (int i = 1; i < item; ++i) machine.press(namedKey(scan::DOWN));
+}
+
+// The item chosen with Down and Enter, then the dialog's keys.
+RunEnd runItem(TestMachine& machine, int item, const Steps& dialog)
+{
+    chooseItem(machine, item);
+    machine.press(namedKey(scan::ENTER));
+    test::script(machine, dialog);
+    return openMaintenance(machine);
+}
+
+// Esc in a dialog brings back its pull-down with the same item highlighted, over the main
+// screen the dialog redrew.
+TEST(MaintenanceEsc, ThePullDownComesBackAfterTheDialog)
+{
+    for (int item = 1; item <= 4; ++item) {
+        TestMachine before;
+        chooseItem(before, item);
+        ASSERT_EQ(openMaintenance(before), RunEnd::ScriptUsedUp);
+        TestMachine after;
+        ASSERT_EQ(runItem(after, item, {key(scan::ESC)}), RunEnd::ScriptUsedUp);
+        // Rows 0 to 21, characters and attributes; the clock and date below may have moved on.
+        for (int cell = 0; cell < 22 * 80; ++cell) {
+            const auto at = static_cast<size_t>(cell) * 2;
+            EXPECT_EQ(after.pc().video.memory[at], before.pc().video.memory[at]) << item << ": " << cell / 80 << "," << cell % 80;
+            EXPECT_EQ(after.pc().video.memory[at + 1], before.pc().video.memory[at + 1]) << item << ": " << cell / 80 << "," << cell % 80;
+        }
+        EXPECT_EQ(after.shell().menuBar.MenuSelection, item);
+    }
 }
 
 struct F2Case {

@@ -13,7 +13,6 @@
 #include "platform/scancodes.h"
 #include "screen/video.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -511,29 +510,6 @@ TEST(ItemLock, TheRightPasswordRunsTheItem)
             EXPECT_EQ(openDigit(machine.pc()), '3');
         }
     }
-}
-
-// A dialog that returns without F2 brings back its pull-down with the same item highlighted,
-// over the main screen the dialog redrew.
-TEST(ItemLock, TheBoxComesBackAfterTheDialog)
-{
-    auto overMainScreen = [](TestMachine& machine) {
-        return machine
-            .run([](Shell& shell) {
-                redrawMainScreen(shell);
-                shell.screen.lastScanCode = M;
-                runMenuBar(shell);
-            })
-            .how;
-    };
-    TestMachine before;
-    before.press(DOWN).press(DOWN);
-    ASSERT_EQ(overMainScreen(before), RunEnd::ScriptUsedUp);
-    TestMachine after;
-    after.press(DOWN).press(DOWN).press(namedKey(scan::ENTER)).press(namedKey(scan::ESC));
-    ASSERT_EQ(overMainScreen(after), RunEnd::ScriptUsedUp);
-    EXPECT_EQ(cellsDiffering(after.pc(), before.pc(), 0, 21), std::vector<int>{});
-    EXPECT_EQ(after.shell().menuBar.MenuSelection, 3);
 }
 
 TEST(ScreenMenu, InScreenMenuOnlyWhileOpen)
