@@ -60,6 +60,10 @@ public:
     void delay(uint16_t units, bool endOnKey = false);
     static Nanos delayLength(uint32_t units);
 
+    // F000:E05B, the BIOS start-up entry. On the host the machine boots into vexta again: it is
+    // re-executed with its original arguments.
+    [[noreturn]] void biosStartup() { throw Restart{}; }
+
     // Printer service 02h of interrupt 17h: the status byte (AH) of printer 0 to 2.
     uint8_t printerStatus(uint16_t printer);
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "screen/video.h"
 
@@ -26,6 +27,20 @@ inline constexpr uint8_t TEXT_CURSOR = 0x16;
 
 // writeTextAt in an attribute of its own; CurrentAttr stays.
 void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr);
+
+// How a piece of a legend is put on the screen: characters alone (the cell keeps its colour),
+// a key name (characters, each cell then highlighted), or words in CurrentAttr.
+enum class Piece { Characters, KeyName, Words };
+
+struct LegendPiece {
+    int row;
+    int column;
+    Piece kind;
+    std::string_view text;
+};
+
+// Puts the pieces on the screen in their order; CellCursor is left as it was.
+void showLegend(Shell& shell, std::span<const LegendPiece> legend);
 
 // The main frame and the program's tag.
 void drawTopFrameLine(Shell& shell);
@@ -61,6 +76,7 @@ void setClockAttr(Shell& shell);
 void clearCells(Shell& shell, int count);
 void paintFieldBar(Shell& shell, int count);
 void unpaintFieldBar(Shell& shell, int count);
+void paintAttrs(Shell& shell, int count, TextAttr attr);
 
 // Main-screen pieces.
 void drawLetterColumn(Shell& shell);

@@ -123,7 +123,7 @@ void dispatch(Shell& shell)
         if (loop.RedrawRequest == 1) rebuild(shell);
         return;
     }
-    if (scanCode == Z_KEY && loop.SwitchSysAvailable == 1) runSwitchSys(shell);
+    if (scanCode == Z_KEY && loop.SwitchSysAvailable == 1) openSwitchSys(shell);
 }
 
 }  // namespace

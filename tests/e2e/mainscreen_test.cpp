@@ -17,14 +17,11 @@
 namespace vexta {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Image;
 using test::ProgramCopy;
+using test::STARTUP_SPAN;
+using test::STEP_SPAN;
 using test::Tmux;
-
-// Sign-on (4 s) and start-up, with room for a loaded machine.
-constexpr auto STARTUP_SPAN = 30s;
-constexpr auto STEP_SPAN = 15s;
 
 constexpr uint8_t WORK_ATTR = 0x17;
 

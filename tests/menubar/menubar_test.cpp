@@ -439,7 +439,8 @@ class ItemLock : public ::testing::TestWithParam<LockCase> {};
 
 // With the password on, every Maintenance item asks first and Esc refuses it: the pull-down
 // stays, the dialog does not run (its box is never saved in slot 2) and the question leaves
-// rows 23 and 24 blank. The other items never ask: Enter runs the dialog and F2 closes the bar.
+// rows 23 and 24 blank. The other items never ask: Enter runs the dialog, and Esc closes the
+// bar after it.
 TEST_P(ItemLock, MaintenanceItemsAskThePassword)
 {
     const LockCase& c = GetParam();
@@ -447,8 +448,9 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     TestMachine machine;
     machine.settings().PasswordRecord.passwordOn = c.passwordOn;
     for (int i = 1; i < c.item; ++i) machine.press(DOWN);
-    // A refused password comes back to the pull-down; a dialog that runs is left with F2.
-    machine.press(namedKey(scan::ENTER)).press(c.asks ? namedKey(scan::ESC) : functionKey(2));
+    machine.press(namedKey(scan::ENTER)).press(namedKey(scan::ESC));
+    // A dialog that runs takes an Esc of its own before the bar's.
+    if (!c.asks) machine.press(namedKey(scan::ESC));
     RunEnd end = openBar(machine, c.menu);
     Shell& shell = machine.shell();
     const AreaSlot& dialogBox = shell.video.slot(2);

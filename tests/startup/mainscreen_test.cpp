@@ -9,6 +9,8 @@
 #include "screen/text.h"
 #include "shell.h"
 #include "startup/mainscreen.h"
+#include "startup/programloader.h"
+#include "startup/startup.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -196,16 +198,20 @@ struct SwitchSysCase {
     const char* name;
     std::vector<std::string> files;
     uint8_t available;
+    std::string comspec = "C:\\COMMAND.COM";
 };
 
 class SwitchSys : public ::testing::TestWithParam<SwitchSysCase> {};
 
+// The test looks where the list and the switch do: on the boot drive start-up took from COMSPEC.
 TEST_P(SwitchSys, AvailableWithConfigSysAndAnotherConfigFileInTheRoot)
 {
     const SwitchSysCase& c = GetParam();
     TestMachine machine;
     for (const std::string& file : c.files) machine.drive().write(file, "FILES=30\r\n");
+    test::loadProgram(machine, "", {"COMSPEC=" + c.comspec});
     Shell& shell = machine.shell();
+    setConfigDrive(shell);
     redrawMainScreen(shell);
     EXPECT_EQ(shell.mainLoop.SwitchSysAvailable, c.available);
     EXPECT_EQ(textAt(machine.pc(), 16, 6, 1), "Z");
@@ -218,8 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchSysCase{"onlyOther", {"CONFIG.NET"}, 0},
                       SwitchSysCase{"sysAndOther", {"CONFIG.SYS", "CONFIG.NET"}, 1},
                       SwitchSysCase{"hostCase", {"config.sys", "Config.Net"}, 1},
+                      SwitchSysCase{"sysInTwoSpellings", {"config.sys", "CONFIG.SYS"}, 0},
+                      SwitchSysCase{"longExtension", {"CONFIG.SYS", "CONFIG.original"}, 1},
+                      SwitchSysCase{"noDosPathNamesIt", {"CONFIG.SYS", "CONFIG.A\\B", "CONFIG.*"}, 0},
                       SwitchSysCase{"otherInSubdirectory", {"CONFIG.SYS", "DOS/CONFIG.NET"}, 0},
-                      SwitchSysCase{"directoryIsNoFile", {"CONFIG.SYS", "CONFIG.OLD/KEEP"}, 0}),
+                      SwitchSysCase{"directoryIsNoFile", {"CONFIG.SYS", "CONFIG.OLD/KEEP"}, 0},
+                      SwitchSysCase{"hostComspecBootsFromC", {"CONFIG.SYS", "CONFIG.NET"}, 1, "/usr/bin/sh"},
+                      SwitchSysCase{"otherBootDrive", {"CONFIG.SYS", "CONFIG.NET"}, 0, "D:\\COMMAND.COM"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct ClockCase {

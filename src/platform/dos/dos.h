@@ -149,6 +149,8 @@ public:
     AttributeResult getAttributes(std::string_view path);                     // 43h/00h
     DosResult setAttributes(std::string_view path, uint8_t attributes);       // 43h/01h
     void printString(std::span<const uint8_t> textUpToDollar);                // 09h
+    // Writes what the drive holds in memory to its disk: renames and closed files included.
+    void resetDisk();                                                         // 0Dh
 
     // Drives and directories. Drive numbers: 0 = A: for 19h and 0Eh; 0 = default, 3 = C: for
     // 47h and 36h.

@@ -357,6 +357,10 @@ DosResult Dos::renameFile(std::string_view from, std::string_view to)
     return {};
 }
 
+// Files reach the disk when they are closed; what may still sit in the host's caches is the
+// file system of the drive, renames in its directories included.
+void Dos::resetDisk() { ::syncfs(drive_.rootFd()); }
+
 AttributeResult Dos::getAttributes(std::string_view path)
 {
     DosPath dosPath = parse(path);

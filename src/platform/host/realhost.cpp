@@ -67,6 +67,7 @@ RealHost::RealHost(int input, int output)
     choices_.display = terminal_ != nullptr;
     // A terminal without colours shows the monochrome adapter.
     if (terminal_ && terminal_->caps().colours < 8) choices_.colour = false;
+    if (terminal_ && terminal_->linuxConsole()) consoleDevice_.emplace(consoleRequests(input));
 }
 
 RealHost::~RealHost()
@@ -269,6 +270,7 @@ void RealHost::noDisplay()
 
 int RealHost::finish(int returnCode, std::string_view linesLeft)
 {
+    if (consoleDevice_) consoleDevice_->giveBack();
     if (terminal_) terminal_->giveBack();
     signals_.reset();
     writeAll(out_, linesLeft);
@@ -302,9 +304,13 @@ bool RealHost::printerWrite(std::span<const uint8_t> bytes) { return printer_.wr
 
 bool RealHost::printerReady() { return printer_.ready(); }
 
-// One terminal bell per tone where there is no console speaker.
-void RealHost::speaker(bool on, unsigned)
+// The console's speaker where it takes the tone; elsewhere one terminal bell per tone.
+void RealHost::speaker(bool on, unsigned hertz)
 {
+    if (consoleDevice_ && consoleDevice_->speaker(on, hertz)) {
+        sounding_ = on;
+        return;
+    }
     if (on && !sounding_) {
         if (terminal_ && terminal_->taken())
             terminal_->write("\x07");
@@ -314,7 +320,11 @@ void RealHost::speaker(bool on, unsigned)
     sounding_ = on;
 }
 
-// The keyboard belongs to the window system here: the command is acknowledged without effect.
-void RealHost::typematic(uint8_t) {}
+// The Linux console takes the rate; elsewhere the keyboard belongs to the window system, and
+// the command is acknowledged without effect.
+void RealHost::typematic(uint8_t rate)
+{
+    if (consoleDevice_) consoleDevice_->setTypematic(rate);
+}
 
 }  // namespace vexta

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/consoledevice.h"
 #include "platform/host/host.h"
 #include "platform/host/keydecoder.h"
 #include "platform/host/plaintext.h"
@@ -65,6 +66,7 @@ private:
     HostChoices choices_;
     std::chrono::steady_clock::time_point start_;
     bool sounding_ = false;
+    std::optional<ConsoleDevice> consoleDevice_;  // on the Linux console: its keyboard rate and speaker
     HostPrinter printer_;
 
     std::optional<Renderer> renderer_;
