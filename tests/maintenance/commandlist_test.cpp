@@ -21,6 +21,7 @@ using test::RunEnd;
 using test::Steps;
 using test::TestMachine;
 using test::textAt;
+using test::typed;
 
 const std::string FIFTY = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx";
 
@@ -112,12 +113,6 @@ TEST_P(SlotEntry, EnterStoresTheTypedTextInTheSlotUnderTheBar)
 }
 
 const Steps LEAVE = {key(scan::ESC)};
-Steps operator+(Steps a, const Steps& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-Steps typed(const std::string& text) { return {{text}}; }
 Steps keys(std::initializer_list<uint8_t> scans)
 {
     Steps steps;

@@ -22,6 +22,13 @@ using Steps = std::vector<Step>;
 inline constexpr uint8_t F2 = 0x3C;
 
 inline Step key(uint8_t scanCode) { return {"", scanCode}; }
+inline Steps typed(const std::string& text) { return {{text}}; }
+inline Steps times(int count, uint8_t scanCode) { return Steps(static_cast<size_t>(count), key(scanCode)); }
+inline Steps operator+(Steps a, const Steps& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 inline void script(TestMachine& machine, const Steps& steps)
 {

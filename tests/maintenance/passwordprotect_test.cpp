@@ -24,6 +24,8 @@ using test::RunEnd;
 using test::Steps;
 using test::TestMachine;
 using test::textAt;
+using test::times;
+using test::typed;
 
 PasswordForm formOf(std::string_view text)
 {
@@ -37,13 +39,6 @@ std::span<const uint8_t> recordBytes(const SettingsBlock& block)
     return block.bytes().subspan(PASSWORD_RECORD_OFFSET, PASSWORD_RECORD_SIZE);
 }
 
-Steps operator+(Steps a, const Steps& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-Steps typed(const std::string& text) { return {{text}}; }
-Steps times(int count, uint8_t scan) { return Steps(static_cast<size_t>(count), key(scan)); }
 const Steps YES = typed("y");
 const Steps NO = typed("n");
 // From the entry through all seven flags to "Save Password (Y/N)".
