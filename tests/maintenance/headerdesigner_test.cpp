@@ -73,6 +73,20 @@ TEST(HeaderDesigner, AnEntryShowsOnlyWhatIsTyped)
     EXPECT_EQ(machine.shell().settings.block.headerDesigned, 0);
 }
 
+// Esc, or Enter with every character removed, puts the stored header back in the bar.
+TEST(HeaderDesigner, AnAbandonedEntryBringsBackTheStoredHeader)
+{
+    for (const Steps& steps : {Steps{{"abc"}, key(scan::ESC)},
+                               Steps{{"a"}, key(scan::BACKSPACE), key(scan::ENTER)}}) {
+        TestMachine machine;
+        test::script(machine, steps);
+        ASSERT_EQ(machine.run(runHeaderDesigner).how, RunEnd::ScriptUsedUp);
+        expectDesignerRow(machine.pc(), EXAMPLE, 15);
+        EXPECT_EQ(textAt(machine.pc(), 22, 2, 76), std::string(76, '\xC4'));
+        EXPECT_EQ(machine.shell().maintenance.TypedCount, 0);
+    }
+}
+
 struct HeaderCase {
     const char* name;
     std::string before;  // a designed header to start from; "" for the shipped settings
