@@ -64,12 +64,15 @@ void drawDescriptionScreenList(Shell& shell)
 void moveCommandBar(Shell& shell, uint8_t key);
 void moveDescriptionBar(Shell& shell, uint8_t key);
 
-constexpr ListScreen ADD_COMMAND = {EDIT_COMMANDS,         COMMAND_WIDTH, {1, 33, " Add Command "},
-                                    showCommandEntryLegend, drawCommandScreenList, moveCommandBar, false};
-constexpr ListScreen COMMAND_DESCRIPTION = {EDIT_DESCRIPTIONS,          DESCRIPTION_WIDTH,
-                                            {1, 29, " Command Description "}, showDescriptionEntryLegend,
-                                            drawDescriptionScreenList,  moveDescriptionBar,
-                                            true};
+// The two screens: what is edited, the title, the row-22 legend, the list and its bar moves.
+constexpr ListScreen ADD_COMMAND = {
+    EDIT_COMMANDS,         COMMAND_WIDTH,  {1, 33, " Add Command "}, showCommandEntryLegend,
+    drawCommandScreenList, moveCommandBar, false,
+};
+constexpr ListScreen COMMAND_DESCRIPTION = {
+    EDIT_DESCRIPTIONS,         DESCRIPTION_WIDTH,  {1, 29, " Command Description "}, showDescriptionEntryLegend,
+    drawDescriptionScreenList, moveDescriptionBar, true,
+};
 
 const ListScreen& runningScreen(const Shell& shell)
 {
@@ -228,7 +231,8 @@ bool movesBar(uint8_t key)
 void takeOverField(Shell& shell)
 {
     MaintenanceState& m = shell.maintenance;
-    putCell(shell, barRow(shell), (markCell(shell) % ROW_BYTES) / 2, 0, shell.video.CurrentAttr);
+    shell.video.CellCursor.offset = markCell(shell);
+    clearField(shell, 1);  // the blinking mark after the bar goes
     m.InputCell = static_cast<VideoOffset>(markCell(shell) - 2);
     showInputMark(shell, TEXT_ENTRY);
     m.TypedCount = static_cast<uint8_t>(fieldWidth(shell));
