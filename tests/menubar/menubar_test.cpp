@@ -463,7 +463,8 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     } else {
         EXPECT_EQ(end, RunEnd::Returned);
         EXPECT_EQ(shell.mainLoop.leaveMenuBar, 1);
-        bool keepsBox = c.menu == M || c.menu == S || c.menu == K;
+        // Print Options keeps the Print pull-down in slot 2 itself.
+        bool keepsBox = c.menu == M || c.menu == S || c.menu == K || c.menu == P;
         EXPECT_EQ(dialogBox.left, keepsBox ? menu.boxLeft : 0);
         EXPECT_EQ(dialogBox.width, keepsBox ? menu.boxRight - menu.boxLeft + 1 : 0);
     }

@@ -149,9 +149,13 @@ void TestMachine::output(int handle, std::span<const uint8_t> bytes)
 
 bool TestMachine::printerWrite(std::span<const uint8_t> bytes)
 {
-    if (!printerReady_) return false;
-    printer_.insert(printer_.end(), bytes.begin(), bytes.end());
-    return true;
+    bool taken = printerReady_ && !printerWriteFault_;
+    if (taken) {
+        printer_.insert(printer_.end(), bytes.begin(), bytes.end());
+        printerWrites_.emplace_back(bytes.begin(), bytes.end());
+    }
+    if (afterPrinterWrite_) afterPrinterWrite_();
+    return taken;
 }
 
 void TestMachine::speaker(bool, unsigned) {}

@@ -270,6 +270,7 @@ void RealHost::noDisplay()
 
 int RealHost::finish(int returnCode, std::string_view linesLeft)
 {
+    printer_.endJob();  // a restart replaces the process: the printout in progress ends here
     if (consoleDevice_) consoleDevice_->giveBack();
     if (terminal_) terminal_->giveBack();
     signals_.reset();

@@ -243,6 +243,9 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack)
         std::string end = pty.readUntil([&](const std::string& got) { return got.find(caps.leaveAlternate) != std::string::npos; });
         EXPECT_EQ(test::waitForEnd(child), c.ending) << c.name;
         EXPECT_NE(end.find(caps.leaveAlternate), std::string::npos) << c.name;
+        // The user's own cursor shape, not the steady block of the terminfo entry's Se.
+        EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << c.name;
+        EXPECT_EQ(end.find("\x1b[2 q"), std::string::npos) << c.name;
         EXPECT_TRUE(sameMode(modeOf(pty.master()), before)) << c.name;
     }
 }
