@@ -41,7 +41,7 @@ constexpr int COMMAND_LIST_WIDTH = 76;
 struct ListScreen {
     uint8_t editMode;
     uint16_t fieldWidth;
-    ScreenText title;
+    PlacedText title;
     void (*showRowLegend)(Shell&);
     void (*drawList)(Shell&);
     void (*moveBar)(Shell&, uint8_t);

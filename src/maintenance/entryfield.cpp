@@ -26,10 +26,10 @@ void putAt(Shell& shell, VideoOffset cell, uint8_t character, TextAttr attr)
 
 BiosKey readDialogKey(Shell& shell) { return waitKey(shell, showJulianDate); }
 
-void openDialog(Shell& shell, const ScreenText& title)
+void openDialog(Shell& shell, const PlacedText& title)
 {
     drawTopFrameLine(shell);
-    writeInAttr(shell, title.row, title.column, title.text, TITLE_ATTR);
+    writePlacedInAttr(shell, title, TITLE_ATTR);
     clearWorkArea(shell);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "keyboard/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/video.h"
@@ -11,13 +12,6 @@
 namespace vexta {
 
 struct Shell;
-
-// A text fixed on the screen: where it stands and what it says.
-struct ScreenText {
-    int row;
-    int column;
-    FixedText text;
-};
 
 // How an entry shows on the screen: the input mark, and what a removed character leaves.
 struct EntryLook {
@@ -31,7 +25,7 @@ inline constexpr EntryLook PASSWORD_ENTRY = {TEXT_CURSOR, 0};
 BiosKey readDialogKey(Shell& shell);
 
 // Top frame line, the title in the title colour, and the work area cleared.
-void openDialog(Shell& shell, const ScreenText& title);
+void openDialog(Shell& shell, const PlacedText& title);
 
 // Esc leaves a screen; F2 leaves it and the menu bar with it (leaveMenuBar).
 bool leavesScreen(Shell& shell, uint8_t scanCode);

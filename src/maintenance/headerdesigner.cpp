@@ -12,7 +12,7 @@ namespace vexta {
 
 namespace {
 
-constexpr ScreenText TITLE = {1, 30, " Personalize Header "};
+constexpr PlacedText TITLE = {1, 30, " Personalize Header "};
 constexpr int ROW = 3;
 constexpr int BAR_COLUMN = 14;
 constexpr int BAR_CELLS = 52;

@@ -17,7 +17,7 @@ namespace vexta {
 
 namespace {
 
-constexpr ScreenText TITLE = {1, 31, " PassWord Protect "};
+constexpr PlacedText TITLE = {1, 31, " PassWord Protect "};
 
 constexpr TextAttr WARNING_ATTR = 0x47;
 struct BoxLine {
@@ -30,7 +30,7 @@ constexpr int BOX_LEFT = 26;
 constexpr int BOX_RIGHT = 53;
 constexpr BoxLine WARNING_FRAME[] = {{5, 0xC9, 0xCD, 0xBB}, {6, 0xBA, 0, 0xBA}, {7, 0xBA, 0, 0xBA},
                                      {8, 0xBA, 0, 0xBA},    {9, 0xBA, 0, 0xBA}, {10, 0xC8, 0xCD, 0xBC}};
-constexpr ScreenText WARNING_TEXTS[] = {{6, 27, "      !! WARNING !!       "},
+constexpr PlacedText WARNING_TEXTS[] = {{6, 27, "      !! WARNING !!       "},
                                         {7, 27, "   Password Protection    "},
                                         {8, 27, " Prevent Changes to vEXTA "}};
 struct AttrRun {
@@ -44,7 +44,7 @@ constexpr int ENTRY_ROW = 9;
 constexpr int ENTRY_COLUMN = 36;  // the first typed character
 constexpr uint8_t TYPED_SHOWN_AS = 'x';
 
-constexpr ScreenText ACKNOWLEDGE = {12, 15, "Acknowledge Password For:  (Y/N)"};
+constexpr PlacedText ACKNOWLEDGE = {12, 15, "Acknowledge Password For:  (Y/N)"};
 constexpr TextAttr QUESTION_MARK_ATTR = 0x97;
 
 constexpr ProtectQuestion QUESTIONS[] = {
@@ -90,7 +90,7 @@ void showAnswer(Shell& shell, const ProtectQuestion& question, uint8_t answer)
 
 void drawQuestions(Shell& shell)
 {
-    writeTextAt(shell, ACKNOWLEDGE.row, ACKNOWLEDGE.column, ACKNOWLEDGE.text);
+    writePlaced(shell, ACKNOWLEDGE);
     const PasswordRecord& record = shell.settings.block.PasswordRecord;
     for (const ProtectQuestion& question : QUESTIONS) {
         writeTextAt(shell, question.row, question.column, question.text);
@@ -103,7 +103,7 @@ void drawProtectScreen(Shell& shell)
 {
     clearWorkArea(shell);
     drawTopFrameLine(shell);
-    writeInAttr(shell, TITLE.row, TITLE.column, TITLE.text, TITLE_ATTR);
+    writePlacedInAttr(shell, TITLE, TITLE_ATTR);
     drawPasswordWarning(shell);
     drawQuestions(shell);
     drawBottomFrameLine(shell);
@@ -200,7 +200,7 @@ void drawPasswordWarning(Shell& shell)
         if (line.middle != 0) fillBox(shell, line.row, BOX_LEFT + 1, 1, BOX_RIGHT - BOX_LEFT - 1, WARNING_ATTR, line.middle);
         fillBox(shell, line.row, BOX_RIGHT, 1, 1, WARNING_ATTR, line.right);
     }
-    for (const ScreenText& text : WARNING_TEXTS) writeInAttr(shell, text.row, text.column, text.text, WARNING_ATTR);
+    for (const PlacedText& text : WARNING_TEXTS) writePlacedInAttr(shell, text, WARNING_ATTR);
     for (const AttrRun& run : ENTRY_ROW_COLOURS) paintAttributes(shell, run);
     putCell(shell, ENTRY_ROW, ENTRY_COLUMN, TEXT_CURSOR, INPUT_MARK_ATTR);
 }
