@@ -77,7 +77,7 @@ public:
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
     // Programs in the console run for real: the next scripted event is typed once the program
     // has been quiet for a while (it waits for input), and the clock jumps to it.
-    void waitForOutput(Pc& pc, int fd) override;
+    void waitForOutput(Pc& pc, int fd, int exitFd = -1) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
     bool printerReady() override { return printerReady_; }
