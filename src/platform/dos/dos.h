@@ -25,6 +25,12 @@ inline constexpr uint16_t PSP_ENVIRONMENT = 0x2C;
 inline constexpr uint16_t PSP_TAIL = 0x80;
 inline constexpr int MAX_TAIL = 126;
 
+// The list of lists (function 52h) lies in DOS's own memory, below the arena; the word at
+// LOL_EXTENDED_KB holds the extended memory size in KB that DOS recorded at boot.
+inline constexpr uint16_t LIST_OF_LISTS_SEGMENT = 0x0100;
+inline constexpr uint16_t LIST_OF_LISTS_OFFSET = 0x0026;
+inline constexpr uint16_t LOL_EXTENDED_KB = 0x45;
+
 inline constexpr int STDOUT = 1;
 inline constexpr int STDERR = 2;
 inline constexpr int STDPRN = 4;
@@ -125,6 +131,12 @@ public:
     LocalDateTime date() const { return host_.localTime(); }  // 2Ah
     LocalDateTime time() const { return host_.localTime(); }  // 2Ch
 
+    struct SegmentOffset {
+        uint16_t segment;
+        uint16_t offset;
+    };
+    SegmentOffset listOfLists() const { return {LIST_OF_LISTS_SEGMENT, LIST_OF_LISTS_OFFSET}; }  // 52h
+
     uint8_t breakState() const { return breakState_; }                    // 33h/00h
     void setBreakState(uint8_t state) { breakState_ = state ? 1 : 0; }    // 33h/01h
 
@@ -193,6 +205,7 @@ private:
 
     Host& host_;
     bool emsPresent_;
+    uint16_t extendedKb_;
     uint16_t psp_ = 0;
     uint8_t breakState_ = 1;
     HostDrive drive_;
