@@ -449,6 +449,7 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     machine.settings().PasswordRecord.passwordOn = c.passwordOn;
     for (int i = 1; i < c.item; ++i) machine.press(DOWN);
     machine.press(namedKey(scan::ENTER)).press(namedKey(scan::ESC));
+    if (c.menu == T) machine.press(namedKey(scan::ESC));  // the first one leaves the Tools menu
     RunEnd end = openBar(machine, c.menu);
     Shell& shell = machine.shell();
     const AreaSlot& dialogBox = shell.video.slot(2);
@@ -461,7 +462,7 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     } else {
         EXPECT_EQ(end, RunEnd::Returned);
         EXPECT_EQ(shell.mainLoop.leaveMenuBar, 1);
-        bool keepsBox = c.menu == M || c.menu == S || c.menu == K;
+        bool keepsBox = c.menu == M || c.menu == S || c.menu == K || c.menu == T;  // Tools keeps its own
         EXPECT_EQ(dialogBox.left, keepsBox ? menu.boxLeft : 0);
         EXPECT_EQ(dialogBox.width, keepsBox ? menu.boxRight - menu.boxLeft + 1 : 0);
     }
