@@ -94,6 +94,13 @@ struct DiskSpaceResult {
     uint64_t freeBytes() const { return sectorsPerCluster * bytesPerSector * freeClusters; }
 };
 
+// Result of volumeOf: the mounted file system a directory lies on.
+struct VolumeResult {
+    uint16_t error = DOS_ERROR_NONE;
+    uint64_t volume = 0;
+    bool ok() const { return error == DOS_ERROR_NONE; }
+};
+
 // What DOS tells the critical-error handler (interrupt 24h), and the handler's answer in AL.
 inline constexpr uint8_t CRITICAL_NOT_READY = 0x02;
 enum class CriticalAction : uint8_t { Ignore = 0, Retry = 1, Abort = 2, Fail = 3 };
@@ -169,6 +176,10 @@ public:
     DosResult makeDirectory(std::string_view path);                           // 39h
     DosResult removeDirectory(std::string_view path);                         // 3Ah
     DiskSpaceResult diskFreeSpace(uint8_t drive = 0);                         // 36h
+    // The file system mounted where a directory lies, as JOIN shows a drive as a directory: two
+    // directories have the same volume only when they are on the same mount. A tool that works
+    // on a branch keeps to the branch's own volume.
+    VolumeResult volumeOf(std::string_view path);
 
     // Searches fill the disk transfer area, a buffer of the system of at least 43 bytes.
     void setDta(std::span<uint8_t> area) { dta_ = area; }                     // 1Ah
