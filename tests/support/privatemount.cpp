@@ -8,6 +8,12 @@ namespace vexta::test {
 
 namespace fs = std::filesystem;
 
+bool ownMountNamespace()
+{
+    static bool own = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
+}
+
 PrivateMount::PrivateMount(const std::string& options, fs::path at) : path_(std::move(at))
 {
     if (path_.empty()) {
@@ -16,8 +22,7 @@ PrivateMount::PrivateMount(const std::string& options, fs::path at) : path_(std:
         path_ = pattern;
         ownDirectory_ = true;
     }
-    // Mounts made from here on stay in this process's namespace.
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+    if (!ownMountNamespace()) return;
     mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
 }
 

@@ -6,9 +6,15 @@
 
 namespace vexta::test {
 
-// A small tmpfs mounted in a mount namespace of the test process's own, so that nothing
-// outside the process sees it: a drive of a known size, or another file system inside a tree.
-// The process must not have started threads yet; ok() is false where mounting is not allowed.
+// Gives the test process a mount namespace of its own, so that nothing outside it sees its
+// mounts. Before any thread starts, and before the descriptors that are to see the mounts are
+// opened (a drive opened earlier goes on looking at the mounts it was opened under). False
+// where it is not allowed.
+bool ownMountNamespace();
+
+// A small tmpfs mounted in the process's own namespace (made so when it is not yet): a drive
+// of a known size, or another file system inside a tree. ok() is false where mounting is not
+// allowed.
 class PrivateMount {
 public:
     // Mounts at the given directory, or at a fresh temporary one when none is given.
