@@ -76,6 +76,16 @@ bool buildOutputName(std::string_view typed, std::string_view found, std::span<u
     return true;
 }
 
+// The top bit cleared; every control character but carriage return and line feed, and the
+// tilde and DEL, a space.
+uint8_t strippedByte(uint8_t byte)
+{
+    byte &= SEVEN_BITS;
+    if (byte == CARRIAGE_RETURN || byte == LINE_FEED) return byte;
+    if (byte < FIRST_PRINTABLE || byte >= FIRST_REPLACED_HIGH) return ' ';
+    return byte;
+}
+
 void copyStripped(Dos& dos, int source, int output, std::span<uint8_t> copyBuffer)
 {
     for (;;) {
@@ -127,14 +137,6 @@ void finishStrip(Shell& shell)
 }
 
 }  // namespace
-
-uint8_t strippedByte(uint8_t byte)
-{
-    byte &= SEVEN_BITS;
-    if (byte == CARRIAGE_RETURN || byte == LINE_FEED) return byte;
-    if (byte < FIRST_PRINTABLE || byte >= FIRST_REPLACED_HIGH) return ' ';
-    return byte;
-}
 
 void runFileStrip(Shell& shell)
 {

@@ -2,17 +2,12 @@
 #define VEXTA_TOOLS_FILESTRIP_H
 
 #include <cstddef>
-#include <cstdint>
 
 namespace vexta {
 
 struct Shell;
 
 inline constexpr size_t STRIP_BLOCK_SIZE = 1000;
-
-// A byte as the stripped copy has it: the top bit cleared, every control character but
-// carriage return and line feed, and the tilde and DEL, a space.
-uint8_t strippedByte(uint8_t byte);
 
 // File Strip of the Tools menu: the name of a file is typed, and a copy of it with the
 // extension ".STP" is written next to it in plain 7-bit printable text.
