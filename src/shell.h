@@ -12,6 +12,7 @@
 #include "startup/mainloop.h"
 #include "startup/process.h"
 #include "startup/startup.h"
+#include "sysconfig/state.h"
 #include "tools/state.h"
 
 namespace vexta {
@@ -37,6 +38,7 @@ struct Shell {
     MenuBarState menuBar;
     PrinterState printer;
     ToolsState tools;
+    SwitchSysState switchSys;
 };
 
 }  // namespace vexta

@@ -439,8 +439,8 @@ class ItemLock : public ::testing::TestWithParam<LockCase> {};
 
 // With the password on, every Maintenance item asks first and Esc refuses it: the pull-down
 // stays, the dialog does not run (its box is never saved in slot 2) and the question leaves
-// rows 23 and 24 blank. The other items never ask: Enter runs the dialog and the Esc after it
-// closes the bar.
+// rows 23 and 24 blank. The other items never ask: Enter runs the dialog, and Esc closes the
+// bar after it.
 TEST_P(ItemLock, MaintenanceItemsAskThePassword)
 {
     const LockCase& c = GetParam();
@@ -449,7 +449,8 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     machine.settings().PasswordRecord.passwordOn = c.passwordOn;
     for (int i = 1; i < c.item; ++i) machine.press(DOWN);
     machine.press(namedKey(scan::ENTER)).press(namedKey(scan::ESC));
-    if (c.menu == T) machine.press(namedKey(scan::ESC));  // the first one leaves the Tools menu
+    // A dialog that runs takes an Esc of its own before the bar's.
+    if (!c.asks) machine.press(namedKey(scan::ESC));
     RunEnd end = openBar(machine, c.menu);
     Shell& shell = machine.shell();
     const AreaSlot& dialogBox = shell.video.slot(2);

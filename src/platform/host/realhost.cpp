@@ -25,6 +25,9 @@ constexpr Nanos RENDER_INTERVAL = std::chrono::milliseconds(10);
 constexpr Nanos PROGRAM_WAIT = std::chrono::milliseconds(50);
 // How long the rest of a sequence may take to follow its ESC; shorter than anyone notices.
 constexpr Nanos ESCAPE_WAIT = std::chrono::milliseconds(25);
+// Keys typed while the terminal is too small for the screen, kept until it grows.
+constexpr size_t HELD_KEYS_LIMIT = 4096;
+constexpr uint8_t CTRL_C = 0x03;
 // The Linux console tells the shift state only when asked.
 constexpr Nanos CONSOLE_SHIFT_INTERVAL = std::chrono::milliseconds(50);
 
@@ -75,6 +78,7 @@ RealHost::RealHost(int input, int output)
     choices_.display = terminal_ != nullptr;
     // A terminal without colours shows the monochrome adapter.
     if (terminal_ && terminal_->caps().colours < 8) choices_.colour = false;
+    if (terminal_ && terminal_->linuxConsole()) consoleDevice_.emplace(consoleRequests(input));
 }
 
 RealHost::~RealHost()
@@ -192,8 +196,13 @@ bool RealHost::takeInput(Pc& pc)
     return deliver(pc);
 }
 
+// While the screen cannot be shown the keys wait: a key pressed unseen would act unseen.
 bool RealHost::deliver(Pc& pc)
 {
+    if (renderer_ && renderer_->tooSmall()) {
+        holdKeys();
+        return false;
+    }
     bool delivered = false;
     for (const InputEvent& event : events_) {
         switch (event.kind) {
@@ -217,6 +226,22 @@ bool RealHost::deliver(Pc& pc)
     return delivered;
 }
 
+// Replies of the terminal are taken at once; keys and shift changes wait, in order, up to a
+// bound that no typing reaches. Ctrl-C drops what waits, itself included, as a terminal's
+// interrupt drops the typed-ahead input: pressed at the notice it means stop, not the key C.
+void RealHost::holdKeys()
+{
+    std::erase_if(events_, [this](const InputEvent& event) {
+        if (event.kind == InputEvent::Kind::KittyReply) terminal_->enableKittyKeys();
+        return event.kind == InputEvent::Kind::KittyReply || event.kind == InputEvent::Kind::DeviceReply;
+    });
+    auto interrupt = std::find_if(events_.rbegin(), events_.rend(), [](const InputEvent& event) {
+        return event.kind == InputEvent::Kind::Key && event.key.character == CTRL_C;
+    });
+    if (interrupt != events_.rend()) events_.erase(events_.begin(), interrupt.base());
+    if (events_.size() > HELD_KEYS_LIMIT) events_.resize(HELD_KEYS_LIMIT);
+}
+
 bool RealHost::sampleConsoleShift(Pc& pc)
 {
     if (!terminal_->linuxConsole() || monotonic() < nextConsoleSample_) return false;
@@ -237,7 +262,7 @@ bool RealHost::handleSignals(Pc& pc)
     TerminalSize size = terminal_->size();
     renderer_->resize(size.columns, size.rows);
     render(pc);
-    return false;
+    return deliver(pc);
 }
 
 // The run ends without saving: unwinding to main gives the terminal back and closes what was
@@ -256,6 +281,7 @@ void RealHost::noDisplay()
 
 int RealHost::finish(int returnCode, std::string_view linesLeft)
 {
+    if (consoleDevice_) consoleDevice_->giveBack();
     if (terminal_) terminal_->giveBack();
     signals_.reset();
     writeAll(out_, linesLeft);
@@ -279,7 +305,7 @@ void RealHost::output(int handle, std::span<const uint8_t> bytes)
 {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!terminal_) {
-        writeAll(handle == 2 ? STDERR_FILENO : out_, text);
+        writeAll(handle == 2 ? STDERR_FILENO : out_, plain_[handle == 2 ? 1 : 0].filter(text));
         return;
     }
     if (handle == 2) heldError_ += text;
@@ -289,9 +315,13 @@ bool RealHost::printerWrite(std::span<const uint8_t> bytes) { return printer_.wr
 
 bool RealHost::printerReady() { return printer_.ready(); }
 
-// One terminal bell per tone where there is no console speaker.
-void RealHost::speaker(bool on, unsigned)
+// The console's speaker where it takes the tone; elsewhere one terminal bell per tone.
+void RealHost::speaker(bool on, unsigned hertz)
 {
+    if (consoleDevice_ && consoleDevice_->speaker(on, hertz)) {
+        sounding_ = on;
+        return;
+    }
     if (on && !sounding_) {
         if (terminal_ && terminal_->taken())
             terminal_->write("\x07");
@@ -301,7 +331,11 @@ void RealHost::speaker(bool on, unsigned)
     sounding_ = on;
 }
 
-// The keyboard belongs to the window system here: the command is acknowledged without effect.
-void RealHost::typematic(uint8_t) {}
+// The Linux console takes the rate; elsewhere the keyboard belongs to the window system, and
+// the command is acknowledged without effect.
+void RealHost::typematic(uint8_t rate)
+{
+    if (consoleDevice_) consoleDevice_->setTypematic(rate);
+}
 
 }  // namespace vexta

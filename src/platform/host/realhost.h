@@ -1,14 +1,17 @@
 #ifndef VEXTA_PLATFORM_HOST_REALHOST_H
 #define VEXTA_PLATFORM_HOST_REALHOST_H
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host/consoledevice.h"
 #include "platform/host/host.h"
 #include "platform/host/keydecoder.h"
+#include "platform/host/plaintext.h"
 #include "platform/host/printer.h"
 #include "platform/host/renderer.h"
 #include "platform/host/signals.h"
@@ -49,6 +52,7 @@ private:
     void render(Pc& pc);
     bool takeInput(Pc& pc);
     bool deliver(Pc& pc);
+    void holdKeys();
     bool sampleConsoleShift(Pc& pc);
     bool handleSignals(Pc& pc);
     bool waitForInput(Nanos until, int otherFd = -1);
@@ -62,6 +66,7 @@ private:
     HostChoices choices_;
     std::chrono::steady_clock::time_point start_;
     bool sounding_ = false;
+    std::optional<ConsoleDevice> consoleDevice_;  // on the Linux console: its keyboard rate and speaker
     HostPrinter printer_;
 
     std::optional<Renderer> renderer_;
@@ -73,6 +78,7 @@ private:
     Nanos nextConsoleSample_{};
     std::optional<uint8_t> consoleShift_;
     std::string heldError_;
+    std::array<PlainText, 2> plain_;  // standard output and error without a terminal
     int endSignal_ = 0;
     bool displayMissing_ = false;
 };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/bda.h"
 #include "platform/codepage.h"
@@ -58,6 +59,31 @@ TEST_F(RealHostOnPty, TypedBytesArriveAsBiosKeystrokes)
     for (int expected : {0x1071, 0x4800, 0x3B00, 0x2E03, 0x0082, 0x4400}) EXPECT_EQ(pc.readKey(), expected);
     pty.type("\x1b");
     EXPECT_EQ(pc.readKey(), 0x011B);  // a lone ESC, once nothing followed it
+    host.finish(0);
+}
+
+// Keys typed unseen would act unseen; Ctrl-C, which carries the scan code of C, drops what was
+// typed before it instead of running command C.
+TEST(RealHostOnSmallPty, KeysWaitUntilTheScreenCanBeShown)
+{
+    ScopedEnv term{"TERM", "xterm-256color"};
+    Pty pty(70, 20);
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    EXPECT_FALSE(pc.keyReady());
+    pty.type("x\x03" "cd");
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(5ms);
+        ASSERT_FALSE(pc.keyReady()) << "a key acted while the screen was not shown";
+    }
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ioctl(pty.master(), TIOCSWINSZ, &size);
+    ::raise(SIGWINCH);
+    EXPECT_EQ(pc.readKey(), 0x2E63);
+    EXPECT_EQ(pc.readKey(), 0x2064);
+    EXPECT_FALSE(pc.keyReady());
     host.finish(0);
 }
 

@@ -235,9 +235,13 @@ TEST(Renderer, SmallTerminalShowsANoticeUntilResized)
     fillEveryGlyphAndAttribute(screen);
     screen.renderer.resize(70, 20);
     screen.frame();
-    std::u32string row0;
-    for (int column = 0; column < 42; ++column) row0 += screen.model.cell(0, column).glyph;
-    EXPECT_EQ(row0, U"vexta needs a terminal of at least 80 x 25");
+    auto text = [&](int row, int length) {
+        std::u32string out;
+        for (int column = 0; column < length; ++column) out += screen.model.cell(row, column).glyph;
+        return out;
+    };
+    EXPECT_EQ(text(0, 43), U"vexta needs a terminal of at least 80 x 25.");
+    EXPECT_EQ(text(1, 45), U"Make the window larger: keys wait until then.");
     EXPECT_FALSE(screen.model.cursorVisible());
     EXPECT_EQ(screen.frame(), "");
     screen.put(1, 1, 'z', 0x17);
