@@ -41,12 +41,6 @@ constexpr std::string_view PATH_SEPARATORS = "\\/";
 DirectoryWalker& walkerOf(Shell& shell) { return shell.tools.walker; }
 std::span<uint8_t> typedPath(Shell& shell) { return shell.screen.TextScratch2; }
 
-std::string_view viewOf(std::span<const uint8_t> text)
-{
-    FixedText fixed = textOf(text);
-    return {fixed.data(), fixed.size()};
-}
-
 // Sets text to the pieces joined, whole or not at all.
 bool setText(std::span<uint8_t> text, std::initializer_list<std::string_view> pieces)
 {
@@ -98,7 +92,7 @@ void setUpErase(Shell& shell, EraseRun& run)
 
 void goBack(Shell& shell, EraseRun& run)
 {
-    if (textLength(run.returnDirectory) > 0) shell.pc.dos.changeDirectory(viewOf(run.returnDirectory));
+    if (textLength(run.returnDirectory) > 0) shell.pc.dos.changeDirectory(textOf(run.returnDirectory));
     buildCurrentDirText(shell);
 }
 
@@ -126,7 +120,7 @@ void finishErase(Shell& shell, EraseRun& run)
 bool checkBranch(Shell& shell, EraseRun& run)
 {
     Dos& dos = shell.pc.dos;
-    std::string_view branch = viewOf(run.branchPath);
+    std::string_view branch = textOf(run.branchPath);
     dos.setDta(run.FindRecord);
     if (!dos.findFirst(branch, BRANCH_MASK).ok()) return false;
     if (!dos.changeDirectory(branch).ok()) return false;
@@ -154,7 +148,7 @@ Place placeOf(Shell& shell, const EraseRun& run, std::string_view directory)
 
 bool setSearchSpec(Shell& shell, const EraseRun& run)
 {
-    return setText(walkerOf(shell).searchSpec, {viewOf(run.directory), ALL_BELOW});
+    return setText(walkerOf(shell).searchSpec, {textOf(run.directory), ALL_BELOW});
 }
 
 // Every file of the directory being handled, hidden ones too; false when the run must stop (a
@@ -164,11 +158,11 @@ bool deleteFiles(Shell& shell, EraseRun& run)
     Dos& dos = shell.pc.dos;
     if (!setSearchSpec(shell, run)) return false;
     dos.setDta(run.FindRecord);
-    for (DosResult found = dos.findFirst(viewOf(walkerOf(shell).searchSpec), FILE_MASK); found.ok();
+    for (DosResult found = dos.findFirst(textOf(walkerOf(shell).searchSpec), FILE_MASK); found.ok();
          dos.setDta(run.FindRecord), found = dos.findNext()) {
         std::string_view name = foundName(run.FindRecord);
-        if (!nameable(name) || !setText(run.fileText, {viewOf(run.directory), SEPARATOR, name})) continue;
-        std::string_view file = viewOf(run.fileText);
+        if (!nameable(name) || !setText(run.fileText, {textOf(run.directory), SEPARATOR, name})) continue;
+        std::string_view file = textOf(run.fileText);
         if (!dos.setAttributes(file, ARCHIVE_ONLY).ok()) return false;
         pollEscape(shell);
         if (shell.screen.EscPressed) return false;
@@ -181,7 +175,7 @@ bool deleteFiles(Shell& shell, EraseRun& run)
 // The directory the walker reached, below the branch; false when it cannot be named whole.
 bool reachedDirectory(Shell& shell, EraseRun& run)
 {
-    return setText(run.directory, {viewOf(run.branchPath), SEPARATOR}) && appendWalkPath(shell, run.directory);
+    return setText(run.directory, {textOf(run.branchPath), SEPARATOR}) && appendWalkPath(shell, run.directory);
 }
 
 // Steps 6 to 9: one walk that empties every directory, then the removal passes.
@@ -190,17 +184,17 @@ void eraseBranch(Shell& shell, EraseRun& run)
     std::fill(run.FindRecord.begin(), run.FindRecord.end(), uint8_t{0});
     clearPromptArea(shell);
     showWait(shell);
-    setText(run.directory, {viewOf(run.branchPath)});
+    setText(run.directory, {textOf(run.branchPath)});
     bool filesHere = true;
     for (;;) {
         if (filesHere && !deleteFiles(shell, run)) return;
         if (!setSearchSpec(shell, run)) return;
         if (!walkNextDirectory(shell)) break;
         if (!reachedDirectory(shell, run)) return;
-        Place place = placeOf(shell, run, viewOf(run.directory));
+        Place place = placeOf(shell, run, textOf(run.directory));
         if (place == Place::Unknown) return;
         filesHere = place == Place::Branch;
-        if (filesHere && !shell.pc.dos.changeDirectory(viewOf(run.directory)).ok()) return;
+        if (filesHere && !shell.pc.dos.changeDirectory(textOf(run.directory)).ok()) return;
     }
     removeBranchDirectories(shell, run);
 }
@@ -268,16 +262,16 @@ void removeBranchDirectories(Shell& shell, EraseRun& run)
     const char root[] = {static_cast<char>(run.branchPath[0]), ':', '\\'};
     dos.changeDirectory(std::string_view(root, sizeof root));
     for (;;) {
-        if (dos.removeDirectory(viewOf(run.branchPath)).ok()) return;
+        if (dos.removeDirectory(textOf(run.branchPath)).ok()) return;
         unsigned removed = 0;
-        setText(run.directory, {viewOf(run.branchPath)});
+        setText(run.directory, {textOf(run.branchPath)});
         for (;;) {
             if (!setSearchSpec(shell, run)) return;
             pollEscape(shell);
             if (shell.screen.EscPressed) return;
             if (!walkNextDirectory(shell)) break;
             if (!reachedDirectory(shell, run)) return;
-            std::string_view directory = viewOf(run.directory);
+            std::string_view directory = textOf(run.directory);
             if (placeOf(shell, run, directory) == Place::Branch && dos.removeDirectory(directory).ok()) ++removed;
             if (walker.tooDeep) {
                 walker.tooDeep = 0;
@@ -294,7 +288,7 @@ void runEraseBranch(Shell& shell)
     setUpErase(shell, run);
     drawPathField(shell, ERASE_ENTRY);
     if (enterPath(shell, ERASE_ENTRY, typedPath(shell))) {
-        bool named = makeFullPath(shell, viewOf(typedPath(shell)), run.branchPath);
+        bool named = makeFullPath(shell, textOf(typedPath(shell)), run.branchPath);
         clearPromptArea(shell);
         if (named && checkBranch(shell, run)) {
             if (confirmErase(shell)) eraseBranch(shell, run);

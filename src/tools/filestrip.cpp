@@ -32,16 +32,10 @@ constexpr uint8_t SEVEN_BITS = 0x7F;
 
 std::span<uint8_t> stripFileName(Shell& shell) { return shell.screen.TextScratch2; }
 
-std::string_view viewOf(std::span<const uint8_t> text)
-{
-    FixedText fixed = textOf(text);
-    return {fixed.data(), fixed.size()};
-}
-
 // Blanks typed before the name are not part of it.
 std::string_view typedName(Shell& shell)
 {
-    std::string_view name = viewOf(stripFileName(shell));
+    std::string_view name = textOf(stripFileName(shell));
     name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
     return name;
 }
@@ -111,7 +105,7 @@ void stripFile(Shell& shell)
     if (!buildOutputName(name, foundName(record), outputName)) return;
     HandleResult source = dos.openFile(name, ACCESS_READ);
     if (!source.ok()) return;
-    std::string_view output = viewOf(outputName);
+    std::string_view output = textOf(outputName);
     dos.deleteFile(output);
     HandleResult created = dos.createNewFile(output);
     if (!created.ok()) {
