@@ -178,7 +178,7 @@ bool reachedDirectory(Shell& shell, EraseRun& run)
     return setText(run.directory, {textOf(run.branchPath), SEPARATOR}) && appendWalkPath(shell, run.directory);
 }
 
-// Steps 6 to 9: one walk that empties every directory, then the removal passes.
+// One walk that empties every directory of the branch, then the removal passes.
 void eraseBranch(Shell& shell, EraseRun& run)
 {
     std::fill(run.FindRecord.begin(), run.FindRecord.end(), uint8_t{0});

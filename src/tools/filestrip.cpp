@@ -93,7 +93,7 @@ void copyStripped(Dos& dos, int source, int output, std::span<uint8_t> copyBuffe
     }
 }
 
-// Steps 4 to 8: every failure ends the tool without a word.
+// Looks the source up, names the output and copies; every failure ends the tool without a word.
 void stripFile(Shell& shell)
 {
     Dos& dos = shell.pc.dos;

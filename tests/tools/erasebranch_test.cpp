@@ -241,6 +241,27 @@ TEST_F(EraseBranch, AFileThatCannotBeDeletedEndsThePassesWithTheRestGone)
     EXPECT_TRUE(left.count("SHUT/INNER")) << "a directory in a directory that cannot change stays";
 }
 
+// The walker visits 14 levels below the branch: what lies deeper is neither deleted nor lets
+// its ancestors go, and the passes end.
+TEST_F(EraseBranch, ABranchDeeperThanFourteenLevelsKeepsItsDeepestPartAndEnds)
+{
+    std::string path = "WORK/BRANCH";
+    for (int level = 1; level <= 16; ++level) {
+        path += "/L" + std::to_string(level);
+        write(path + "/FILE.TXT", std::to_string(level));
+    }
+    write("WORK/BRANCH/SHALLOW/FILE.TXT", "goes");
+    Snapshot before = outside("WORK/BRANCH");
+    ASSERT_EQ(erase("WORK\\BRANCH"), RunEnd::Returned);
+    EXPECT_EQ(outside("WORK/BRANCH"), before);
+    Snapshot left = snapshot(root() / "WORK/BRANCH");
+    std::vector<std::string> files;
+    for (const auto& [name, what] : left)
+        if (name.ends_with("FILE.TXT")) files.push_back(what.substr(what.find(' ') + 1));
+    EXPECT_EQ(files, (std::vector<std::string>{"15", "16"})) << "only the files below the 14th level stay";
+    EXPECT_FALSE(fs::exists(root() / "WORK/BRANCH/SHALLOW"));
+}
+
 TEST_F(EraseBranch, EscBetweenFilesStopsTheRun)
 {
     write("WORK/BRANCH/A.TXT", "a");
