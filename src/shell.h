@@ -37,8 +37,8 @@ struct Shell {
     MainLoopState mainLoop;
     MenuBarState menuBar;
     PrinterState printer;
-    ToolsState tools;
     SwitchSysState switchSys;
+    ToolsState tools;
 };
 
 }  // namespace vexta

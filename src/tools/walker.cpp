@@ -73,7 +73,8 @@ bool search(Shell& shell, size_t k, Call call)
     shell.pc.dos.setDta(level.entry);
     if (call == Call::Next) return shell.pc.dos.findNext().ok();
     std::optional<std::string_view> spec = levelSpec(walker, k);
-    return spec && shell.pc.dos.findFirst(*spec, WALK_MASK).ok();
+    // Only directories are entered: the files among them need no lookup.
+    return spec && shell.pc.dos.findFirst(*spec, WALK_MASK, ATTR_DIRECTORY).ok();
 }
 
 // Searches on to the level's next directory; false when there is none.

@@ -98,7 +98,12 @@ VolumeResult Dos::volumeOf(std::string_view path)
     return {DOS_ERROR_NONE, static_cast<uint64_t>(directory.device)};
 }
 
-DosResult Dos::findFirst(std::string_view spec, uint8_t mask) { return {searches_.findFirst(parse(spec), mask, dta_)}; }
+DosResult Dos::findFirst(std::string_view spec, uint8_t mask) { return findFirst(spec, mask, 0); }
+
+DosResult Dos::findFirst(std::string_view spec, uint8_t mask, uint8_t required)
+{
+    return {searches_.findFirst(parse(spec), mask, dta_, required)};
+}
 
 DosResult Dos::findNext() { return {searches_.findNext(dta_)}; }
 
