@@ -62,7 +62,7 @@ public:
             pc.keyboard.type(namedKey(scan::SPACE));
         }
     }
-    void waitForOutput(Pc&, int) override {}
+    void waitForOutput(Pc&, int, int) override {}
     void output(int, std::span<const uint8_t>) override {}
     bool printerWrite(std::span<const uint8_t>) override { return false; }
     bool printerReady() override { return false; }

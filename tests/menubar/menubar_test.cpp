@@ -463,7 +463,8 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     } else {
         EXPECT_EQ(end, RunEnd::Returned);
         EXPECT_EQ(shell.mainLoop.leaveMenuBar, 1);
-        bool keepsBox = c.menu == M || c.menu == S || c.menu == K || c.menu == T;  // Tools keeps its own
+        // Print Options and the Tools menu keep their pull-downs in slot 2 themselves.
+        bool keepsBox = c.menu == M || c.menu == S || c.menu == K || c.menu == P || c.menu == T;
         EXPECT_EQ(dialogBox.left, keepsBox ? menu.boxLeft : 0);
         EXPECT_EQ(dialogBox.width, keepsBox ? menu.boxRight - menu.boxLeft + 1 : 0);
     }

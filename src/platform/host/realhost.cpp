@@ -153,47 +153,69 @@ bool RealHost::takeWaitingInput(Pc& pc)
 
 // While a program runs in the console: its terminal, the user's keys and signals all wake the
 // host, which shows the screen before it blocks.
-void RealHost::waitForOutput(Pc& pc, int fd)
+void RealHost::waitForOutput(Pc& pc, int fd, int exitFd)
 {
     printer_.idle(monotonic());
     Nanos until = monotonic() + PROGRAM_WAIT;
     if (!terminal_) {
-        pollfd ready{fd, POLLIN, 0};
+        pollfd ready[2] = {{fd, POLLIN, 0}, {exitFd, POLLIN, 0}};
         Nanos left = until - monotonic();
-        ::poll(&ready, fd < 0 ? 0 : 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+        ::poll(ready, 2, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
         return;
     }
     takeTerminal();
     render(pc);
     if (decoder_.pending()) until = std::min(until, escapeDeadline_);
-    bool ready = waitForInput(until, fd);
+    bool ready = waitForInput(until, fd, exitFd);
     if (!takeWaitingInput(pc) && ready) takeInput(pc);
 }
 
-bool RealHost::waitForInput(Nanos until, int otherFd)
+// Negative descriptors are left out of the wait by poll itself.
+bool RealHost::waitForInput(Nanos until, int otherFd, int exitFd)
 {
-    pollfd fds[3] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}};
+    pollfd fds[4] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}, {exitFd, POLLIN, 0}};
     Nanos left = std::max(until - monotonic(), Nanos::zero());
     timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
-    if (::ppoll(fds, otherFd < 0 ? 2 : 3, &timeout, nullptr) <= 0) return false;
+    if (::ppoll(fds, 4, &timeout, nullptr) <= 0) return false;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(SIGHUP);
     return fds[0].revents & POLLIN;
 }
 
-// Reads what the terminal sent and hands the keystrokes to the BIOS keyboard.
+// Reads what the terminal sent and hands the keystrokes to the BIOS keyboard, or the bytes to
+// the program that reads them.
 bool RealHost::takeInput(Pc& pc)
 {
     uint8_t bytes[4096];
+    bool passed = false;
     for (;;) {
         auto got = terminal_->read(bytes);
         if (!got) endRun(SIGHUP);
         if (*got == 0) break;
+        if (rawKeys_ && !(renderer_ && renderer_->tooSmall())) {
+            for (const KeyDecoder::RawKey& key : KeyDecoder::splitKeys(std::string_view(reinterpret_cast<const char*>(bytes), *got)))
+                rawKeys_(key.bytes, key.keystroke);
+            passed = true;
+            if (*got < sizeof bytes) break;
+            continue;
+        }
         decoder_.feed(std::span<const uint8_t>(bytes, *got), events_);
         if (decoder_.pending()) escapeDeadline_ = monotonic() + ESCAPE_WAIT;
         if (*got < sizeof bytes) break;
     }
     if (decoder_.pending() && monotonic() >= escapeDeadline_) decoder_.expire(events_);
-    return deliver(pc);
+    return deliver(pc) || passed;
+}
+
+// Keys half decoded when a program takes the terminal are the system's, and so are those typed
+// after it ended.
+void RealHost::passKeys(RawKeySink sink)
+{
+    rawKeys_ = std::move(sink);
+    if (!terminal_ || !terminal_->taken()) return;
+    if (rawKeys_)
+        terminal_->suspendKittyKeys();
+    else
+        terminal_->resumeKittyKeys();
 }
 
 // While the screen cannot be shown the keys wait: a key pressed unseen would act unseen.
@@ -281,6 +303,7 @@ void RealHost::noDisplay()
 
 int RealHost::finish(int returnCode, std::string_view linesLeft)
 {
+    printer_.endJob();  // a restart replaces the process: the printout in progress ends here
     if (consoleDevice_) consoleDevice_->giveBack();
     if (terminal_) terminal_->giveBack();
     signals_.reset();

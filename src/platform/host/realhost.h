@@ -34,12 +34,13 @@ public:
     LocalDateTime localTime() override;
     void poll(Pc& pc) override;
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
-    void waitForOutput(Pc& pc, int fd) override;
+    void waitForOutput(Pc& pc, int fd, int exitFd = -1) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
     bool printerReady() override;
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
+    void passKeys(RawKeySink sink) override;
 
     bool hasDisplay() const { return terminal_ != nullptr; }
     // Ends the run: gives the terminal back, leaves the console's lines on it, writes what the
@@ -55,7 +56,7 @@ private:
     void holdKeys();
     bool sampleConsoleShift(Pc& pc);
     bool handleSignals(Pc& pc);
-    bool waitForInput(Nanos until, int otherFd = -1);
+    bool waitForInput(Nanos until, int otherFd = -1, int exitFd = -1);
     bool takeWaitingInput(Pc& pc);
     [[noreturn]] void endRun(int signal);
     [[noreturn]] void noDisplay();
@@ -78,6 +79,7 @@ private:
     Nanos nextConsoleSample_{};
     std::optional<uint8_t> consoleShift_;
     std::string heldError_;
+    RawKeySink rawKeys_;  // the program in the console that reads the terminal's bytes
     std::array<PlainText, 2> plain_;  // standard output and error without a terminal
     int endSignal_ = 0;
     bool displayMissing_ = false;
