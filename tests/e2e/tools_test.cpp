@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "e2e/expectedscreens.h"
 #include "e2e/programcopy.h"
 #include "platform/dos/dostree.h"
+#include "support/privatemount.h"
+#include "support/scopedenv.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -62,12 +65,14 @@ protected:
     void SetUp() override
     {
         if (!test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+        copy_ = std::make_unique<ProgramCopy>();
     }
+    const ProgramCopy& copy() const { return *copy_; }
 
     // The program on the main screen, then in the Tools menu through its pull-down.
     std::unique_ptr<Tmux> startInToolsMenu() const
     {
-        auto tmux = std::make_unique<Tmux>(std::vector<std::string>{copy.program().string()}, copy.environment(), copy.work());
+        auto tmux = std::make_unique<Tmux>(std::vector<std::string>{copy().program().string()}, copy().environment(), copy().work());
         EXPECT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN)) << "(not the main screen)";
         tmux->tmux("send-keys M-t");
         EXPECT_TRUE(shows(*tmux, 2, 54, " Tools Menu "));
@@ -82,11 +87,11 @@ protected:
     }
     void write(const std::string& path, const std::string& content) const
     {
-        fs::create_directories((copy.drive() / path).parent_path());
-        std::ofstream(copy.drive() / path, std::ios::binary) << content;
+        fs::create_directories((copy().drive() / path).parent_path());
+        std::ofstream(copy().drive() / path, std::ios::binary) << content;
     }
 
-    ProgramCopy copy;
+    std::unique_ptr<ProgramCopy> copy_;
 };
 
 TEST_F(ToolsInTmux, EraseRemovesTheBranchAndNothingElse)
@@ -95,12 +100,12 @@ TEST_F(ToolsInTmux, EraseRemovesTheBranchAndNothingElse)
                              "WORK/BRANCH/ONE/.config/settings", "WORK/BRANCH/LOCKED.TXT", "WORK/KEEP.TXT",
                              "WORK/BRANCH2/TOP.TXT", "OUTSIDE/DIR/THEIRS.TXT", "OUTSIDE/FILE.TXT"})
         write(file, file);
-    fs::permissions(copy.drive() / "WORK/BRANCH/LOCKED.TXT", fs::perms::owner_read);
-    fs::permissions(copy.drive() / "OUTSIDE/FILE.TXT", fs::perms::owner_read);
-    fs::create_directory_symlink("../../OUTSIDE/DIR", copy.drive() / "WORK/BRANCH/DIRLINK");
-    fs::create_symlink(copy.drive() / "OUTSIDE/FILE.TXT", copy.drive() / "WORK/BRANCH/ONE/FILELINK");
-    fs::create_directory_symlink(copy.drive() / "OUTSIDE", copy.drive() / "WORK/BRANCH/ONE/TWO/UP");
-    auto before = snapshot(copy.drive());
+    fs::permissions(copy().drive() / "WORK/BRANCH/LOCKED.TXT", fs::perms::owner_read);
+    fs::permissions(copy().drive() / "OUTSIDE/FILE.TXT", fs::perms::owner_read);
+    fs::create_directory_symlink("../../OUTSIDE/DIR", copy().drive() / "WORK/BRANCH/DIRLINK");
+    fs::create_symlink(copy().drive() / "OUTSIDE/FILE.TXT", copy().drive() / "WORK/BRANCH/ONE/FILELINK");
+    fs::create_directory_symlink(copy().drive() / "OUTSIDE", copy().drive() / "WORK/BRANCH/ONE/TWO/UP");
+    auto before = snapshot(copy().drive());
     std::erase_if(before, [](const auto& e) { return e.first == "WORK/BRANCH" || e.first.rfind("WORK/BRANCH/", 0) == 0; });
 
     auto tmux = startInToolsMenu();
@@ -110,10 +115,10 @@ TEST_F(ToolsInTmux, EraseRemovesTheBranchAndNothingElse)
     tmux->tmux("send-keys Enter");
     ASSERT_TRUE(shows(*tmux, 14, 8, " Are You Sure (Y/N)"));
     tmux->tmux("send-keys y");
-    ASSERT_TRUE(tmux->eventually([&] { return !fs::exists(fs::symlink_status(copy.drive() / "WORK/BRANCH")); }, STEP_SPAN))
+    ASSERT_TRUE(tmux->eventually([&] { return !fs::exists(fs::symlink_status(copy().drive() / "WORK/BRANCH")); }, STEP_SPAN))
         << "the branch is still there";
     ASSERT_TRUE(shows(*tmux, 24, 18, "    Press Hi-Lited Key to make Selection   "));
-    EXPECT_EQ(snapshot(copy.drive()), before);
+    EXPECT_EQ(snapshot(copy().drive()), before);
 }
 
 TEST_F(ToolsInTmux, FileStripWritesTheCopyNextToTheSource)
@@ -125,8 +130,8 @@ TEST_F(ToolsInTmux, FileStripWritesTheCopyNextToTheSource)
     tmux->tmux("send-keys -l 'DOCS\\LETTER.TXT'");
     tmux->tmux("send-keys Enter");
     ASSERT_TRUE(shows(*tmux, 24, 18, "    Press Hi-Lited Key to make Selection   "));
-    ASSERT_TRUE(tmux->eventually([&] { return fs::exists(copy.work() / "DOCS/LETTER.STP"); }, STEP_SPAN));
-    EXPECT_EQ(test::contentOf(copy.work() / "DOCS/LETTER.STP"), "Dear\r\n friend A");
+    ASSERT_TRUE(tmux->eventually([&] { return fs::exists(copy().work() / "DOCS/LETTER.STP"); }, STEP_SPAN));
+    EXPECT_EQ(test::contentOf(copy().work() / "DOCS/LETTER.STP"), "Dear\r\n friend A");
 }
 
 struct DiskFigures {
@@ -148,25 +153,30 @@ std::string figureAt(const Tmux& tmux, int row)
     return cells.substr(0, cells.find(' '));
 }
 
-TEST_F(ToolsInTmux, MemoryCheckShowsTheDrivesFiguresAsDfGivesThem)
+// The drive of this run is a tmpfs of its own, seen by the program and by df alone, so that
+// its figures hold still while they are compared.
+class MemoryCheckInTmux : public ToolsInTmux {
+protected:
+    void SetUp() override
+    {
+        if (!drive_.ok()) GTEST_SKIP() << "no private mount here";
+        tmpdir_.emplace("TMPDIR", drive_.path().string());
+        ToolsInTmux::SetUp();
+    }
+
+    test::PrivateMount drive_{"size=512m"};
+    std::optional<test::ScopedEnv> tmpdir_;
+};
+
+TEST_F(MemoryCheckInTmux, ShowsTheDrivesFiguresAsDfGivesThem)
 {
     auto tmux = startInToolsMenu();
-    // The drive is shared with the rest of the machine: its free bytes may move while the check
-    // runs, so the figure shown must lie between what df gives before and after it.
-    DiskFigures before = dfFigures(copy.drive());
     tmux->tmux("send-keys m");
     ASSERT_TRUE(shows(*tmux, 13, 10, "Disk bytes Capacity    ="));
     ASSERT_TRUE(shows(*tmux, 15, 10, "Conventional Available ="));
-    std::this_thread::sleep_for(200ms);
-    DiskFigures shown{figureAt(*tmux, 13), figureAt(*tmux, 14)};
-    DiskFigures after = dfFigures(copy.drive());
-    EXPECT_EQ(shown.size, after.size);
-    EXPECT_EQ(before.size, after.size);
-    uint64_t low = std::min(std::stoull(before.available), std::stoull(after.available));
-    uint64_t high = std::max(std::stoull(before.available), std::stoull(after.available));
-    ASSERT_FALSE(shown.available.empty());
-    EXPECT_GE(std::stoull(shown.available), low) << shown.available;
-    EXPECT_LE(std::stoull(shown.available), high) << shown.available;
+    DiskFigures df = dfFigures(copy().drive());
+    EXPECT_EQ(df.size, std::to_string(512ull << 20));
+    EXPECT_EQ((DiskFigures{figureAt(*tmux, 13), figureAt(*tmux, 14)}), df);
     EXPECT_EQ(narrow(tmux->rowText(14, 10, 24)), "Disk bytes Available   =");
     EXPECT_EQ(narrow(tmux->rowText(16, 10, 24)), std::string(24, ' ')) << "no EMS driver on the host";
 }
