@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/host/pty.h"
 #include "platform/host/terminalmodel.h"
+#include "support/tempdrive.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -35,10 +37,10 @@ protected:
         if (!test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
     }
 
-    std::unique_ptr<Tmux> start() const
+    std::unique_ptr<Tmux> start() const { return start(copy.program()); }
+    std::unique_ptr<Tmux> start(const std::filesystem::path& program) const
     {
-        auto tmux = std::make_unique<Tmux>(std::vector<std::string>{copy.program().string()}, copy.environment(),
-                                           copy.work());
+        auto tmux = std::make_unique<Tmux>(std::vector<std::string>{program.string()}, copy.environment(), copy.work());
         testing::AssertionResult shown = test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN);
         EXPECT_TRUE(shown) << "(not the main screen)";
         return shown ? std::move(tmux) : nullptr;
@@ -161,6 +163,32 @@ TEST_F(ScreenSettingsInTmux, SavedSaverSettingRunsTheSaverAfterANewStart)
     ASSERT_TRUE(tmux->eventually(saver, SAVER_SPAN)) << "no saver";
     tmux->tmux("send-keys x");
     EXPECT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
+}
+
+// The program's own file need not lie on drive C:: a copy elsewhere keeps what Y saved.
+TEST_F(ScreenSettingsInTmux, ACopyOutsideDriveCSavesAndStartsAgainWithTheSetting)
+{
+    test::TempDrive elsewhere;
+    std::filesystem::path program = elsewhere.root() / "vexta";
+    std::filesystem::copy_file(VEXTA_BINARY, program);
+    {
+        auto tmux = start(program);
+        ASSERT_TRUE(tmux);
+        ASSERT_TRUE(switchSaverOnForAMinute(*tmux));
+        tmux->tmux("send-keys Escape Escape");
+        ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
+        tmux->tmux("send-keys M-x");
+        ASSERT_TRUE(shows(*tmux, 10, 30, "Save Changes (Y/N)"));
+        tmux->tmux("send-keys y");
+        ASSERT_TRUE(tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) << "still running";
+        EXPECT_EQ(tmux->format("pane_dead_status"), "0");
+        EXPECT_EQ(tmux->lines().size(), 0u) << "no message: " << (tmux->lines().empty() ? "" : tmux->lines().front());
+    }
+    auto tmux = start(program);
+    ASSERT_TRUE(tmux);
+    ASSERT_TRUE(openScreenItem(*tmux, 3, " Screen Saver ", 33));
+    EXPECT_TRUE(shows(*tmux, 8, 52, "[ON ]"));
+    EXPECT_TRUE(shows(*tmux, 9, 53, "[1"));
 }
 
 // What the program writes to its terminal: Tall shows a block in the sample window and stays

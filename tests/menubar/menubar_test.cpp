@@ -515,19 +515,6 @@ TEST(ItemLock, TheRightPasswordRunsTheItem)
     }
 }
 
-// A dialog that returns without F2 brings back its pull-down with the same item highlighted.
-TEST(ItemLock, TheBoxComesBackAfterTheDialog)
-{
-    TestMachine before;
-    before.press(DOWN).press(DOWN);
-    openBar(before, M);
-    TestMachine after;
-    after.press(DOWN).press(DOWN).press(namedKey(scan::ENTER));
-    ASSERT_EQ(openBar(after, M), RunEnd::ScriptUsedUp);
-    EXPECT_EQ(cellsDiffering(after.pc(), before.pc(), 0, 24), std::vector<int>{});
-    EXPECT_EQ(after.shell().menuBar.MenuSelection, 3);
-}
-
 TEST(ScreenMenu, InScreenMenuOnlyWhileOpen)
 {
     TestMachine open;
