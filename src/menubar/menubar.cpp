@@ -2,14 +2,13 @@
 
 #include "menubar/pulldowns.h"
 #include "platform/pc.h"
+#include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "shell.h"
 
 namespace vexta {
 
 namespace {
-constexpr uint8_t KEY_Q = 0x10;
-constexpr uint8_t KEY_X = 0x2D;
 constexpr int SCREEN_WIDTH = 80;
 }  // namespace
 
@@ -43,7 +42,7 @@ void runMenuBar(Shell& shell)
         }
         // Q or X, or a letter the main loop should not have sent: nothing is open, nothing to
         // put back.
-        if (key == KEY_Q || key == KEY_X) shell.startup.QuitRequest = 1;
+        if (key == scan::Q || key == scan::X) shell.startup.QuitRequest = 1;
         shell.mainLoop.leaveMenuBar = 1;
         return;
     }
