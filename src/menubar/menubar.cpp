@@ -9,7 +9,6 @@
 namespace vexta {
 
 namespace {
-constexpr int SCREEN_WIDTH = 80;
 }  // namespace
 
 void drawMenuBar(Shell& shell)
@@ -17,11 +16,11 @@ void drawMenuBar(Shell& shell)
     CellCursor& cursor = shell.video.CellCursor;
     VideoOffset savedOffset = cursor.offset;
     cursor.offset = cellOffset(MENU_ROW, 0);
-    paintFieldBar(shell, SCREEN_WIDTH);
+    paintFieldBar(shell, SCREEN_COLUMNS);
     cursor.offset = savedOffset;
 
     TextAttr saved = shell.video.CurrentAttr;
-    TextAttr keyAttr = shell.video.VideoMode == MONOCHROME_MODE ? MENU_BAR_ATTR : MENU_KEY_ATTR;
+    TextAttr keyAttr = shell.video.VideoMode == MODE_MONOCHROME ? MENU_BAR_ATTR : MENU_KEY_ATTR;
     for (const MenuTitle& title : MENU_TITLES) {
         shell.video.CurrentAttr = keyAttr;
         writeTextAt(shell, MENU_ROW, title.letterColumn, title.letter);
