@@ -18,10 +18,9 @@ void writePlaced(Shell& shell, const PlacedText& placed) { writeTextAt(shell, pl
 
 void writePlacedInAttr(Shell& shell, const PlacedText& placed, TextAttr attr)
 {
-    TextAttr saved = shell.video.CurrentAttr;
+    AttrKeeper keepAttr(shell);
     shell.video.CurrentAttr = attr;
     writePlaced(shell, placed);
-    shell.video.CurrentAttr = saved;
 }
 
 TypedField::TypedField(Shell& shell, const FieldShape& shape) : shell_(shell), shape_(shape) {}

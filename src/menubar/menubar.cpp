@@ -19,7 +19,7 @@ void drawMenuBar(Shell& shell)
     paintFieldBar(shell, SCREEN_COLUMNS);
     cursor.offset = savedOffset;
 
-    TextAttr saved = shell.video.CurrentAttr;
+    AttrKeeper keepAttr(shell);
     TextAttr keyAttr = shell.video.VideoMode == MODE_MONOCHROME ? MENU_BAR_ATTR : MENU_KEY_ATTR;
     for (const MenuTitle& title : MENU_TITLES) {
         shell.video.CurrentAttr = keyAttr;
@@ -27,7 +27,6 @@ void drawMenuBar(Shell& shell)
         shell.video.CurrentAttr = MENU_BAR_ATTR;
         writeTextAt(shell, MENU_ROW, title.letterColumn + 1, title.rest);
     }
-    shell.video.CurrentAttr = saved;
 }
 
 void runMenuBar(Shell& shell)

@@ -238,10 +238,9 @@ void perform(Shell& shell, const PrintOption& option)
 
 void writeTitle(Shell& shell)
 {
-    TextAttr saved = shell.video.CurrentAttr;
+    AttrKeeper keepAttr(shell);
     shell.video.CurrentAttr = TITLE_ATTR;
     writeTextAt(shell, TITLE_ROW, TITLE_COLUMN, TITLE);
-    shell.video.CurrentAttr = saved;
 }
 
 void drawDialog(Shell& shell)

@@ -30,10 +30,9 @@ uint16_t checkPrinterReady(Shell& shell)
 void showPrinterNotReady(Shell& shell)
 {
     if (characterAt(shell, PRINTER_MESSAGE_ROW, PRINTER_MESSAGE_MARK_COLUMN) == 'P') return;
-    TextAttr saved = shell.video.CurrentAttr;
+    AttrKeeper keepAttr(shell);
     shell.video.CurrentAttr = PRINTER_MESSAGE_ATTR;
     writeTextAt(shell, PRINTER_MESSAGE_ROW, PRINTER_MESSAGE_COLUMN, PRINTER_NOT_READY);
-    shell.video.CurrentAttr = saved;
 }
 
 }  // namespace vexta

@@ -119,10 +119,9 @@ void drawLetters(Shell& shell, char first, int column)
 
 void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr)
 {
-    TextAttr saved = shell.video.CurrentAttr;
+    AttrKeeper keepAttr(shell);
     shell.video.CurrentAttr = attr;
     writeTextAt(shell, row, column, text);
-    shell.video.CurrentAttr = saved;
 }
 
 void showLegend(Shell& shell, std::span<const LegendPiece> legend)

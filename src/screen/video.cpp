@@ -94,6 +94,10 @@ CursorKeeper::CursorKeeper(Shell& shell) : cursor_(shell.video.CellCursor), save
 
 CursorKeeper::~CursorKeeper() { cursor_ = saved_; }
 
+AttrKeeper::AttrKeeper(Shell& shell) : attr_(shell.video.CurrentAttr), saved_(attr_) {}
+
+AttrKeeper::~AttrKeeper() { attr_ = saved_; }
+
 void putChar(Shell& shell)
 {
     CellCursor& cursor = shell.video.CellCursor;

@@ -73,6 +73,20 @@ private:
     vexta::CellCursor saved_;
 };
 
+// The same for CurrentAttr: text written in another attribute leaves the caller's attribute as
+// it was, whichever way the writer is left.
+class AttrKeeper {
+public:
+    explicit AttrKeeper(Shell& shell);
+    ~AttrKeeper();
+    AttrKeeper(const AttrKeeper&) = delete;
+    AttrKeeper& operator=(const AttrKeeper&) = delete;
+
+private:
+    TextAttr& attr_;
+    TextAttr saved_;
+};
+
 void detectVideo(Shell& shell);
 void writeTextAt(Shell& shell, int row, int column, FixedText text);
 void putChar(Shell& shell);

@@ -74,11 +74,10 @@ const AnsiColour* colourOfKey(uint8_t scanCode)
 
 void showExample(Shell& shell)
 {
-    TextAttr saved = shell.video.CurrentAttr;
+    AttrKeeper keepAttr(shell);
     shell.video.CurrentAttr = shell.dosColours.colourChoice;
     writePlaced(shell, EXAMPLE_LINE_1);
     writePlaced(shell, EXAMPLE_LINE_2);
-    shell.video.CurrentAttr = saved;
 }
 
 void selectHalf(Shell& shell, const ColourHalf& half)

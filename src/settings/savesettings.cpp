@@ -65,12 +65,13 @@ void showSaveDialog(Shell& shell)
     for (const BoxFill& box : SAVE_DIALOG) fill(shell, box);
     if (shell.video.VideoMode != MODE_MONOCHROME)
         for (const BoxFill& box : SAVE_DIALOG_SHADOW) fill(shell, box);
-    TextAttr saved = shell.video.CurrentAttr;
-    for (const DialogText& text : SAVE_DIALOG_TEXTS) {
-        shell.video.CurrentAttr = text.attr;
-        writeTextAt(shell, text.row, text.column, text.text);
+    {
+        AttrKeeper keepAttr(shell);
+        for (const DialogText& text : SAVE_DIALOG_TEXTS) {
+            shell.video.CurrentAttr = text.attr;
+            writeTextAt(shell, text.row, text.column, text.text);
+        }
     }
-    shell.video.CurrentAttr = saved;
     fill(shell, SAVE_DIALOG_MARK);
 }
 

@@ -27,10 +27,9 @@ void fill(Shell& shell, const SignOnBox& box, uint8_t character)
 
 void writeIn(Shell& shell, uint8_t attr, int row, int column, std::string_view text)
 {
-    TextAttr saved = shell.video.CurrentAttr;
+    AttrKeeper keepAttr(shell);
     shell.video.CurrentAttr = attr;
     writeTextAt(shell, row, column, text);
-    shell.video.CurrentAttr = saved;
 }
 
 }  // namespace

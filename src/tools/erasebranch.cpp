@@ -235,10 +235,11 @@ bool makeFullPath(Shell& shell, std::string_view typed, std::span<uint8_t> fullP
 
 bool confirmErase(Shell& shell)
 {
-    TextAttr saved = shell.video.CurrentAttr;
-    shell.video.CurrentAttr = QUESTION_ATTR;
-    writeTextAt(shell, QUESTION_ROW, QUESTION_COLUMN, QUESTION);
-    shell.video.CurrentAttr = saved;
+    {
+        AttrKeeper keepAttr(shell);
+        shell.video.CurrentAttr = QUESTION_ATTR;
+        writeTextAt(shell, QUESTION_ROW, QUESTION_COLUMN, QUESTION);
+    }
     {
         CursorKeeper keeper(shell);
         shell.video.CellCursor.offset = cellOffset(QUESTION_ROW, QUESTION_CURSOR_COLUMN);

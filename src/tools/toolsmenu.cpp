@@ -56,10 +56,11 @@ void drawToolsMenu(Shell& shell)
     setSlotToBox(shell, TOOLS_BOX_SLOT);
     saveScreenArea(shell, TOOLS_BOX_SLOT);
     drawTopFrameLine(shell);
-    TextAttr saved = shell.video.CurrentAttr;
-    shell.video.CurrentAttr = TOOLS_TITLE_ATTR;
-    writeTextAt(shell, JULIAN_ROW, TOOLS_TITLE_COLUMN, TOOLS_TITLE);
-    shell.video.CurrentAttr = saved;
+    {
+        AttrKeeper keepAttr(shell);
+        shell.video.CurrentAttr = TOOLS_TITLE_ATTR;
+        writeTextAt(shell, JULIAN_ROW, TOOLS_TITLE_COLUMN, TOOLS_TITLE);
+    }
     clearWorkArea(shell);
     drawToolsItems(shell);
     showSelectionLegend(shell);
