@@ -117,13 +117,12 @@ int itemRow(int number) { return FIRST_ITEM_ROW + number - 1; }
 void paintCells(Shell& shell, int row, int column, int count, TextAttr attr)
 {
     CellCursor& cursor = shell.video.CellCursor;
-    VideoOffset saved = cursor.offset;
+    CursorKeeper keep(shell);
     cursor.offset = cellOffset(row, column);
     if (attr == SELECTED_ITEM_ATTR)
         unpaintFieldBar(shell, count);
     else
         paintFieldBar(shell, count);
-    cursor.offset = saved;
 }
 
 void paintItem(Shell& shell, const PullDownMenu& menu, int number, TextAttr attr)
