@@ -2,8 +2,10 @@
 # Installs the Debian packages vexta needs, only those missing. Usage: deps.sh build|test
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev)
+# The .deb (dpkg-shlibdeps finds its dependencies), the man page check, the screenshots' font and PNGs.
+packaging=(dpkg-dev file man-db console-setup-linux libpng-dev)
 if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux "${packaging[@]}")
 fi
 missing=()
 for p in "${packages[@]}"; do
