@@ -5,7 +5,7 @@ packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses
 # The .deb (dpkg-shlibdeps finds its dependencies), the man page check, the screenshots' font and PNGs.
 packaging=(dpkg-dev file man-db console-setup-linux libpng-dev)
 if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux "${packaging[@]}")
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux zsh "${packaging[@]}")
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -125,6 +125,19 @@ TEST(Main, OnATerminalTheConsolesLinesAreLeftBehind)
     EXPECT_NE(exitLine.out.find(" vEXTA v2.07 Menu shell for Linux terminals\r\n"), std::string::npos);
 }
 
+// The DOS screen is cleared before the sign-on line, and the colour switches colour it.
+TEST(Main, ExitSwitchLeavesTheSignOnLineInTheSwitchesColours)
+{
+    Ran plain = runOnTerminal({"/E"});
+    size_t cleared = plain.out.rfind("\x1b[H\x1b[2J");
+    ASSERT_NE(cleared, std::string::npos);
+    EXPECT_EQ(plain.out.find(" vEXTA v2.07 ", cleared), cleared + 7);
+    Ran coloured = runOnTerminal({"/BLUE", "/E"});
+    cleared = coloured.out.rfind("\x1b[H\x1b[2J");
+    ASSERT_NE(cleared, std::string::npos);
+    EXPECT_EQ(coloured.out.find("\x1b[0;34;40m vEXTA v2.07 ", cleared), cleared + 7) << coloured.out.substr(cleared);
+}
+
 TEST(Main, AFatalEndSaysSoOnceAndFails)
 {
     DeepCopy copy;

@@ -158,4 +158,13 @@ std::optional<int> PtyProcess::exited()
     return status_;
 }
 
+std::optional<std::filesystem::path> PtyProcess::workingDirectory() const
+{
+    if (status_) return std::nullopt;
+    std::error_code error;
+    std::filesystem::path where = std::filesystem::read_symlink("/proc/" + std::to_string(pid_) + "/cwd", error);
+    if (error) return std::nullopt;
+    return where;
+}
+
 }  // namespace vexta

@@ -45,6 +45,8 @@ public:
     void write(std::string_view bytes);
     bool inputPending() const { return !pendingInput_.empty(); }
 
+    // Where the program is in the host's file system while it runs.
+    std::optional<std::filesystem::path> workingDirectory() const;
     // The exit status once the program has ended (a signal gives 128 + its number).
     std::optional<int> exited();
 

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
+#include <string_view>
 
 namespace vexta {
 
@@ -64,6 +66,13 @@ public:
     virtual bool printerWrite(std::span<const uint8_t> bytes) = 0;
     // Whether the printer of LPT1 would take bytes now: what its status lines report.
     virtual bool printerReady() = 0;
+
+    // While a program runs in the console, the terminal's bytes go to it as the terminal sent
+    // them, cut into keys, each with the BIOS keystroke it stands for (0 for none), instead of
+    // to the BIOS keyboard; an empty sink ends that. A host without a terminal of its own types
+    // through the BIOS keyboard only.
+    using RawKeySink = std::function<void(std::string_view bytes, uint16_t keystroke)>;
+    virtual void passKeys(RawKeySink sink) { (void)sink; }
 
     // The speaker: on with a frequency, or off.
     virtual void speaker(bool on, unsigned hertz) = 0;

@@ -168,20 +168,41 @@ bool RealHost::waitForInput(Nanos until, int otherFd)
     return fds[0].revents & POLLIN;
 }
 
-// Reads what the terminal sent and hands the keystrokes to the BIOS keyboard.
+// Reads what the terminal sent and hands the keystrokes to the BIOS keyboard, or the bytes to
+// the program that reads them.
 bool RealHost::takeInput(Pc& pc)
 {
     uint8_t bytes[4096];
+    bool passed = false;
     for (;;) {
         auto got = terminal_->read(bytes);
         if (!got) endRun(SIGHUP);
         if (*got == 0) break;
+        if (rawKeys_ && !(renderer_ && renderer_->tooSmall())) {
+            for (const KeyDecoder::RawKey& key : KeyDecoder::splitKeys(std::string_view(reinterpret_cast<const char*>(bytes), *got)))
+                rawKeys_(key.bytes, key.keystroke);
+            passed = true;
+            if (*got < sizeof bytes) break;
+            continue;
+        }
         decoder_.feed(std::span<const uint8_t>(bytes, *got), events_);
         if (decoder_.pending()) escapeDeadline_ = monotonic() + ESCAPE_WAIT;
         if (*got < sizeof bytes) break;
     }
     if (decoder_.pending() && monotonic() >= escapeDeadline_) decoder_.expire(events_);
-    return deliver(pc);
+    return deliver(pc) || passed;
+}
+
+// Keys half decoded when a program takes the terminal are the system's, and so are those typed
+// after it ended.
+void RealHost::passKeys(RawKeySink sink)
+{
+    rawKeys_ = std::move(sink);
+    if (!terminal_ || !terminal_->taken()) return;
+    if (rawKeys_)
+        terminal_->suspendKittyKeys();
+    else
+        terminal_->resumeKittyKeys();
 }
 
 // While the screen cannot be shown the keys wait: a key pressed unseen would act unseen.
