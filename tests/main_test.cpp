@@ -11,6 +11,7 @@
 
 #include "platform/interpreter.h"
 #include "platform/pty.h"
+#include "support/scopedenv.h"
 #include "support/tempdrive.h"
 
 namespace vexta {
@@ -88,6 +89,20 @@ TEST(Main, HelpAndVersionAreAnsweredByTheHost)
     EXPECT_EQ(help.out.find('\r'), std::string::npos);
     Ran version = runPiped("--version");
     EXPECT_EQ(version.out, "vexta 2.07\n");
+}
+
+// sshd, scp and su hand a login shell "-c COMMAND": the user's real shell runs it, also when
+// SHELL names vexta itself.
+TEST(Main, DashCRunsTheCommandInTheUsersRealShell)
+{
+    for (const char* shell : {"/bin/sh", VEXTA_BINARY}) {
+        test::ScopedEnv variable("SHELL", shell);
+        Ran ran = runPiped("-c 'echo via-$((6*7)) \"$0\"' named");
+        EXPECT_EQ(ran.status, 0) << shell;
+        EXPECT_EQ(ran.out, "via-42 named\n") << shell;
+    }
+    Ran failing = runPiped("-c 'exit 3'");
+    EXPECT_EQ(failing.status, 3) << "the command's own status";
 }
 
 TEST(Main, WithoutATerminalConsoleOutputGoesToStandardOutput)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -292,6 +294,29 @@ TEST(Interpreter, AProgramInTheCurrentDirectoryIsFoundByItsBareName)
     script(machine, "work/mk.sh", "echo made here");
     runLines(machine, {"CD WORK", "mk.sh"});
     EXPECT_TRUE(shows(machine, "made here"));
+}
+
+std::string accountShell()
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_shell && *entry->pw_shell ? entry->pw_shell : "/bin/sh";
+}
+
+// As a login shell, SHELL names vexta: COMMAND starts the account's shell, which sees itself as SHELL.
+TEST(Interpreter, CommandUnderALoginShellStartsTheAccountsShell)
+{
+    HostChoices choices;
+    TestMachine probe;  // only for a place to put the executable
+    fs::path self = script(probe, "bin/vexta", "echo vexta again");
+    choices.selfExecutable = self;
+    TestMachine machine(choices);
+    ScopedEnv shell("SHELL", self.string());
+    ScopedEnv home("HOME", probe.drive().root().string());
+    ScopedEnv zsh("ZDOTDIR", probe.drive().root().string());
+    machine.type("echo \"in $SHELL\"; exit").press(namedKey(scan::ENTER));
+    runLines(machine, {"COMMAND"});
+    EXPECT_TRUE(shows(machine, "in " + accountShell()));
+    EXPECT_FALSE(shows(machine, "vexta again"));
 }
 
 class DosPromptShell : public ::testing::TestWithParam<const char*> {};

@@ -30,6 +30,7 @@ constexpr std::string_view HOST_SETTINGS =
 
 HostRequest hostRequest(const std::vector<std::string>& arguments)
 {
+    if (arguments.size() >= 2 && arguments[0] == "-c") return HostRequest::ShellCommand;
     for (const std::string& argument : arguments) {
         if (argument == "--help") return HostRequest::Help;
         if (argument == "--version") return HostRequest::Version;
