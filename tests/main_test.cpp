@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -56,6 +57,22 @@ Ran runOnTerminal(std::vector<std::string> arguments, const std::string& binary 
         }
     }
     return {out, process.exited().value_or(-1)};
+}
+
+// What the binary writes to a terminal of its own until the text appears or some seconds pass.
+std::string outputUntil(std::string_view text, std::vector<std::string> environment)
+{
+    PtyProcess process({{VEXTA_BINARY}, ".", std::move(environment)}, 25, 80);
+    std::string out;
+    std::array<uint8_t, 4096> buffer{};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        auto n = process.read(buffer);
+        if (!n) break;
+        out.append(reinterpret_cast<const char*>(buffer.data()), *n);
+        if (*n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return out;
 }
 
 size_t occurrences(std::string_view text, std::string_view part)
@@ -127,6 +144,30 @@ TEST(Main, WithoutATerminalConsoleOutputGoesToStandardOutput)
     Ran onDumb = runOnTerminal({"?"}, VEXTA_BINARY, dumb);
     EXPECT_NE(onDumb.out.find(" vEXTA v2.07 "), std::string::npos);
     EXPECT_EQ(onDumb.out.find('\x1b'), std::string::npos) << "a terminal of no known kind gets only text";
+}
+
+// The sign-on screen's shade and title bar outside UTF-8, as the terminal type and the locale
+// choose: the VT100's line-drawing set by shift-out and shift-in, and never an upper-half byte.
+TEST(Main, WithoutUtf8TheScreenIsDrawnInSevenBits)
+{
+    struct Case {
+        const char* term;
+        const char* locale;
+        std::string_view shade;  // the light shade of the sign-on screen, in the alternate set
+    };
+    const Case cases[] = {{"vt100", "LANG=C.UTF-8", "\x0e" "aaaa"}, {"xterm-256color", "LANG=C", "\x1b(0aaaa"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> environment = consoleEnvironment();
+        std::erase_if(environment, [](const std::string& e) {
+            return e.starts_with("LANG=") || e.starts_with("LC_ALL=") || e.starts_with("LC_CTYPE=");
+        });
+        environment.back() = std::string("TERM=") + c.term;
+        environment.push_back(c.locale);
+        std::string out = outputUntil(" vEXTA v2.07 ", environment);
+        EXPECT_NE(out.find(" vEXTA v2.07 "), std::string::npos) << c.term;
+        EXPECT_NE(out.find(c.shade), std::string::npos) << c.term;
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char b) { return static_cast<uint8_t>(b) < 0x80; })) << c.term;
+    }
 }
 
 TEST(Main, OnATerminalTheConsolesLinesAreLeftBehind)

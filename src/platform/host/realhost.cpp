@@ -12,6 +12,7 @@
 #include "platform/bda.h"
 #include "platform/host/clock.h"
 #include "platform/host/fdio.h"
+#include "platform/host/glyphs.h"
 #include "platform/pc.h"
 
 namespace vexta {
@@ -292,7 +293,7 @@ int RealHost::finish(int returnCode, std::string_view linesLeft)
 {
     if (terminal_) terminal_->giveBack();
     signals_.reset();
-    writeAll(out_, linesLeft);
+    writeAll(out_, terminal_ && !terminal_->caps().utf8 ? asciiFromUtf8(linesLeft) : std::string(linesLeft));
     writeAll(STDERR_FILENO, heldError_);
     heldError_.clear();
     if (displayMissing_) {
