@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev)
 # The .deb (dpkg-shlibdeps finds its dependencies), the man page check, the screenshots' font and PNGs.
-packaging=(dpkg-dev file man-db console-setup-linux libpng-dev)
+packaging=(dpkg-dev file man-db console-data libpng-dev)
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux zsh "${packaging[@]}")
 fi
