@@ -13,6 +13,7 @@
 #include "platform/host/clock.h"
 #include "platform/host/fdio.h"
 #include "platform/host/glyphs.h"
+#include "platform/host/mousereport.h"
 #include "platform/pc.h"
 
 namespace vexta {
@@ -86,7 +87,10 @@ void RealHost::takeTerminal()
     TerminalSize size = terminal_->size();
     renderer_->resize(size.columns, size.rows);
     signals_ = std::make_unique<SignalWatch>();
-    terminal_->take(renderer_->begin(), renderer_->end());
+    std::string begin = renderer_->begin();
+    std::string end = renderer_->end();
+    if (mouse_) begin += MOUSE_REPORTING_ON, end += MOUSE_REPORTING_OFF;
+    terminal_->take(begin, end);
 }
 
 void RealHost::render(Pc& pc)
@@ -200,6 +204,8 @@ void RealHost::passKeys(RawKeySink sink)
 {
     rawKeys_ = std::move(sink);
     if (!terminal_ || !terminal_->taken()) return;
+    // The mouse is the program's while it runs: its clicks would otherwise reach it as bytes.
+    if (mouse_) terminal_->write(rawKeys_ ? MOUSE_REPORTING_OFF : MOUSE_REPORTING_ON);
     if (rawKeys_)
         terminal_->suspendKittyKeys();
     else
@@ -230,6 +236,10 @@ bool RealHost::deliver(Pc& pc)
         }
         case InputEvent::Kind::KittyReply: terminal_->enableKittyKeys(); break;
         case InputEvent::Kind::DeviceReply: break;
+        case InputEvent::Kind::MouseClick:
+            pc.mouse.click(event.row, event.column);
+            delivered = true;
+            break;
         }
     }
     events_.clear();

@@ -10,6 +10,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/keydecoder.h"
+#include "platform/host/mousereport.h"
 #include "platform/host/plaintext.h"
 #include "platform/host/printer.h"
 #include "platform/host/renderer.h"
@@ -78,6 +79,7 @@ private:
     std::optional<uint8_t> consoleShift_;
     std::string heldError_;
     RawKeySink rawKeys_;  // the program in the console that reads the terminal's bytes
+    bool mouse_ = mouseWanted();  // the terminal reports clicks while the system has the screen
     std::array<PlainText, 2> plain_;  // standard output and error without a terminal
     int endSignal_ = 0;
     bool displayMissing_ = false;
