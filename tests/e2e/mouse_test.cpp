@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,27 @@ TEST_F(MouseInTmux, AClickOnLetterARunsCommandA)
     tmux->tmux("send-keys Enter");
     EXPECT_TRUE(tmux->eventually([&] { return paneShows(*tmux, "Press any Key to Return to vEXTA"); }, STEP_SPAN));
     EXPECT_TRUE(tmux->eventually([&] { return tmux->format("mouse_sgr_flag") == "1"; }, STEP_SPAN));
+}
+
+// A program that asks for the mouse gets it, in the encoding it asked for (here the oldest,
+// X10's), though the user's terminal reports in SGR form.
+TEST_F(MouseInTmux, AProgramThatAsksForTheMouseGetsItsReports)
+{
+    std::ofstream(copy.work() / "mouse.sh") << "printf '\\033[?1000h'; stty raw -echo\n"
+                                             "r=$(dd bs=1 count=6 2>/dev/null | od -An -tx1)\n"
+                                             "stty sane; echo; echo \"got$r\"; read line\n";
+    copy.setCommand(0, "sh mouse.sh");
+    auto tmux = start();
+    ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN));
+    tmux->tmux("send-keys a");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->format("mouse_standard_flag") == "1"; }, STEP_SPAN))
+        << "the program's request did not reach the terminal";
+    tmux->tmux(clickAt(5, 10));
+    EXPECT_TRUE(tmux->eventually([&] { return paneShows(*tmux, "got 1b 5b 4d 20 2b 26"); }, STEP_SPAN))
+        << "no X10 report of a press at row 5, column 10";
+    tmux->tmux("send-keys Enter");
+    EXPECT_TRUE(tmux->eventually([&] { return paneShows(*tmux, "Press any Key to Return to vEXTA"); }, STEP_SPAN));
+    EXPECT_EQ(tmux->format("mouse_sgr_flag"), "1") << "the system's own reporting is back";
 }
 
 TEST_F(MouseInTmux, VextaMouseZeroLeavesTheMouseToTheTerminal)

@@ -89,7 +89,8 @@ void RealHost::takeTerminal()
     signals_ = std::make_unique<SignalWatch>();
     std::string begin = renderer_->begin();
     std::string end = renderer_->end();
-    if (mouse_) begin += MOUSE_REPORTING_ON, end += MOUSE_REPORTING_OFF;
+    if (mouse_) begin += MOUSE_REPORTING_ON;
+    end += MOUSE_REPORTING_OFF;  // also what a program in the console turned on
     terminal_->take(begin, end);
 }
 
@@ -198,14 +199,20 @@ bool RealHost::takeInput(Pc& pc)
     return deliver(pc) || passed;
 }
 
+void RealHost::programMouse(int mode)
+{
+    if (terminal_ && terminal_->taken() && rawKeys_) terminal_->write(mouseReportingFor(mode));
+}
+
 // Keys half decoded when a program takes the terminal are the system's, and so are those typed
 // after it ended.
 void RealHost::passKeys(RawKeySink sink)
 {
     rawKeys_ = std::move(sink);
     if (!terminal_ || !terminal_->taken()) return;
-    // The mouse is the program's while it runs: its clicks would otherwise reach it as bytes.
-    if (mouse_) terminal_->write(rawKeys_ ? MOUSE_REPORTING_OFF : MOUSE_REPORTING_ON);
+    // While a program runs the terminal reports the mouse only as the program asks.
+    terminal_->write(MOUSE_REPORTING_OFF);
+    if (!rawKeys_ && mouse_) terminal_->write(MOUSE_REPORTING_ON);
     if (rawKeys_)
         terminal_->suspendKittyKeys();
     else

@@ -41,6 +41,7 @@ public:
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
     void passKeys(RawKeySink sink) override;
+    void programMouse(int mode) override;
 
     bool hasDisplay() const { return terminal_ != nullptr; }
     // Ends the run: gives the terminal back, leaves the console's lines on it, writes what the
