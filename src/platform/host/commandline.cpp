@@ -20,6 +20,7 @@ constexpr std::string_view HOST_SETTINGS =
     "Host settings:\n"
     "  --help         this text\n"
     "  --version      the version\n"
+    "  -c COMMAND     runs COMMAND in the user's shell, as sshd asks a login shell\n"
     "  NO_COLOR       a monochrome adapter (video mode 7)\n"
     "  VEXTA_DRIVE_C  the host directory that is drive C: (default /)\n"
     "  VEXTA_PRN      LPT1 prints to this file or device, or to lp:QUEUE\n"
