@@ -97,15 +97,6 @@ constexpr bool itemsFillTheBox(const PullDownMenu& menu)
 
 int itemRow(int number) { return FIRST_ITEM_ROW + number - 1; }
 
-void setSlotToBox(Shell& shell, int slot, const PullDownMenu& menu)
-{
-    AreaSlot& area = shell.video.slot(slot);
-    area.top = BOX_TOP;
-    area.left = menu.boxLeft;
-    area.height = static_cast<uint8_t>(menu.boxHeight());
-    area.width = static_cast<uint8_t>(menu.boxWidth());
-}
-
 // Gives count cells from (row, column) an attribute and leaves their characters alone.
 void paintCells(Shell& shell, int row, int column, int count, TextAttr attr)
 {
@@ -122,14 +113,6 @@ void paintCells(Shell& shell, int row, int column, int count, TextAttr attr)
 void paintItem(Shell& shell, const PullDownMenu& menu, int number, TextAttr attr)
 {
     paintCells(shell, itemRow(number), menu.itemColumn, menu.itemWidth, attr);
-}
-
-void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr)
-{
-    TextAttr saved = shell.video.CurrentAttr;
-    shell.video.CurrentAttr = attr;
-    writeTextAt(shell, row, column, text);
-    shell.video.CurrentAttr = saved;
 }
 
 void drawBox(Shell& shell, const PullDownMenu& menu)
@@ -260,6 +243,15 @@ void moveSelectionTo(Shell& shell, const PullDownMenu& menu, int number)
 }  // namespace
 
 static_assert(std::all_of(PULL_DOWNS.begin(), PULL_DOWNS.end(), itemsFillTheBox));
+
+void setSlotToBox(Shell& shell, int slot, const PullDownMenu& menu)
+{
+    AreaSlot& area = shell.video.slot(slot);
+    area.top = BOX_TOP;
+    area.left = menu.boxLeft;
+    area.height = static_cast<uint8_t>(menu.boxHeight());
+    area.width = static_cast<uint8_t>(menu.boxWidth());
+}
 
 const PullDownMenu& pullDown(PullDownId id) { return PULL_DOWNS.at(static_cast<size_t>(id)); }
 

@@ -72,6 +72,9 @@ const PullDownMenu& pullDown(PullDownId id);
 // The pull-down whose title has this key letter.
 std::optional<PullDownId> pullDownOfKey(uint8_t scanCode);
 
+// The slot's rectangle set to the box of the pull-down.
+void setSlotToBox(Shell& shell, int slot, const PullDownMenu& menu);
+
 // Opens the pull-down, runs its key loop and returns after closing the bar (leaveMenuBar = 1)
 // or after handing over (lastScanCode = the neighbour's key letter).
 void runPullDown(Shell& shell, const PullDownMenu& menu);

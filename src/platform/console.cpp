@@ -515,7 +515,7 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
             }
             return *status;
         }
-        host_.waitForOutput(pc, open ? process.master() : -1);
+        host_.waitForOutput(pc, open ? process.master() : -1, process.exitFd());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -102,6 +103,7 @@ PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t colu
         throw LaunchError{error};
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    exitFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
 }
 
 PtyProcess::~PtyProcess()
@@ -112,6 +114,7 @@ PtyProcess::~PtyProcess()
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     }
+    if (exitFd_ >= 0) ::close(exitFd_);
     ::close(master_);
 }
 

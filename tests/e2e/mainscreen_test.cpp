@@ -154,6 +154,41 @@ TEST_F(MainScreenInTmux, F3OpensTheUsersShellUnderTheBannerAndExitReturns)
     EXPECT_TRUE(showsMainScreen(*tmux, STEP_SPAN));
 }
 
+// EXIT in capitals ends the shell, and the main screen comes back showing where the user went.
+TEST_F(MainScreenInTmux, ExitFromTheDosPromptKeepsTheDirectoryTheUserWentTo)
+{
+    std::filesystem::create_directories(copy.work() / "sub");
+    auto tmux = start();
+    ASSERT_TRUE(showsMainScreen(*tmux, STARTUP_SPAN));
+    tmux->tmux("send-keys F3");
+    const std::u32string prompt = ascii(test::SHELL_PROMPT);
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(2, 0, static_cast<int>(prompt.size())) == prompt; }, STEP_SPAN));
+    tmux->tmux("send-keys -l 'cd sub'");
+    tmux->tmux("send-keys Enter");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(3, 0, static_cast<int>(prompt.size())) == prompt; }, STEP_SPAN));
+    tmux->tmux("send-keys -l EXIT");
+    tmux->tmux("send-keys Enter");
+    const std::u32string shown = ascii("C:\\WORK\\sub");
+    EXPECT_TRUE(tmux->eventually([&] { return tmux->rowText(20, 20, static_cast<int>(shown.size())) == shown; }, STEP_SPAN))
+        << "the Directory line shows " << std::string(tmux->rowText(20, 20, 20).begin(), tmux->rowText(20, 20, 20).end());
+}
+
+// vi gets Esc and the keys typed straight after it as separate keys: Esc :wq saves.
+TEST_F(MainScreenInTmux, ViInASlotSavesWithEscColonWqTypedAtOnce)
+{
+    copy.setCommand(0, "vi notes.txt");
+    auto tmux = start();
+    ASSERT_TRUE(showsMainScreen(*tmux, STARTUP_SPAN));
+    tmux->tmux("send-keys a");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(1, 0, 1) == U"~"; }, STEP_SPAN)) << "vi did not start";
+    tmux->tmux("send-keys ihello Escape :wq Enter");
+    const std::u32string back = ascii(" Press any Key to Return to vEXTA.");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(24, 21, 34) == back; }, STEP_SPAN)) << "vi did not end";
+    std::ifstream in(copy.work() / "notes.txt");
+    std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, "hello\n");
+}
+
 // Alt+X with nothing changed: no question, the terminal as it was, the program file untouched.
 // tmux forgets the cursor of a pane that has died, so the cursor is read from the program's own
 // output, recorded from its first byte: the program waits for a line until the recording runs.

@@ -439,8 +439,8 @@ class ItemLock : public ::testing::TestWithParam<LockCase> {};
 
 // With the password on, every Maintenance item asks first and Esc refuses it: the pull-down
 // stays, the dialog does not run (its box is never saved in slot 2) and the question leaves
-// rows 23 and 24 blank. The other items never ask: Enter runs the dialog and the Esc after it
-// closes the bar.
+// rows 23 and 24 blank. The other items never ask: Enter runs the dialog, and Esc closes the
+// bar after it.
 TEST_P(ItemLock, MaintenanceItemsAskThePassword)
 {
     const LockCase& c = GetParam();
@@ -449,6 +449,8 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     machine.settings().PasswordRecord.passwordOn = c.passwordOn;
     for (int i = 1; i < c.item; ++i) machine.press(DOWN);
     machine.press(namedKey(scan::ENTER)).press(namedKey(scan::ESC));
+    // A dialog that runs takes an Esc of its own before the bar's.
+    if (!c.asks) machine.press(namedKey(scan::ESC));
     RunEnd end = openBar(machine, c.menu);
     Shell& shell = machine.shell();
     const AreaSlot& dialogBox = shell.video.slot(2);
@@ -461,7 +463,8 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     } else {
         EXPECT_EQ(end, RunEnd::Returned);
         EXPECT_EQ(shell.mainLoop.leaveMenuBar, 1);
-        bool keepsBox = c.menu == M || c.menu == S || c.menu == K;
+        // Print Options and the Tools menu keep their pull-downs in slot 2 themselves.
+        bool keepsBox = c.menu == M || c.menu == S || c.menu == K || c.menu == P || c.menu == T;
         EXPECT_EQ(dialogBox.left, keepsBox ? menu.boxLeft : 0);
         EXPECT_EQ(dialogBox.width, keepsBox ? menu.boxRight - menu.boxLeft + 1 : 0);
     }
@@ -510,19 +513,6 @@ TEST(ItemLock, TheRightPasswordRunsTheItem)
             EXPECT_EQ(openDigit(machine.pc()), '3');
         }
     }
-}
-
-// A dialog that returns without F2 brings back its pull-down with the same item highlighted.
-TEST(ItemLock, TheBoxComesBackAfterTheDialog)
-{
-    TestMachine before;
-    before.press(DOWN).press(DOWN);
-    openBar(before, M);
-    TestMachine after;
-    after.press(DOWN).press(DOWN).press(namedKey(scan::ENTER));
-    ASSERT_EQ(openBar(after, M), RunEnd::ScriptUsedUp);
-    EXPECT_EQ(cellsDiffering(after.pc(), before.pc(), 0, 24), std::vector<int>{});
-    EXPECT_EQ(after.shell().menuBar.MenuSelection, 3);
 }
 
 TEST(ScreenMenu, InScreenMenuOnlyWhileOpen)

@@ -84,7 +84,12 @@ DiskSpaceResult Dos::diskFreeSpace(uint8_t drive)
     return result;
 }
 
-DosResult Dos::findFirst(std::string_view spec, uint8_t mask) { return {searches_.findFirst(parse(spec), mask, dta_)}; }
+DosResult Dos::findFirst(std::string_view spec, uint8_t mask) { return findFirst(spec, mask, 0); }
+
+DosResult Dos::findFirst(std::string_view spec, uint8_t mask, uint8_t required)
+{
+    return {searches_.findFirst(parse(spec), mask, dta_, required)};
+}
 
 DosResult Dos::findNext() { return {searches_.findNext(dta_)}; }
 

@@ -166,6 +166,10 @@ public:
     void setDta(std::span<uint8_t> area) { dta_ = area; }                     // 1Ah
     std::span<uint8_t> dta() const { return dta_; }                           // 2Fh
     DosResult findFirst(std::string_view spec, uint8_t mask);                 // 4Eh
+    // Find-first of only the entries that have every attribute of required as well, as the
+    // long-name find-first (714Eh) takes them in CH: a walker that wants directories alone
+    // then costs no lookup of the files among them.
+    DosResult findFirst(std::string_view spec, uint8_t mask, uint8_t required);
     DosResult findNext();                                                     // 4Fh
 
     // The critical-error vector (interrupt 24h): set with 25h, read with 35h.

@@ -56,8 +56,9 @@ public:
     // Blocks until the deadline (monotonic), or earlier when input arrives and wakeOnInput is set.
     virtual void wait(Pc& pc, Nanos deadline, bool wakeOnInput) = 0;
     // While a host program runs in the console: blocks until fd (its terminal, -1 for none) has
-    // output, input arrives for the PC, or a short while has passed.
-    virtual void waitForOutput(Pc& pc, int fd) = 0;
+    // output, exitFd (-1 for none) tells that it ended, input arrives for the PC, or a short
+    // while has passed.
+    virtual void waitForOutput(Pc& pc, int fd, int exitFd = -1) = 0;
 
     // Standard output and standard error of the program, after the console has taken them.
     virtual void output(int handle, std::span<const uint8_t> bytes) = 0;

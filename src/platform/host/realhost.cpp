@@ -69,6 +69,7 @@ RealHost::RealHost(int input, int output)
     choices_.display = terminal_ != nullptr;
     // A terminal without colours shows the monochrome adapter.
     if (terminal_ && terminal_->caps().colours < 8) choices_.colour = false;
+    if (terminal_ && terminal_->linuxConsole()) consoleDevice_.emplace(consoleRequests(input));
 }
 
 RealHost::~RealHost()
@@ -147,29 +148,30 @@ bool RealHost::takeWaitingInput(Pc& pc)
 
 // While a program runs in the console: its terminal, the user's keys and signals all wake the
 // host, which shows the screen before it blocks.
-void RealHost::waitForOutput(Pc& pc, int fd)
+void RealHost::waitForOutput(Pc& pc, int fd, int exitFd)
 {
     printer_.idle(monotonic());
     Nanos until = monotonic() + PROGRAM_WAIT;
     if (!terminal_) {
-        pollfd ready{fd, POLLIN, 0};
+        pollfd ready[2] = {{fd, POLLIN, 0}, {exitFd, POLLIN, 0}};
         Nanos left = until - monotonic();
-        ::poll(&ready, fd < 0 ? 0 : 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+        ::poll(ready, 2, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
         return;
     }
     takeTerminal();
     render(pc);
     if (decoder_.pending()) until = std::min(until, escapeDeadline_);
-    bool ready = waitForInput(until, fd);
+    bool ready = waitForInput(until, fd, exitFd);
     if (!takeWaitingInput(pc) && ready) takeInput(pc);
 }
 
-bool RealHost::waitForInput(Nanos until, int otherFd)
+// Negative descriptors are left out of the wait by poll itself.
+bool RealHost::waitForInput(Nanos until, int otherFd, int exitFd)
 {
-    pollfd fds[3] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}};
+    pollfd fds[4] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}, {exitFd, POLLIN, 0}};
     Nanos left = std::max(until - monotonic(), Nanos::zero());
     timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
-    if (::ppoll(fds, otherFd < 0 ? 2 : 3, &timeout, nullptr) <= 0) return false;
+    if (::ppoll(fds, 4, &timeout, nullptr) <= 0) return false;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(SIGHUP);
     return fds[0].revents & POLLIN;
 }
@@ -308,6 +310,8 @@ void RealHost::noDisplay()
 
 int RealHost::finish(int returnCode, std::string_view linesLeft)
 {
+    printer_.endJob();  // a restart replaces the process: the printout in progress ends here
+    if (consoleDevice_) consoleDevice_->giveBack();
     if (terminal_) terminal_->giveBack();
     signals_.reset();
     writeAll(out_, terminal_ && !terminal_->caps().utf8 ? asciiFromUtf8(linesLeft) : std::string(linesLeft));
@@ -341,9 +345,13 @@ bool RealHost::printerWrite(std::span<const uint8_t> bytes) { return printer_.wr
 
 bool RealHost::printerReady() { return printer_.ready(); }
 
-// One terminal bell per tone where there is no console speaker.
-void RealHost::speaker(bool on, unsigned)
+// The console's speaker where it takes the tone; elsewhere one terminal bell per tone.
+void RealHost::speaker(bool on, unsigned hertz)
 {
+    if (consoleDevice_ && consoleDevice_->speaker(on, hertz)) {
+        sounding_ = on;
+        return;
+    }
     if (on && !sounding_) {
         if (terminal_ && terminal_->taken())
             terminal_->write("\x07");
@@ -353,7 +361,11 @@ void RealHost::speaker(bool on, unsigned)
     sounding_ = on;
 }
 
-// The keyboard belongs to the window system here: the command is acknowledged without effect.
-void RealHost::typematic(uint8_t) {}
+// The Linux console takes the rate; elsewhere the keyboard belongs to the window system, and
+// the command is acknowledged without effect.
+void RealHost::typematic(uint8_t rate)
+{
+    if (consoleDevice_) consoleDevice_->setTypematic(rate);
+}
 
 }  // namespace vexta

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/consoledevice.h"
 #include "platform/host/host.h"
 #include "platform/host/keydecoder.h"
 #include "platform/host/mousereport.h"
@@ -34,7 +35,7 @@ public:
     LocalDateTime localTime() override;
     void poll(Pc& pc) override;
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
-    void waitForOutput(Pc& pc, int fd) override;
+    void waitForOutput(Pc& pc, int fd, int exitFd = -1) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
     bool printerReady() override;
@@ -57,7 +58,7 @@ private:
     void holdKeys();
     bool sampleConsoleShift(Pc& pc);
     bool handleSignals(Pc& pc);
-    bool waitForInput(Nanos until, int otherFd = -1);
+    bool waitForInput(Nanos until, int otherFd = -1, int exitFd = -1);
     bool takeWaitingInput(Pc& pc);
     [[noreturn]] void endRun(int signal);
     [[noreturn]] void noDisplay();
@@ -68,6 +69,7 @@ private:
     HostChoices choices_;
     std::chrono::steady_clock::time_point start_;
     bool sounding_ = false;
+    std::optional<ConsoleDevice> consoleDevice_;  // on the Linux console: its keyboard rate and speaker
     HostPrinter printer_;
 
     std::optional<Renderer> renderer_;

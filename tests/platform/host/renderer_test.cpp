@@ -207,6 +207,30 @@ TEST(Renderer, CursorFollowsTheBiosCursor)
     }
 }
 
+// Where terminfo has no cursor styles the terminal keeps its own cursor, which still comes and
+// goes; the end gives back the default shape only where a style was ever set.
+TEST(Renderer, CursorStylesOnlyWhereTheTerminalHasThem)
+{
+    struct Case {
+        const char* term;
+        bool styles;
+    };
+    for (const Case& c : {Case{"xterm-256color", true}, Case{"screen", false}}) {
+        Screen screen(c.term);
+        std::string sent;
+        for (CursorShape shape : {CursorShape{0, 7}, CursorShape{6, 7}, CursorShape{7, 0}}) {
+            screen.video.setCursorShape(shape);
+            screen.video.setCursorPosition(0, {9, 51});
+            sent += screen.frame();
+        }
+        EXPECT_FALSE(screen.model.cursorVisible()) << c.term;
+        EXPECT_EQ(sent.find(" q") != std::string::npos, c.styles) << c.term;
+        std::string end = screen.renderer.end();
+        EXPECT_EQ(end.find("\x1b[0 q") != std::string::npos, c.styles) << c.term;
+        EXPECT_EQ(end.find("\x1b[2 q"), std::string::npos) << c.term;
+    }
+}
+
 // A terminal larger than the screen: the rest is in the border colour, on terminals that erase
 // in the background colour and on those that do not.
 TEST(Renderer, OutsideTheScreenIsTheBorderColour)
