@@ -50,6 +50,7 @@ struct KeyName {
 const KeyName KEY_NAMES[] = {
     {"Esc", namedKey(scan::ESC)},
     {"Tab", namedKey(scan::TAB)},
+    {"TAB", namedKey(scan::TAB)},
     {"\x11\xC4\xC4\xD9", namedKey(scan::ENTER)},
     {"\x11\xC4\xC4", namedKey(scan::BACKSPACE)},
     {"F10", functionKey(10)},

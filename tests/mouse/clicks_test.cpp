@@ -110,6 +110,19 @@ TEST(Clicks, InADialogAHighlightedKeyIsThatKey)
                                   });
 }
 
+TEST(Clicks, InPrintOptionsTheLettersAndTab)
+{
+    TestMachine machine;
+    ASSERT_EQ(startWith(machine, {altLetter('p'), namedKey(scan::ENTER)}), RunEnd::ScriptUsedUp);
+    ASSERT_EQ(test::textAt(machine.pc(), 16, 4, 3), "TAB");
+    expectClicks(machine.shell(), {
+                                      {"R - Reset/Initialize", 5, 6, {typedCharacter('R')}},
+                                      {"Z - 12 Pitch", 15, 41, {typedCharacter('Z')}},
+                                      {"TAB", 16, 5, {namedKey(scan::TAB)}},
+                                      {"the words", 5, 12, {}},
+                                  });
+}
+
 // The clicks through the mouse driver, as the host delivers them, on the running system.
 TEST(Clicks, AClickOnLetterARunsCommandA)
 {
