@@ -13,6 +13,7 @@
 #include "platform/interpreter.h"
 #include "platform/pty.h"
 #include "support/scopedenv.h"
+#include "support/shellcommand.h"
 #include "support/tempdrive.h"
 
 namespace vexta {
@@ -20,27 +21,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    std::string out;
-    int status;
-};
+using Ran = test::CommandResult;
 
 // The real binary with standard input and output that are no terminal.
 Ran runPiped(const std::string& arguments, const std::string& directory = ".")
 {
-    std::string command = "cd '" + directory + "' && '" VEXTA_BINARY "' " + arguments + " </dev/null 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    return {out, WEXITSTATUS(status)};
+    return test::runShellCommand("cd '" + directory + "' && '" VEXTA_BINARY "' " + arguments);
 }
 
-// A binary on a terminal of its own, until it ends.
+// A binary on a terminal of its own, until it ends or, when one is given, the text appears.
 Ran runOnTerminal(std::vector<std::string> arguments, const std::string& binary = VEXTA_BINARY,
-                  std::vector<std::string> environment = consoleEnvironment())
+                  std::vector<std::string> environment = consoleEnvironment(), std::string_view until = {})
 {
     arguments.insert(arguments.begin(), binary);
     PtyProcess process({arguments, ".", std::move(environment)}, 25, 80);
@@ -48,6 +39,7 @@ Ran runOnTerminal(std::vector<std::string> arguments, const std::string& binary 
     std::array<uint8_t, 4096> buffer{};
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
+        if (!until.empty() && out.find(until) != std::string::npos) break;
         auto n = process.read(buffer);
         if (!n) break;
         out.append(reinterpret_cast<const char*>(buffer.data()), *n);
@@ -57,22 +49,6 @@ Ran runOnTerminal(std::vector<std::string> arguments, const std::string& binary 
         }
     }
     return {out, process.exited().value_or(-1)};
-}
-
-// What the binary writes to a terminal of its own until the text appears or some seconds pass.
-std::string outputUntil(std::string_view text, std::vector<std::string> environment)
-{
-    PtyProcess process({{VEXTA_BINARY}, ".", std::move(environment)}, 25, 80);
-    std::string out;
-    std::array<uint8_t, 4096> buffer{};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        auto n = process.read(buffer);
-        if (!n) break;
-        out.append(reinterpret_cast<const char*>(buffer.data()), *n);
-        if (*n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return out;
 }
 
 size_t occurrences(std::string_view text, std::string_view part)
@@ -163,7 +139,7 @@ TEST(Main, WithoutUtf8TheScreenIsDrawnInSevenBits)
         });
         environment.back() = std::string("TERM=") + c.term;
         environment.push_back(c.locale);
-        std::string out = outputUntil(" vEXTA v2.07 ", environment);
+        std::string out = runOnTerminal({}, VEXTA_BINARY, environment, " vEXTA v2.07 ").out;
         EXPECT_NE(out.find(" vEXTA v2.07 "), std::string::npos) << c.term;
         EXPECT_NE(out.find(c.shade), std::string::npos) << c.term;
         EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char b) { return static_cast<uint8_t>(b) < 0x80; })) << c.term;
@@ -202,12 +178,9 @@ TEST(Main, AFatalEndSaysSoOnceAndFails)
     EXPECT_EQ(occurrences(onTerminal.out, "SubDirectory path too long"), 1u) << onTerminal.out;
     EXPECT_EQ(onTerminal.out.find("Wait"), std::string::npos);
 
-    std::string command = "'" + copy.file.string() + "' </dev/null 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    std::string out(buffer.data(), std::fread(buffer.data(), 1, buffer.size(), pipe));
-    EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 1);
-    EXPECT_EQ(occurrences(out, "SubDirectory path too long"), 1u) << out;
+    Ran piped = test::runShellCommand("'" + copy.file.string() + "'");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(occurrences(piped.out, "SubDirectory path too long"), 1u) << piped.out;
 }
 
 TEST(Main, ADriveCThatIsNoFolderIsRefusedByName)

@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "settings/settingsblock.h"
 #include "support/elfsection.h"
+#include "support/shellcommand.h"
 #include "support/tempdrive.h"
 
 namespace vexta {
@@ -18,24 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    std::string out;
-    int status;
-};
+using Ran = test::CommandResult;
 
-// A shell command line with its standard error joined to its output.
-Ran run(const std::string& command)
-{
-    FILE* pipe = ::popen((command + " </dev/null 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
+Ran run(const std::string& command) { return test::runShellCommand(command); }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) { return test::shellQuoted(path.string()); }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

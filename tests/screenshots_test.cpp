@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,6 +11,7 @@
 #include "platform/video.h"
 #include "screenshots/consolefont.h"
 #include "screenshots/picture.h"
+#include "support/shellcommand.h"
 #include "support/tempdrive.h"
 
 namespace vexta {
@@ -99,12 +98,10 @@ TEST(Screenshots, CellsInTheSixteenColoursWithBlinkShownLit)
 TEST(Screenshots, TheProgramDrawsTheSignOnAndTheMainScreen)
 {
     test::TempDrive out;
-    std::string command = std::string("'") + VEXTA_SCREENSHOTS + "' '" + out.root().string() + "' signon main 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    std::string said(buffer.data(), std::fread(buffer.data(), 1, buffer.size(), pipe));
-    ASSERT_EQ(WEXITSTATUS(::pclose(pipe)), 0) << said;
-    EXPECT_EQ(said, "signon.png\tThe sign-on screen\nmain.png\tThe main screen with a header and commands\n");
+    test::CommandResult said =
+        test::runShellCommand(test::shellQuoted(VEXTA_SCREENSHOTS) + " " + test::shellQuoted(out.root().string()) + " signon main");
+    ASSERT_EQ(said.status, 0) << said.out;
+    EXPECT_EQ(said.out, "signon.png\tThe sign-on screen\nmain.png\tThe main screen with a header and commands\n");
 
     Png signOn = readPng(out.root() / "signon.png");
     ASSERT_EQ(signOn.width, 640);

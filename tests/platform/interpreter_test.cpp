@@ -169,13 +169,26 @@ TEST(Interpreter, BatchLinesAreEchoedWithThePrompt)
     EXPECT_EQ(rowText(machine.pc(), 2).substr(0, 5), "quiet");
 }
 
-TEST(Interpreter, VextasOwnExecutableIsARestartWithTheLinesArguments)
+HostChoices withSelf(const fs::path& self)
 {
     HostChoices choices;
-    TestMachine probe;  // only for a place to put the executable
-    fs::path self = script(probe, "bin/vexta", "exit 0");
     choices.selfExecutable = self;
-    TestMachine machine(choices);
+    return choices;
+}
+
+// A machine whose own executable is a script on another machine's drive.
+struct WithOwnExecutable {
+    explicit WithOwnExecutable(const std::string& body) : self(script(probe, "bin/vexta", body)), machine(withSelf(self)) {}
+    TestMachine probe;
+    fs::path self;
+    TestMachine machine;
+};
+
+TEST(Interpreter, VextasOwnExecutableIsARestartWithTheLinesArguments)
+{
+    WithOwnExecutable own("exit 0");
+    const fs::path& self = own.self;
+    TestMachine& machine = own.machine;
     try {
         machine.pc().interpreter.runLine(self.string() + " /E  /RED");
         ADD_FAILURE() << "no restart";
@@ -305,14 +318,11 @@ std::string accountShell()
 // As a login shell, SHELL names vexta: COMMAND starts the account's shell, which sees itself as SHELL.
 TEST(Interpreter, CommandUnderALoginShellStartsTheAccountsShell)
 {
-    HostChoices choices;
-    TestMachine probe;  // only for a place to put the executable
-    fs::path self = script(probe, "bin/vexta", "echo vexta again");
-    choices.selfExecutable = self;
-    TestMachine machine(choices);
-    ScopedEnv shell("SHELL", self.string());
-    ScopedEnv home("HOME", probe.drive().root().string());
-    ScopedEnv zsh("ZDOTDIR", probe.drive().root().string());
+    WithOwnExecutable own("echo vexta again");
+    TestMachine& machine = own.machine;
+    ScopedEnv shell("SHELL", own.self.string());
+    ScopedEnv home("HOME", own.probe.drive().root().string());
+    ScopedEnv zsh("ZDOTDIR", own.probe.drive().root().string());
     machine.type("echo \"in $SHELL\"; exit").press(namedKey(scan::ENTER));
     runLines(machine, {"COMMAND"});
     EXPECT_TRUE(shows(machine, "in " + accountShell()));
