@@ -182,9 +182,12 @@ bool directoryText(Shell& shell, std::span<uint8_t> text, bool forEntries)
     return !forEntries || textLength(text) == sizeof drive || appendWhole(text, "\\");
 }
 
-// A line too long for its row is shown by its end, so that its name stays visible.
-void writeListText(Shell& shell, int row, FixedText text)
+// A line too long for its row is shown by its end, so that its name stays visible. Host names
+// show by their glyphs, one cell a character.
+void writeListText(Shell& shell, int row, FixedText hostText)
 {
+    const std::string shown = cp437FromUtf8(hostText);
+    FixedText text = shown;
     if (text.size() < LONG_LINE) {
         writeTextAt(shell, row, LIST_COLUMN, text);
         return;

@@ -71,6 +71,24 @@ protected:
         return testing::AssertionSuccess();
     }
 
+    // The saver on for a minute, then Alt+X and Y: the run ends at once, with nothing left on
+    // the terminal.
+    testing::AssertionResult saveSaverForAMinute(const std::filesystem::path& program) const
+    {
+        auto tmux = start(program);
+        if (!tmux) return testing::AssertionFailure() << "no main screen";
+        if (auto on = switchSaverOnForAMinute(*tmux); !on) return on;
+        tmux->tmux("send-keys Escape Escape");
+        if (!test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN)) return testing::AssertionFailure() << "no main screen after";
+        tmux->tmux("send-keys M-x");
+        if (!shows(*tmux, 10, 30, "Save Changes (Y/N)")) return testing::AssertionFailure() << "no question";
+        tmux->tmux("send-keys y");
+        if (!tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) return testing::AssertionFailure() << "still running";
+        if (tmux->format("pane_dead_status") != "0") return testing::AssertionFailure() << "ended with " << tmux->format("pane_dead_status");
+        if (!tmux->lines().empty()) return testing::AssertionFailure() << "left: " << tmux->lines().front();
+        return testing::AssertionSuccess();
+    }
+
     test::ProgramCopy copy;
 };
 
@@ -141,18 +159,7 @@ TEST_F(ScreenSettingsInTmux, SaverRunsAfterAMinuteWithTheMessage)
 // The setting outlives the run once saved with Y; the message does not.
 TEST_F(ScreenSettingsInTmux, SavedSaverSettingRunsTheSaverAfterANewStart)
 {
-    {
-        auto tmux = start();
-        ASSERT_TRUE(tmux);
-        ASSERT_TRUE(switchSaverOnForAMinute(*tmux));
-        tmux->tmux("send-keys Escape Escape");
-        ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
-        tmux->tmux("send-keys M-x");
-        ASSERT_TRUE(shows(*tmux, 10, 30, "Save Changes (Y/N)"));
-        tmux->tmux("send-keys y");
-        ASSERT_TRUE(tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) << "still running";
-        EXPECT_EQ(tmux->format("pane_dead_status"), "0");
-    }
+    ASSERT_TRUE(saveSaverForAMinute(copy.program()));
     auto tmux = start();
     ASSERT_TRUE(tmux);
     auto saver = [&] {
@@ -171,19 +178,7 @@ TEST_F(ScreenSettingsInTmux, ACopyOutsideDriveCSavesAndStartsAgainWithTheSetting
     test::TempDrive elsewhere;
     std::filesystem::path program = elsewhere.root() / "vexta";
     std::filesystem::copy_file(VEXTA_BINARY, program);
-    {
-        auto tmux = start(program);
-        ASSERT_TRUE(tmux);
-        ASSERT_TRUE(switchSaverOnForAMinute(*tmux));
-        tmux->tmux("send-keys Escape Escape");
-        ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
-        tmux->tmux("send-keys M-x");
-        ASSERT_TRUE(shows(*tmux, 10, 30, "Save Changes (Y/N)"));
-        tmux->tmux("send-keys y");
-        ASSERT_TRUE(tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) << "still running";
-        EXPECT_EQ(tmux->format("pane_dead_status"), "0");
-        EXPECT_EQ(tmux->lines().size(), 0u) << "no message: " << (tmux->lines().empty() ? "" : tmux->lines().front());
-    }
+    ASSERT_TRUE(saveSaverForAMinute(program));
     auto tmux = start(program);
     ASSERT_TRUE(tmux);
     ASSERT_TRUE(openScreenItem(*tmux, 3, " Screen Saver ", 33));

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -318,6 +319,18 @@ TEST_F(FileList, LongLinesStartFurtherInAndTooLongOnesShowTheirEnd)
     EXPECT_EQ(textAt(pc(), 6, 6, 67), line200.substr(200 - 67)) << "shown by its end";
     EXPECT_EQ(textAt(pc(), 6, 73, 4), "A   ");
     EXPECT_TRUE(attrsAre(pc(), 6, 2, 76, 0x70));
+}
+
+// Host names are UTF-8: a line shows each character as its glyph, one cell each, and "?" where
+// the code page has none.
+TEST_F(FileList, HostNamesShowByTheirGlyphs)
+{
+    write("caf\xC3\xA9/men\xC3\xBC.txt");
+    write("\xE6\x97\xA5.txt");
+    ASSERT_EQ(find("*.TXT"), RunEnd::ScriptUsedUp);
+    std::vector<std::string> texts = textsOf(pageLines(pc()));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"C:\\?.txt", "C:\\caf\x82\\men\x81.txt"}));
 }
 
 TEST_F(FileList, LinesOfSixtySevenAndSeventySevenCharactersFitTheirRows)

@@ -108,8 +108,9 @@ TEST_F(ToolsMenu, ToolsLeaveTheirMarkUntilTheNextToolIsChosen)
     };
     machine.press(letter('m')).idle(1s).act(record);
     machine.press(letter('J')).idle(1s).act(record);
-    machine.press(letter('E')).idle(1s).act(record);
-    machine.press(letter('s')).idle(1s).act(record);
+    // Erase and File Strip show their marks while they run and take them away when they end.
+    machine.press(letter('E')).idle(1s).act(record).press(namedKey(scan::ESC));
+    machine.press(letter('s')).idle(1s).act(record).press(namedKey(scan::ESC));
     machine.press(letter('f')).press(namedKey(scan::ESC)).idle(1s).act(record);
     ASSERT_EQ(run(), RunEnd::ScriptUsedUp);
     const std::string on = "\xFB", off = " ";
