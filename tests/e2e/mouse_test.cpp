@@ -76,7 +76,7 @@ TEST_F(MouseInTmux, AClickOnLetterARunsCommandA)
 // X10's), though the user's terminal reports in SGR form.
 TEST_F(MouseInTmux, AProgramThatAsksForTheMouseGetsItsReports)
 {
-    std::ofstream(copy.work() / "mouse.sh") << "printf '\\033[?1000h'; stty raw -echo\n"
+    std::ofstream(copy.work() / "mouse.sh") << "printf '\\033[?1000h'; stty raw -echo; printf 'ready\\r\\n'\n"
                                              "r=$(dd bs=1 count=6 2>/dev/null | od -An -tx1)\n"
                                              "stty sane; echo; echo \"got$r\"; read line\n";
     copy.setCommand(0, "sh mouse.sh");
@@ -85,6 +85,7 @@ TEST_F(MouseInTmux, AProgramThatAsksForTheMouseGetsItsReports)
     tmux->tmux("send-keys a");
     ASSERT_TRUE(tmux->eventually([&] { return tmux->format("mouse_standard_flag") == "1"; }, STEP_SPAN))
         << "the program's request did not reach the terminal";
+    ASSERT_TRUE(tmux->eventually([&] { return paneShows(*tmux, "ready"); }, STEP_SPAN)) << "the program is not reading";
     tmux->tmux(clickAt(5, 10));
     EXPECT_TRUE(tmux->eventually([&] { return paneShows(*tmux, "got 1b 5b 4d 20 2b 26"); }, STEP_SPAN))
         << "no X10 report of a press at row 5, column 10";
