@@ -35,8 +35,8 @@ void openDialog(Shell& shell, const PlacedText& title)
 
 bool leavesScreen(Shell& shell, uint8_t scanCode)
 {
-    if (scanCode == KEY_F2) shell.mainLoop.leaveMenuBar = 1;
-    return scanCode == scan::ESC || scanCode == KEY_F2;
+    if (scanCode == scan::F2) shell.mainLoop.leaveMenuBar = 1;
+    return scanCode == scan::ESC || scanCode == scan::F2;
 }
 
 void showInputMark(Shell& shell, const EntryLook& look)

@@ -7,11 +7,6 @@
 
 namespace vexta {
 
-// Keys of the maintenance screens beyond the named ones.
-inline constexpr uint8_t KEY_F2 = 0x3C;
-inline constexpr uint8_t KEY_Y = 0x15;
-inline constexpr uint8_t KEY_N = 0x31;
-
 // The characters the header, command and description entries take.
 inline constexpr uint8_t ENTRY_FIRST_CHAR = 0x20;
 inline constexpr uint8_t ENTRY_LAST_CHAR = 0x7D;

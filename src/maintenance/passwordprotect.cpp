@@ -230,11 +230,11 @@ QuestionEnd askProtectFlag(Shell& shell, const ProtectQuestion& question)
         uint8_t key = readDialogKey(shell).scan;
         if (leavesScreen(shell, key)) return QuestionEnd::Leave;
         switch (key) {
-        case KEY_Y:
+        case scan::Y:
             showAnswer(shell, question, 'Y');
             flag = 1;
             break;
-        case KEY_N:
+        case scan::N:
             showAnswer(shell, question, 'N');
             flag = 0;
             break;
@@ -253,8 +253,8 @@ QuestionEnd askSavePassword(Shell& shell, const TypedPassword& typed)
         uint8_t key = readDialogKey(shell).scan;
         if (leavesScreen(shell, key)) return QuestionEnd::Leave;
         switch (key) {
-        case KEY_Y: savePassword(shell, typed); return QuestionEnd::Leave;
-        case KEY_N: return QuestionEnd::Leave;
+        case scan::Y: savePassword(shell, typed); return QuestionEnd::Leave;
+        case scan::N: return QuestionEnd::Leave;
         case scan::TAB: return QuestionEnd::Entry;
         case scan::UP: return QuestionEnd::Previous;
         default: break;

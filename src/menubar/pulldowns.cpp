@@ -27,17 +27,6 @@
 namespace vexta {
 
 namespace {
-constexpr uint8_t KEY_D = 0x20;
-constexpr uint8_t KEY_M = 0x32;
-constexpr uint8_t KEY_S = 0x1F;
-constexpr uint8_t KEY_K = 0x25;
-constexpr uint8_t KEY_P = 0x19;
-constexpr uint8_t KEY_T = 0x14;
-constexpr uint8_t KEY_E = 0x12;
-constexpr uint8_t KEY_Q = 0x10;
-constexpr uint8_t KEY_X = 0x2D;
-constexpr uint8_t KEY_F2 = 0x3C;
-constexpr uint8_t KEY_F3 = 0x3D;
 constexpr PullDownItem NO_ITEM{"", nullptr};
 }  // namespace
 
@@ -45,7 +34,7 @@ using enum PullDownId;
 
 constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
     {.id = Dos,
-     .keyScan = KEY_D,
+     .keyScan = scan::D,
      .openTitleFirst = 4, .openTitleLast = 8,
      .boxLeft = 3, .boxRight = 21, .boxBottom = 3,
      .itemColumn = 4, .itemWidth = 17, .itemCount = 1,
@@ -53,7 +42,7 @@ constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
      .screenDigit = '2', .left = Exit, .right = Maintenance,
      .showsJulianDate = true, .f3IsEnter = true},
     {.id = Maintenance,
-     .keyScan = KEY_M,
+     .keyScan = scan::M,
      .openTitleFirst = 10, .openTitleLast = 22,
      .boxLeft = 9, .boxRight = 31, .boxBottom = 6,
      .itemColumn = 10, .itemWidth = 21, .itemCount = 4,
@@ -64,7 +53,7 @@ constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
      .screenDigit = '3', .left = Dos, .right = Screen,
      .locked = true, .movesSelection = true, .keepsBoxInSlot2 = true, .showsJulianDate = true},
     {.id = Screen,
-     .keyScan = KEY_S,
+     .keyScan = scan::S,
      .openTitleFirst = 24, .openTitleLast = 31,
      .boxLeft = 23, .boxRight = 44, .boxBottom = 5,
      .itemColumn = 24, .itemWidth = 20, .itemCount = 3,
@@ -75,7 +64,7 @@ constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
      .screenDigit = '4', .left = Maintenance, .right = Keyboard,
      .movesSelection = true, .keepsBoxInSlot2 = true, .showsJulianDate = true, .marksScreenMenu = true},
     {.id = Keyboard,
-     .keyScan = KEY_K,
+     .keyScan = scan::K,
      .openTitleFirst = 33, .openTitleLast = 42,
      .boxLeft = 32, .boxRight = 50, .boxBottom = 5,
      .itemColumn = 33, .itemWidth = 17, .itemCount = 3,
@@ -86,7 +75,7 @@ constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
      .screenDigit = '5', .left = Screen, .right = Print,
      .movesSelection = true, .keepsBoxInSlot2 = true, .showsJulianDate = true, .redrawsDateAfter = true},
     {.id = Print,
-     .keyScan = KEY_P,
+     .keyScan = scan::P,
      .openTitleFirst = 44, .openTitleLast = 52,
      .boxLeft = 43, .boxRight = 59, .boxBottom = 3,
      .itemColumn = 44, .itemWidth = 15, .itemCount = 1,
@@ -94,7 +83,7 @@ constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
      .screenDigit = '6', .left = Keyboard, .right = Tools,
      .showsJulianDate = true, .watchesPrinter = true},
     {.id = Tools,
-     .keyScan = KEY_T,
+     .keyScan = scan::T,
      .openTitleFirst = 54, .openTitleLast = 60,
      .boxLeft = 53, .boxRight = 66, .boxBottom = 3,
      .itemColumn = 54, .itemWidth = 12, .itemCount = 1,
@@ -102,7 +91,7 @@ constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
      .screenDigit = '7', .left = Print, .right = Exit,
      .redrawsOnClose = true},
     {.id = Exit,
-     .keyScan = KEY_E,
+     .keyScan = scan::E,
      .openTitleFirst = 68, .openTitleLast = 73,
      .boxLeft = 61, .boxRight = 74, .boxBottom = 3,
      .itemColumn = 62, .itemWidth = 12, .itemCount = 1,
@@ -306,14 +295,14 @@ void runPullDown(Shell& shell, const PullDownMenu& menu)
     openPullDown(shell, menu);
     for (;;) {
         uint8_t key = readMenuKey(shell, menu);
-        if ((key == KEY_Q || key == KEY_X) && shell.mainLoop.MenuRequest == 1) {
+        if ((key == scan::Q || key == scan::X) && shell.mainLoop.MenuRequest == 1) {
             shell.mainLoop.MenuRequest = 0;
             shell.startup.QuitRequest = 1;
             return closeBar(shell, menu);
         }
         switch (key) {
         case scan::ESC:
-        case KEY_F2: return closeBar(shell, menu);
+        case scan::F2: return closeBar(shell, menu);
         case scan::RIGHT: return handOver(shell, menu, menu.right);
         case scan::LEFT: return handOver(shell, menu, menu.left);
         case scan::DOWN:
@@ -322,7 +311,7 @@ void runPullDown(Shell& shell, const PullDownMenu& menu)
         case scan::UP:
             if (menu.movesSelection) moveSelectionUp(shell, menu);
             break;
-        case KEY_F3:
+        case scan::F3:
             if (!menu.f3IsEnter) break;
             [[fallthrough]];
         case scan::ENTER:

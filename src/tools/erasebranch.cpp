@@ -27,8 +27,6 @@ constexpr int QUESTION_COLUMN = 8;
 constexpr FixedText QUESTION = " Are You Sure (Y/N)";
 constexpr TextAttr QUESTION_ATTR = 0x70;
 constexpr int QUESTION_CURSOR_COLUMN = 27;
-constexpr uint8_t SCAN_Y = 0x15;
-constexpr uint8_t SCAN_N = 0x31;
 
 constexpr uint8_t BRANCH_MASK = 0x17;  // read-only, hidden, system and directories
 constexpr uint8_t FILE_MASK = 0x07;    // normal, read-only, hidden and system files
@@ -248,8 +246,8 @@ bool confirmErase(Shell& shell)
     }
     for (;;) {
         uint8_t key = waitKey(shell, showJulianDate).scan;
-        if (key == SCAN_Y) return true;
-        if (key == SCAN_N || key == scan::ESC) return false;
+        if (key == scan::Y) return true;
+        if (key == scan::N || key == scan::ESC) return false;
     }
 }
 

@@ -19,14 +19,6 @@ namespace vexta {
 
 namespace {
 
-constexpr uint8_t KEY_J = 0x24;
-constexpr uint8_t KEY_D = 0x20;
-constexpr uint8_t KEY_F = 0x21;
-constexpr uint8_t KEY_M = 0x32;
-constexpr uint8_t KEY_T = 0x14;
-constexpr uint8_t KEY_E = 0x12;
-constexpr uint8_t KEY_S = 0x1F;
-constexpr uint8_t KEY_F2 = 0x3C;
 
 // The years a packed date holds; file dates are clamped to them as well.
 constexpr int DOS_EPOCH_YEAR = 1980;
@@ -122,23 +114,23 @@ bool actOn(Shell& shell, uint8_t key)
 {
     switch (key) {
     case scan::ESC: return false;
-    case KEY_F2: shell.mainLoop.leaveMenuBar = 1; return false;
-    case KEY_J: toggleJulianDate(shell); break;
-    case KEY_D:
+    case scan::F2: shell.mainLoop.leaveMenuBar = 1; return false;
+    case scan::J: toggleJulianDate(shell); break;
+    case scan::D:
         packTodayDate(shell);
         runFileList(shell, FileListMode::Directories);
         break;
-    case KEY_F:
+    case scan::F:
         runMarkedTool(shell, FIND_CHECK, [](Shell& s) { runFileList(s, FileListMode::FileFind); });
         clearToolChecks(shell);
         break;
-    case KEY_M: runMarkedTool(shell, MEMORY_CHECK, runMemoryCheck); break;
-    case KEY_T:
+    case scan::M: runMarkedTool(shell, MEMORY_CHECK, runMemoryCheck); break;
+    case scan::T:
         packTodayDate(shell);
         runFileList(shell, FileListMode::FileToday);
         break;
-    case KEY_E: runMarkedTool(shell, ERASE_CHECK, runEraseBranch); break;
-    case KEY_S: runMarkedTool(shell, STRIP_CHECK, runFileStrip); break;
+    case scan::E: runMarkedTool(shell, ERASE_CHECK, runEraseBranch); break;
+    case scan::S: runMarkedTool(shell, STRIP_CHECK, runFileStrip); break;
     default: break;
     }
     return true;

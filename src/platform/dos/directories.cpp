@@ -108,12 +108,12 @@ DosResult Dos::findFirst(std::string_view spec, uint8_t mask, uint8_t required)
 DosResult Dos::findNext() { return {searches_.findNext(dta_)}; }
 
 // Names that exist take the host's spelling; a last name that does not exist stays as given.
-HostPathResult Dos::hostPath(std::string_view path)
+HostPathResult Dos::hostPath(std::string_view path, Links links)
 {
     DosPath dosPath = parse(path);
     if (!dosPath.ok()) return {dosPath.error, {}};
     if (dosPath.names.empty()) return {DOS_ERROR_NONE, drive_.root()};
-    HostDrive::Entry entry = drive_.resolveEntry(dosPath);
+    HostDrive::Entry entry = drive_.resolveEntry(dosPath, links);
     if (!entry.ok()) return {entry.error, {}};
     return {DOS_ERROR_NONE, drive_.hostPath(namesOfEntry(entry))};
 }

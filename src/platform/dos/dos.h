@@ -200,7 +200,7 @@ public:
     const CriticalErrorHandler& criticalErrorHandler() const { return criticalError_; }
 
     // For the host side of the model PC (the interpreter, the console).
-    HostPathResult hostPath(std::string_view path);
+    HostPathResult hostPath(std::string_view path, Links links = Links::Stay);
     std::filesystem::path currentHostDirectory() const { return drive_.hostPath(currentDirectory_); }
 
     [[noreturn]] void terminate(uint8_t returnCode);                          // 4Ch
