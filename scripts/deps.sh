@@ -3,8 +3,11 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev
           libcairo2-dev libcups2-dev fonts-dejavu-core)
+# The .deb (dpkg-shlibdeps finds its dependencies), the man page check, the screenshots' font and PNGs.
+packaging=(dpkg-dev file man-db console-data libpng-dev)
 if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client poppler-utils zsh vim)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client poppler-utils zsh vim
+             "${packaging[@]}")
 fi
 missing=()
 for p in "${packages[@]}"; do

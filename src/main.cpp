@@ -11,6 +11,7 @@
 #include "platform/host/startchecks.h"
 #include "platform/pc.h"
 #include "platform/selfimage.h"
+#include "platform/usershell.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
 #include "startup/startup.h"
@@ -62,6 +63,18 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
     return end;
 }
 
+// A command for the login shell runs in the user's real shell, with the same arguments.
+[[noreturn]] void runInUsersShell(const std::vector<std::string>& arguments)
+{
+    std::string shell = vexta::userShell(vexta::ownExecutable()).string();
+    std::vector<char*> argv{shell.data()};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(shell.c_str(), argv.data());
+    std::perror(("vexta: " + shell).c_str());
+    std::_Exit(127);
+}
+
 [[noreturn]] void restart(const char* program, const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv{const_cast<char*>(program)};
@@ -81,6 +94,7 @@ int main(int argc, char** argv)
     switch (vexta::hostRequest(arguments)) {
     case vexta::HostRequest::Help: vexta::writeAll(STDOUT_FILENO, vexta::hostHelpText()); return 0;
     case vexta::HostRequest::Version: vexta::writeAll(STDOUT_FILENO, vexta::versionText()); return 0;
+    case vexta::HostRequest::ShellCommand: runInUsersShell(arguments);
     case vexta::HostRequest::Run: break;
     }
     if (auto problem = vexta::startProblem(vexta::choicesFromEnvironment())) {

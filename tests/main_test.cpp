@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,8 @@
 
 #include "platform/interpreter.h"
 #include "platform/pty.h"
+#include "support/scopedenv.h"
+#include "support/shellcommand.h"
 #include "support/tempdrive.h"
 
 namespace vexta {
@@ -18,27 +21,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    std::string out;
-    int status;
-};
+using Ran = test::CommandResult;
 
 // The real binary with standard input and output that are no terminal.
 Ran runPiped(const std::string& arguments, const std::string& directory = ".")
 {
-    std::string command = "cd '" + directory + "' && '" VEXTA_BINARY "' " + arguments + " </dev/null 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    return {out, WEXITSTATUS(status)};
+    return test::runShellCommand("cd '" + directory + "' && '" VEXTA_BINARY "' " + arguments);
 }
 
-// A binary on a terminal of its own, until it ends.
+// A binary on a terminal of its own, until it ends or, when one is given, the text appears.
 Ran runOnTerminal(std::vector<std::string> arguments, const std::string& binary = VEXTA_BINARY,
-                  std::vector<std::string> environment = consoleEnvironment())
+                  std::vector<std::string> environment = consoleEnvironment(), std::string_view until = {})
 {
     arguments.insert(arguments.begin(), binary);
     PtyProcess process({arguments, ".", std::move(environment)}, 25, 80);
@@ -46,6 +39,7 @@ Ran runOnTerminal(std::vector<std::string> arguments, const std::string& binary 
     std::array<uint8_t, 4096> buffer{};
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
+        if (!until.empty() && out.find(until) != std::string::npos) break;
         auto n = process.read(buffer);
         if (!n) break;
         out.append(reinterpret_cast<const char*>(buffer.data()), *n);
@@ -90,6 +84,20 @@ TEST(Main, HelpAndVersionAreAnsweredByTheHost)
     EXPECT_EQ(version.out, "vexta 2.07\n");
 }
 
+// sshd, scp and su hand a login shell "-c COMMAND": the user's real shell runs it, also when
+// SHELL names vexta itself.
+TEST(Main, DashCRunsTheCommandInTheUsersRealShell)
+{
+    for (const char* shell : {"/bin/sh", VEXTA_BINARY}) {
+        test::ScopedEnv variable("SHELL", shell);
+        Ran ran = runPiped("-c 'echo via-$((6*7)) \"$0\"' named");
+        EXPECT_EQ(ran.status, 0) << shell;
+        EXPECT_EQ(ran.out, "via-42 named\n") << shell;
+    }
+    Ran failing = runPiped("-c 'exit 3'");
+    EXPECT_EQ(failing.status, 3) << "the command's own status";
+}
+
 TEST(Main, WithoutATerminalConsoleOutputGoesToStandardOutput)
 {
     Ran help = runPiped("?");
@@ -112,6 +120,30 @@ TEST(Main, WithoutATerminalConsoleOutputGoesToStandardOutput)
     Ran onDumb = runOnTerminal({"?"}, VEXTA_BINARY, dumb);
     EXPECT_NE(onDumb.out.find(" vEXTA v2.07 "), std::string::npos);
     EXPECT_EQ(onDumb.out.find('\x1b'), std::string::npos) << "a terminal of no known kind gets only text";
+}
+
+// The sign-on screen's shade and title bar outside UTF-8, as the terminal type and the locale
+// choose: the VT100's line-drawing set by shift-out and shift-in, and never an upper-half byte.
+TEST(Main, WithoutUtf8TheScreenIsDrawnInSevenBits)
+{
+    struct Case {
+        const char* term;
+        const char* locale;
+        std::string_view shade;  // the light shade of the sign-on screen, in the alternate set
+    };
+    const Case cases[] = {{"vt100", "LANG=C.UTF-8", "\x0e" "aaaa"}, {"xterm-256color", "LANG=C", "\x1b(0aaaa"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> environment = consoleEnvironment();
+        std::erase_if(environment, [](const std::string& e) {
+            return e.starts_with("LANG=") || e.starts_with("LC_ALL=") || e.starts_with("LC_CTYPE=");
+        });
+        environment.back() = std::string("TERM=") + c.term;
+        environment.push_back(c.locale);
+        std::string out = runOnTerminal({}, VEXTA_BINARY, environment, " vEXTA v2.07 ").out;
+        EXPECT_NE(out.find(" vEXTA v2.07 "), std::string::npos) << c.term;
+        EXPECT_NE(out.find(c.shade), std::string::npos) << c.term;
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char b) { return static_cast<uint8_t>(b) < 0x80; })) << c.term;
+    }
 }
 
 TEST(Main, OnATerminalTheConsolesLinesAreLeftBehind)
@@ -146,12 +178,9 @@ TEST(Main, AFatalEndSaysSoOnceAndFails)
     EXPECT_EQ(occurrences(onTerminal.out, "SubDirectory path too long"), 1u) << onTerminal.out;
     EXPECT_EQ(onTerminal.out.find("Wait"), std::string::npos);
 
-    std::string command = "'" + copy.file.string() + "' </dev/null 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    std::string out(buffer.data(), std::fread(buffer.data(), 1, buffer.size(), pipe));
-    EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 1);
-    EXPECT_EQ(occurrences(out, "SubDirectory path too long"), 1u) << out;
+    Ran piped = test::runShellCommand("'" + copy.file.string() + "'");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(occurrences(piped.out, "SubDirectory path too long"), 1u) << piped.out;
 }
 
 TEST(Main, ADriveCThatIsNoFolderIsRefusedByName)

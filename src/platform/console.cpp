@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/host/mousereport.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 
@@ -137,10 +138,21 @@ int onSetPenAttr(VTermAttr attr, VTermValue* value, void* user)
 int onSetTermProp(VTermProp prop, VTermValue* value, void* user)
 {
     if (prop == VTERM_PROP_ALTSCREEN) self(user).altScreen(value->boolean);
+    if (prop == VTERM_PROP_MOUSE) self(user).programMouse(value->number);
     return 1;
 }
 
 void onOutput(const char* bytes, size_t length, void* user) { self(user).reply(bytes, length); }
+
+// The user's mouse, reported to the program as its emulator would: libvterm encodes the report
+// in the form the program asked for.
+void reportMouse(VTerm* vterm, const MouseReport& report)
+{
+    int modifiers = (report.shift ? VTERM_MOD_SHIFT : 0) | (report.alt ? VTERM_MOD_ALT : 0) | (report.ctrl ? VTERM_MOD_CTRL : 0);
+    auto modifier = static_cast<VTermModifier>(modifiers);
+    vterm_mouse_move(vterm, report.row, report.column, modifier);
+    if (!report.motion && report.button != 0) vterm_mouse_button(vterm, report.button, report.pressed, modifier);
+}
 
 const VTermStateCallbacks STATE_CALLBACKS = {
     onPutGlyph, onMoveCursor, onScrollRect, onMoveRect, onErase, onInitPen, onSetPenAttr, onSetTermProp,
@@ -354,6 +366,12 @@ void Console::altScreen(bool on)
     }
 }
 
+void Console::programMouse(int mode)
+{
+    programMouse_ = mode;
+    host_.programMouse(mode);
+}
+
 void Console::reply(const char* bytes, size_t length)
 {
     if (capture_)
@@ -464,6 +482,8 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
         Console& console;
         ~Attach()
         {
+            // The next program starts without the mouse this one asked for.
+            console.input(MOUSE_REPORTING_OFF);
             console.host_.passKeys({});
             console.child_ = nullptr;
             if (console.onAltScreen_) console.input("\x1b[?1049l");
@@ -472,6 +492,10 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
     child_ = &process;
     // The terminal speaks to the program directly; only keys the driver reassigned are replaced.
     host_.passKeys([this, &process](std::string_view bytes, uint16_t keystroke) {
+        if (auto report = sgrMouseReport(bytes)) {
+            if (programMouse_ != 0) reportMouse(vterm_, *report);
+            return;
+        }
         process.write(keystroke != 0 && assigned(keystroke) ? keyBytes(keystroke) : std::string(bytes));
     });
     lastChildDirectory_.reset();

@@ -84,6 +84,8 @@ public:
     ConsolePen& pen() { return pen_; }
     void altScreen(bool on);
     void reply(const char* bytes, size_t length);
+    // The mouse reporting the program asked for (libvterm's VTERM_PROP_MOUSE).
+    void programMouse(int mode);
 
 private:
     void input(std::string_view bytes);
@@ -106,6 +108,7 @@ private:
     std::array<uint8_t, VIDEO_BYTES> mainScreen_{};  // what the alternate screen covers
     CursorPosition mainCursor_{};
     bool onAltScreen_ = false;
+    int programMouse_ = 0;            // the program's mouse reporting, 0 when it asked for none
     PtyProcess* child_ = nullptr;     // the program that gets replies and keys
     std::string* capture_ = nullptr;  // where encoded keys go while keyBytes works
     std::vector<uint8_t> buffer_;

@@ -14,6 +14,8 @@
 #include "platform/console.h"
 #include "platform/doscommands.h"
 #include "platform/pc.h"
+#include "platform/selfimage.h"
+#include "platform/usershell.h"
 
 extern char** environ;
 
@@ -240,8 +242,10 @@ std::vector<std::string> consoleEnvironment()
     std::vector<std::string> out;
     for (char** variable = environ; variable && *variable; ++variable) {
         std::string_view entry(*variable);
-        if (!entry.starts_with("TERM=")) out.emplace_back(entry);
+        if (!entry.starts_with("TERM=") && !entry.starts_with("SHELL=")) out.emplace_back(entry);
     }
+    // A program that starts "$SHELL" gets the user's shell, not vexta again when it is the login shell.
+    if (std::getenv("SHELL")) out.push_back("SHELL=" + userShell(ownExecutable()).string());
     out.push_back(std::string("TERM=") + CONSOLE_TERM);
     return out;
 }
@@ -659,17 +663,19 @@ int Interpreter::runHost(std::vector<std::string> arguments)
 // current directory after it.
 void Interpreter::interactiveShell()
 {
-    const char* shell = std::getenv("SHELL");
-    std::string program = shell && *shell ? shell : "/bin/sh";
+    std::string program = userShell(pc_.choices.selfExecutable).string();
     ExitCommands exits;
     auto run = [&](const std::string& name) {
-        ProgramLaunch launch{{name}, hostDirectory(), exits.onPath(environment_ ? *environment_ : consoleEnvironment())};
+        std::vector<std::string> environment = exits.onPath(environment_ ? *environment_ : consoleEnvironment());
+        std::erase_if(environment, [](const std::string& e) { return e.starts_with("SHELL="); });
+        environment.push_back("SHELL=" + name);
+        ProgramLaunch launch{{name}, hostDirectory(), std::move(environment)};
         errorLevel_ = pc_.console.run(pc_, launch);
     };
     try {
         run(program);
     } catch (const LaunchError&) {
-        run("/bin/sh");
+        run(std::string(FALLBACK_SHELL));
     }
     if (auto last = pc_.console.lastChildDirectory()) adoptHostDirectory(*last);
 }

@@ -13,6 +13,7 @@
 #include "platform/host/host.h"
 #include "platform/interpreter.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/ports.h"
 #include "platform/selfimage.h"
 #include "platform/video.h"
@@ -51,6 +52,7 @@ public:
     VideoAdapter video;
     PortBus ports;
     BiosKeyboard keyboard;
+    Mouse mouse;
     Dos dos;
     // Where the settings block lies in the executable file; nothing when it cannot be found.
     std::optional<SelfImage> self;

@@ -33,14 +33,14 @@ int findInProgram(dl_phdr_info* info, size_t, void* data)
     return 1;
 }
 
+}  // namespace
+
 std::filesystem::path ownExecutable()
 {
     std::error_code error;
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path{} : path;
 }
-
-}  // namespace
 
 bool SelfImage::holds(std::span<const uint8_t> bytes, uint64_t offsetInBlock) const
 {

@@ -24,6 +24,9 @@ struct SelfImage {
 // replaced or cannot be read).
 std::optional<SelfImage> findSelfImage(std::span<const uint8_t> block);
 
+// The host path of the running program's file; empty when it cannot be read.
+std::filesystem::path ownExecutable();
+
 }  // namespace vexta
 
 #endif

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <span>
 
+#include "mouse/clicks.h"
 #include "platform/pc.h"
 #include "screen/video.h"
 #include "shell.h"
@@ -70,6 +71,7 @@ void runStartup(Shell& shell)
     fillBox(shell, 0, 0, SCREEN_ROWS, SCREEN_COLUMNS, shell.video.CurrentAttr, ' ');  // 14
     drawMainScreen(shell);               // 15
     pc.dos.setBreakState(0);             // 16
+    MouseHandlerScope clicks(pc.mouse, [&shell](int row, int column) { typeClick(shell, row, column); });
     runMainLoop(shell);                  // 17
 }
 

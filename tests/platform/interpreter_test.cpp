@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -168,13 +170,26 @@ TEST(Interpreter, BatchLinesAreEchoedWithThePrompt)
     EXPECT_EQ(rowText(machine.pc(), 2).substr(0, 5), "quiet");
 }
 
-TEST(Interpreter, VextasOwnExecutableIsARestartWithTheLinesArguments)
+HostChoices withSelf(const fs::path& self)
 {
     HostChoices choices;
-    TestMachine probe;  // only for a place to put the executable
-    fs::path self = script(probe, "bin/vexta", "exit 0");
     choices.selfExecutable = self;
-    TestMachine machine(choices);
+    return choices;
+}
+
+// A machine whose own executable is a script on another machine's drive.
+struct WithOwnExecutable {
+    explicit WithOwnExecutable(const std::string& body) : self(script(probe, "bin/vexta", body)), machine(withSelf(self)) {}
+    TestMachine probe;
+    fs::path self;
+    TestMachine machine;
+};
+
+TEST(Interpreter, VextasOwnExecutableIsARestartWithTheLinesArguments)
+{
+    WithOwnExecutable own("exit 0");
+    const fs::path& self = own.self;
+    TestMachine& machine = own.machine;
     try {
         machine.pc().interpreter.runLine(self.string() + " /E  /RED");
         ADD_FAILURE() << "no restart";
@@ -293,6 +308,26 @@ TEST(Interpreter, AProgramInTheCurrentDirectoryIsFoundByItsBareName)
     script(machine, "work/mk.sh", "echo made here");
     runLines(machine, {"CD WORK", "mk.sh"});
     EXPECT_TRUE(shows(machine, "made here"));
+}
+
+std::string accountShell()
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_shell && *entry->pw_shell ? entry->pw_shell : "/bin/sh";
+}
+
+// As a login shell, SHELL names vexta: COMMAND starts the account's shell, which sees itself as SHELL.
+TEST(Interpreter, CommandUnderALoginShellStartsTheAccountsShell)
+{
+    WithOwnExecutable own("echo vexta again");
+    TestMachine& machine = own.machine;
+    ScopedEnv shell("SHELL", own.self.string());
+    ScopedEnv home("HOME", own.probe.drive().root().string());
+    ScopedEnv zsh("ZDOTDIR", own.probe.drive().root().string());
+    machine.type("echo \"in $SHELL\"; exit").press(namedKey(scan::ENTER));
+    runLines(machine, {"COMMAND"});
+    EXPECT_TRUE(shows(machine, "in " + accountShell()));
+    EXPECT_FALSE(shows(machine, "vexta again"));
 }
 
 class DosPromptShell : public ::testing::TestWithParam<const char*> {};

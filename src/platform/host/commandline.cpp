@@ -20,10 +20,12 @@ constexpr std::string_view HOST_SETTINGS =
     "Host settings:\n"
     "  --help         this text\n"
     "  --version      the version\n"
+    "  -c COMMAND     runs COMMAND in the user's shell, as sshd asks a login shell\n"
     "  NO_COLOR       a monochrome adapter (video mode 7)\n"
     "  VEXTA_DRIVE_C  the host directory that is drive C: (default /)\n"
     "  VEXTA_PRN      LPT1 prints to this file or device, lp:QUEUE (raw CUPS jobs),\n"
     "                 pdf:FILE or print:QUEUE (ESC/P rendered as PDF)\n"
+    "  VEXTA_MOUSE    0: no mouse clicks, the mouse stays the terminal's\n"
     "  COMSPEC        the command interpreter (default C:\\COMMAND.COM, the built-in one)\n"
     "  SHELL          the interactive shell that COMMAND starts (default /bin/sh)\n";
 
@@ -31,6 +33,7 @@ constexpr std::string_view HOST_SETTINGS =
 
 HostRequest hostRequest(const std::vector<std::string>& arguments)
 {
+    if (arguments.size() >= 2 && arguments[0] == "-c") return HostRequest::ShellCommand;
     for (const std::string& argument : arguments) {
         if (argument == "--help") return HostRequest::Help;
         if (argument == "--version") return HostRequest::Version;

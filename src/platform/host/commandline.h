@@ -12,8 +12,9 @@ namespace vexta {
 // The largest DOS environment block.
 inline constexpr size_t ENVIRONMENT_BLOCK_LIMIT = 0x8000;
 
-// What the host does with its command line before the PC starts.
-enum class HostRequest { Run, Help, Version };
+// What the host does with its command line before the PC starts. ShellCommand: "-c COMMAND",
+// as sshd, scp and su give a login shell a command to run; it goes to the user's real shell.
+enum class HostRequest { Run, Help, Version, ShellCommand };
 HostRequest hostRequest(const std::vector<std::string>& arguments);
 
 // The DOS command tail of the host's arguments: joined by single spaces, at most 126 characters.

@@ -77,6 +77,9 @@ public:
     // through the BIOS keyboard only.
     using RawKeySink = std::function<void(std::string_view bytes, uint16_t keystroke)>;
     virtual void passKeys(RawKeySink sink) { (void)sink; }
+    // While a program runs in the console: the mouse reporting it asked for (0 none, 1 clicks,
+    // 2 drags, 3 all motion), which the user's terminal then gives.
+    virtual void programMouse(int mode) { (void)mode; }
 
     // The speaker: on with a frequency, or off.
     virtual void speaker(bool on, unsigned hertz) = 0;

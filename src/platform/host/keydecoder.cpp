@@ -7,6 +7,7 @@
 
 #include "platform/bda.h"
 #include "platform/codepage.h"
+#include "platform/host/mousereport.h"
 #include "platform/scancodes.h"
 
 namespace vexta {
@@ -394,6 +395,10 @@ size_t KeyDecoder::parseCsi(std::span<const uint8_t> bytes, bool final, std::vec
     if (marker == '?') {
         if (last == 'u') out.push_back(InputEvent{InputEvent::Kind::KittyReply, {}, false, 0, 0});
         if (last == 'c') out.push_back(InputEvent{InputEvent::Kind::DeviceReply, {}, false, 0, 0});
+        return used;
+    }
+    if (marker == '<' && (last == 'M' || last == 'm') && !intermediates) {
+        decodeSgrMouse(fields, last == 'M', out);
         return used;
     }
     if (marker != 0 || intermediates) return used;

@@ -13,6 +13,8 @@
 #include "platform/bda.h"
 #include "platform/host/clock.h"
 #include "platform/host/fdio.h"
+#include "platform/host/glyphs.h"
+#include "platform/host/mousereport.h"
 #include "platform/pc.h"
 
 namespace vexta {
@@ -97,7 +99,11 @@ void RealHost::takeTerminal()
     TerminalSize size = terminal_->size();
     renderer_->resize(size.columns, size.rows);
     signals_ = std::make_unique<SignalWatch>();
-    terminal_->take(renderer_->begin(), renderer_->end());
+    std::string begin = renderer_->begin();
+    std::string end = renderer_->end();
+    if (mouse_) begin += MOUSE_REPORTING_ON;
+    end += MOUSE_REPORTING_OFF;  // also what a program in the console turned on
+    terminal_->take(begin, end);
 }
 
 void RealHost::render(Pc& pc)
@@ -206,12 +212,20 @@ bool RealHost::takeInput(Pc& pc)
     return deliver(pc) || passed;
 }
 
+void RealHost::programMouse(int mode)
+{
+    if (terminal_ && terminal_->taken() && rawKeys_) terminal_->write(mouseReportingFor(mode));
+}
+
 // Keys half decoded when a program takes the terminal are the system's, and so are those typed
 // after it ended.
 void RealHost::passKeys(RawKeySink sink)
 {
     rawKeys_ = std::move(sink);
     if (!terminal_ || !terminal_->taken()) return;
+    // While a program runs the terminal reports the mouse only as the program asks.
+    terminal_->write(MOUSE_REPORTING_OFF);
+    if (!rawKeys_ && mouse_) terminal_->write(MOUSE_REPORTING_ON);
     if (rawKeys_)
         terminal_->suspendKittyKeys();
     else
@@ -242,6 +256,10 @@ bool RealHost::deliver(Pc& pc)
         }
         case InputEvent::Kind::KittyReply: terminal_->enableKittyKeys(); break;
         case InputEvent::Kind::DeviceReply: break;
+        case InputEvent::Kind::MouseClick:
+            pc.mouse.click(event.row, event.column);
+            delivered = true;
+            break;
         }
     }
     events_.clear();
@@ -307,7 +325,7 @@ int RealHost::finish(int returnCode, std::string_view linesLeft)
     if (consoleDevice_) consoleDevice_->giveBack();
     if (terminal_) terminal_->giveBack();
     signals_.reset();
-    writeAll(out_, linesLeft);
+    writeAll(out_, terminal_ && !terminal_->caps().utf8 ? asciiFromUtf8(linesLeft) : std::string(linesLeft));
     writeAll(STDERR_FILENO, heldError_);
     heldError_.clear();
     if (displayMissing_) {

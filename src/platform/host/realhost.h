@@ -11,6 +11,7 @@
 #include "platform/host/consoledevice.h"
 #include "platform/host/host.h"
 #include "platform/host/keydecoder.h"
+#include "platform/host/mousereport.h"
 #include "platform/host/plaintext.h"
 #include "platform/host/printer.h"
 #include "platform/host/renderer.h"
@@ -41,6 +42,7 @@ public:
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
     void passKeys(RawKeySink sink) override;
+    void programMouse(int mode) override;
 
     bool hasDisplay() const { return terminal_ != nullptr; }
     // Ends the run: gives the terminal back, leaves the console's lines on it, writes what the
@@ -80,6 +82,7 @@ private:
     std::optional<uint8_t> consoleShift_;
     std::string heldError_;
     RawKeySink rawKeys_;  // the program in the console that reads the terminal's bytes
+    bool mouse_ = mouseWanted();  // the terminal reports clicks while the system has the screen
     std::array<PlainText, 2> plain_;  // standard output and error without a terminal
     int endSignal_ = 0;
     bool displayMissing_ = false;

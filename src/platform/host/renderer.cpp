@@ -50,7 +50,7 @@ void renditionChanges(const Pen& from, const Pen& to, std::vector<int>& paramete
 
 }  // namespace
 
-Renderer::Renderer(TerminalCaps caps) : caps_(std::move(caps)) {}
+Renderer::Renderer(TerminalCaps caps) : caps_(std::move(caps)), glyphs_(caps_) {}
 
 void Renderer::resize(int columns, int rows)
 {
@@ -68,6 +68,7 @@ void Renderer::invalidate()
     cursorState_ = CursorState::Unknown;
     cursorShape_ = nullptr;
     noticeShown_ = false;
+    alternateCharset_.reset();
 }
 
 Pen Renderer::penFor(uint8_t attribute, uint8_t mode) const
@@ -111,17 +112,31 @@ Pen Renderer::borderPen() const
     return pen;
 }
 
-std::string_view Renderer::glyph(Cell cell) const
+GlyphSet::Glyph Renderer::glyph(Cell cell) const
 {
-    if (invisible(cell.attribute)) return " ";
-    return cp437Utf8(cell.character);
+    if (invisible(cell.attribute)) return glyphs_.glyph(' ');
+    return glyphs_.glyph(cell.character);
 }
 
-std::string Renderer::begin() const { return caps_.marginsOff; }
+// The line-drawing set is switched on for its glyphs and off for all other text.
+void Renderer::setCharset(bool alternate)
+{
+    if (glyphs_.drawing() != GlyphSet::Drawing::AlternateCharset || alternateCharset_ == alternate) return;
+    out_ += alternate ? caps_.enterAlternateCharset : caps_.leaveAlternateCharset;
+    alternateCharset_ = alternate;
+}
+
+std::string Renderer::begin() const
+{
+    std::string text = caps_.marginsOff;
+    if (glyphs_.drawing() == GlyphSet::Drawing::AlternateCharset) text += caps_.enableAlternateCharset;
+    return text;
+}
 
 std::string Renderer::end() const
 {
     std::string text = "\x1b[0m";
+    if (glyphs_.drawing() == GlyphSet::Drawing::AlternateCharset) text += caps_.leaveAlternateCharset;
     text += caps_.marginsOn;
     text += caps_.resetCursorShape;
     text += caps_.showCursor;
@@ -195,7 +210,7 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
 size_t Renderer::cellCost(Pen& pen, Cell cell) const
 {
     Pen next = penFor(cell.attribute, mode_);
-    size_t cost = glyph(cell).size() + (next == pen ? 0 : penChange(pen, next).size());
+    size_t cost = glyph(cell).bytes.size() + (next == pen ? 0 : penChange(pen, next).size());
     pen = next;
     return cost;
 }
@@ -204,7 +219,9 @@ void Renderer::writeCell(int row, int column, Cell cell)
 {
     moveTo(row, column);
     setPen(penFor(cell.attribute, mode_));
-    out_ += glyph(cell);
+    GlyphSet::Glyph shown = glyph(cell);
+    setCharset(shown.alternate);
+    out_ += shown.bytes;
     shown_[row * SCREEN_COLUMNS + column] = cell;
     // Writing the terminal's last column leaves the cursor where terminals disagree.
     if (++cursorColumn_ >= columns_) cursorRow_ = cursorColumn_ = -1;
@@ -272,6 +289,7 @@ void Renderer::placeCursor(const VideoAdapter& video)
 void Renderer::showNotice()
 {
     setPen(Pen{});
+    setCharset(false);
     out_ += CSI;
     out_ += "H";
     out_ += CSI;

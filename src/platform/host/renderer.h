@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/glyphs.h"
 #include "platform/host/termcaps.h"
 #include "platform/video.h"
 
@@ -66,10 +67,13 @@ private:
     void setPen(const Pen& pen);
     std::string penChange(const std::optional<Pen>& from, const Pen& to) const;
     Pen borderPen() const;
-    std::string_view glyph(Cell cell) const;
+    GlyphSet::Glyph glyph(Cell cell) const;
+    void setCharset(bool alternate);
     bool invisible(uint8_t attribute) const;
 
     TerminalCaps caps_;
+    GlyphSet glyphs_;
+    std::optional<bool> alternateCharset_;  // whether the terminal is in its line-drawing set
     int columns_ = SCREEN_COLUMNS;
     int rows_ = SCREEN_ROWS;
     uint8_t mode_ = MODE_COLOUR_TEXT;

@@ -24,6 +24,17 @@ std::string withParameter(const std::string& format, int value)
     return expanded ? expanded : "";
 }
 
+// Padding ("$<5>") is for terminals that need delays, which no emulator does.
+std::string withoutPadding(std::string value)
+{
+    for (size_t at = value.find("$<"); at != std::string::npos; at = value.find("$<", at)) {
+        size_t close = value.find('>', at);
+        if (close == std::string::npos) break;
+        value.erase(at, close - at + 1);
+    }
+    return value;
+}
+
 bool flag(const char* capability) { return tigetflag(capability) > 0; }
 
 }  // namespace
@@ -58,6 +69,10 @@ std::optional<TerminalCaps> loadTerminalCaps(const std::string& term)
     caps.marginsOff = text("rmam");
     caps.marginsOn = text("smam");
     caps.backspaceKey = text("kbs");
+    caps.enableAlternateCharset = withoutPadding(text("enacs"));
+    caps.enterAlternateCharset = withoutPadding(text("smacs"));
+    caps.leaveAlternateCharset = withoutPadding(text("rmacs"));
+    caps.alternateCharsetPairs = text("acsc");
     caps.ansiCursor = text("cup").starts_with("\x1b[");
     TERMINAL* loaded = set_curterm(before);
     del_curterm(loaded);

@@ -27,6 +27,13 @@ struct TerminalCaps {
     std::string marginsOff;          // rmam / smam: no wrap when the last column is written
     std::string marginsOn;
     std::string backspaceKey;        // kbs
+    std::string enableAlternateCharset;  // enacs, smacs / rmacs, acsc: the line-drawing set
+    std::string enterAlternateCharset;
+    std::string leaveAlternateCharset;
+    std::string alternateCharsetPairs;
+    // The terminal, in this locale, shows UTF-8. The terminfo entry cannot tell: whoever opens
+    // the terminal decides from the locale.
+    bool utf8 = true;
 
     // True when the screen can be drawn at all: an ANSI cursor address.
     bool ansiCursor = false;

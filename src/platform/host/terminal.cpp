@@ -10,6 +10,7 @@
 
 #include "platform/bda.h"
 #include "platform/host/fdio.h"
+#include "platform/host/glyphs.h"
 #include "platform/host/signals.h"
 
 namespace vexta {
@@ -54,6 +55,7 @@ std::unique_ptr<Terminal> Terminal::open(int input, int output, const std::strin
     if (!isatty(input) || !isatty(output) || term.empty()) return nullptr;
     auto caps = loadTerminalCaps(term);
     if (!caps || !caps->ansiCursor) return nullptr;
+    caps->utf8 = utf8Locale() && !predatesUnicode(term);
     return std::unique_ptr<Terminal>(new Terminal(input, output, std::move(*caps)));
 }
 

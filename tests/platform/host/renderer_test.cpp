@@ -26,7 +26,11 @@ TerminalCaps caps(const char* term)
 // Video memory, a renderer and a terminal model of the given size, with each frame played in.
 struct Screen {
     explicit Screen(const char* term = "xterm-256color", int rows = 25, int columns = 80, bool colour = true)
-        : video(bda, colour, true), renderer(caps(term)), model(rows, columns)
+        : Screen(caps(term), rows, columns, colour)
+    {
+    }
+    Screen(TerminalCaps terminal, int rows, int columns, bool colour)
+        : video(bda, colour, true), renderer(std::move(terminal)), model(rows, columns)
     {
         renderer.resize(columns, rows);
         model.write(renderer.begin());
@@ -320,6 +324,44 @@ TEST(Renderer, RandomChangesAlwaysReadBack)
                 ASSERT_EQ(screen.model.cursorRow(), frame % 27);
                 ASSERT_EQ(screen.model.cursorColumn(), frame % 80);
             }
+        }
+    }
+}
+
+struct LineDrawingCase {
+    const char* name;
+    const char* term;
+    bool alternateSet;         // the terminal's acsc is used
+    std::string_view begins;   // sent before the first frame to make the set available
+    std::string_view written;  // the bytes of the row's cells
+    std::u32string shown;
+};
+
+// A frame row with double lines, a block and an accented letter, outside UTF-8: the lines go
+// through the terminal's alternate set, switched on and off around them, or as ASCII.
+TEST(Renderer, WithoutUtf8LinesGoThroughTheAlternateSetOrAscii)
+{
+    const uint8_t row[] = {0xDA, 0xC4, 0xC4, 0xBF, ' ', 'H', 'i', ' ', 0xC9, 0xCD, 0xBB, ' ', 0xDB, ' ', 0x82};
+    const LineDrawingCase cases[] = {
+        {"vt100", "vt100", true, "\x1b(B\x1b)0", "\x0elqqk\x0f Hi \x0elqk\x0f \x0e" "a\x0f e", U"┌──┐ Hi ┌─┐ ▒ e"},
+        {"xterm", "xterm-256color", true, "", "\x1b(0lqqk\x1b(B Hi \x1b(0lqk\x1b(B \x1b(0a\x1b(B e", U"┌──┐ Hi ┌─┐ ▒ e"},
+        {"neither", "vt100", false, "", "+--+ Hi +-+ # e", U"+--+ Hi +-+ # e"},
+    };
+    for (const LineDrawingCase& c : cases) {
+        TerminalCaps terminal = caps(c.term);
+        terminal.utf8 = false;
+        if (!c.alternateSet) terminal.alternateCharsetPairs.clear();
+        Screen screen(terminal, 25, 80, true);
+        EXPECT_NE(screen.renderer.begin().find(c.begins), std::string::npos) << c.name;
+        for (size_t column = 0; column < std::size(row); ++column) screen.put(0, static_cast<int>(column), row[column], 0x17);
+        std::string bytes = screen.frame();
+        EXPECT_NE(bytes.find(c.written), std::string::npos) << c.name << ": " << testing::PrintToString(bytes);
+        for (char byte : bytes) ASSERT_LT(static_cast<uint8_t>(byte), 0x80) << c.name;
+        for (size_t column = 0; column < c.shown.size(); ++column)
+            EXPECT_EQ(screen.model.cell(0, static_cast<int>(column)).glyph, c.shown[column]) << c.name << " " << column;
+        std::string end = screen.renderer.end();
+        if (c.alternateSet) {
+            EXPECT_NE(end.find(terminal.leaveAlternateCharset), std::string::npos) << c.name;
         }
     }
 }

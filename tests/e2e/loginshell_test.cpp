@@ -1,0 +1,105 @@
+// The real binary in tmux as a login shell: started as "-vexta" with SHELL naming itself, as
+// login and sshd start it; and the hang-up of its session.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/expectedscreens.h"
+#include "e2e/programcopy.h"
+#include "support/tmux.h"
+
+namespace vexta {
+namespace {
+
+namespace fs = std::filesystem;
+using test::STARTUP_SPAN;
+using test::STEP_SPAN;
+using test::Tmux;
+
+std::string accountShell()
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_shell && *entry->pw_shell ? entry->pw_shell : "/bin/sh";
+}
+
+std::set<fs::path> filesBeside(const fs::path& program)
+{
+    std::set<fs::path> out;
+    for (const fs::directory_entry& entry : fs::directory_iterator(program.parent_path())) out.insert(entry.path());
+    return out;
+}
+
+class LoginShellInTmux : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    }
+
+    // As login starts a login shell: argv[0] "-vexta", SHELL naming the program, HOME of the user.
+    std::unique_ptr<Tmux> startAsLoginShell() const
+    {
+        std::vector<std::string> environment = copy.environment();
+        std::erase_if(environment, [](const std::string& e) { return e.starts_with("SHELL="); });
+        environment.push_back("SHELL=" + copy.program().string());
+        environment.push_back("HOME=" + copy.drive().string());
+        environment.push_back("ZDOTDIR=" + copy.drive().string());
+        return std::make_unique<Tmux>(
+            std::vector<std::string>{"/bin/bash", "-c", "exec -a -vexta \"$0\"", copy.program().string()}, environment,
+            copy.work());
+    }
+
+    bool paneShows(const Tmux& tmux, const std::string& text) const
+    {
+        std::vector<std::string> lines = tmux.lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    test::ProgramCopy copy;
+};
+
+TEST_F(LoginShellInTmux, TheDosPromptStartsTheAccountsShellAndQuitEndsTheSession)
+{
+    auto tmux = startAsLoginShell();
+    ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN));
+    tmux->tmux("send-keys F3");
+    tmux->tmux("send-keys -l 'echo \"running=$0 as=$SHELL\"'");
+    tmux->tmux("send-keys Enter");
+    std::string expected = "running=" + accountShell() + " as=" + accountShell();
+    EXPECT_TRUE(tmux->eventually([&] { return paneShows(*tmux, expected); }, STEP_SPAN)) << "not the account's shell";
+    tmux->tmux("send-keys -l exit");
+    tmux->tmux("send-keys Enter");
+    ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN)) << "EXIT did not come back";
+
+    tmux->tmux("send-keys M-x");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) << "quitting left the session running";
+    EXPECT_EQ(tmux->format("pane_dead_status"), "0");
+}
+
+// Hung up while a command runs in the console: the program ends, its file holds the settings
+// it had, and nothing half-written is left beside it.
+TEST_F(LoginShellInTmux, AHangUpLeavesTheProgramAndItsSettingsIntact)
+{
+    copy.setCommand(0, "echo waiting; sleep 60");
+    std::vector<uint8_t> before = copy.content();
+    std::set<fs::path> beside = filesBeside(copy.program());
+    auto tmux = startAsLoginShell();
+    ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN));
+    tmux->tmux("send-keys a");
+    ASSERT_TRUE(tmux->eventually([&] { return paneShows(*tmux, "waiting"); }, STEP_SPAN)) << "command A did not run";
+
+    std::string pid = tmux->format("pane_pid");
+    ASSERT_EQ(::system(("kill -HUP " + pid).c_str()), 0);
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) << "a hang-up left it running";
+    EXPECT_EQ(copy.content(), before);
+    EXPECT_EQ(filesBeside(copy.program()), beside);
+}
+
+}  // namespace
+}  // namespace vexta
