@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "platform/codepage.h"
 #include "platform/pc.h"
@@ -192,8 +193,9 @@ Console::~Console() { vterm_free(vterm_); }
 
 void Console::input(std::string_view bytes)
 {
+    std::string safe = guard_.filter(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     syncCursor();
-    vterm_input_write(vterm_, bytes.data(), bytes.size());
+    vterm_input_write(vterm_, safe.data(), safe.size());
 }
 
 // The system moves the BIOS cursor itself (the DOS prompt's banner, hiding the cursor): the
@@ -252,7 +254,7 @@ void Console::clear(uint8_t attribute)
 
 void Console::putGlyph(const uint32_t* chars, int width, int row, int column)
 {
-    if (row >= CONSOLE_ROWS || column >= CONSOLE_COLUMNS) return;
+    if (!onScreen(row, column)) return;
     char32_t c = chars[0];
     size_t cell = static_cast<size_t>(row * CONSOLE_COLUMNS + column) * 2;
     video_.memory[cell] = c >= 0x20 && c < 0x7F ? static_cast<uint8_t>(c) : cp437FromUnicode(c).value_or('?');
@@ -265,12 +267,18 @@ void Console::putGlyph(const uint32_t* chars, int width, int row, int column)
 
 void Console::moveCursor(int row, int column)
 {
+    row = std::clamp(row, 0, CONSOLE_ROWS - 1);
+    column = std::clamp(column, 0, CONSOLE_COLUMNS - 1);
     cursor_ = {static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
     video_.setCursorPosition(0, cursor_);
 }
 
 void Console::moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int rows, int columns)
 {
+    std::optional<CellMove> move = clipMove({destTop, destLeft, srcTop, srcLeft, rows, columns});
+    if (!move) return;
+    std::tie(destTop, destLeft, srcTop, srcLeft, rows, columns) =
+        std::tie(move->destTop, move->destLeft, move->srcTop, move->srcLeft, move->rows, move->columns);
     auto rowAt = [&](int r, int c) { return video_.memory.data() + static_cast<size_t>(r * CONSOLE_COLUMNS + c) * 2; };
     size_t bytes = static_cast<size_t>(columns) * 2;
     if (destTop > srcTop) {
@@ -283,6 +291,8 @@ void Console::moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int r
 // Rows of the whole width lie one after another in video memory: a scroll is one move.
 bool Console::scrollRows(int top, int bottom, int downward)
 {
+    top = std::max(top, 0);
+    bottom = std::min<int>(bottom, CONSOLE_ROWS);
     int height = bottom - top;
     if (downward == 0 || height <= 0) return true;
     int shift = std::min(std::abs(downward), height);
@@ -302,6 +312,9 @@ bool Console::scrollRows(int top, int bottom, int downward)
 // Erasing leaves blanks in the whole current attribute, as ANSI.SYS does.
 void Console::erase(int top, int left, int bottom, int right)
 {
+    std::optional<CellRect> rect = clipToScreen({top, left, bottom, right});
+    if (!rect) return;
+    std::tie(top, left, bottom, right) = std::tie(rect->top, rect->left, rect->bottom, rect->right);
     for (int r = top; r < bottom; ++r) {
         uint8_t* cell = video_.memory.data() + static_cast<size_t>(r * CONSOLE_COLUMNS + left) * 2;
         for (int c = left; c < right; ++c, cell += 2) {
@@ -437,6 +450,7 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
         ~Attach()
         {
             console.child_ = nullptr;
+            console.guard_.reset();  // a sequence it left unfinished must not swallow what follows
             if (console.onAltScreen_) console.input("\x1b[?1049l");
         }
     } attach{*this};

@@ -10,6 +10,7 @@
 
 #include "platform/ansisys.h"
 #include "platform/host/host.h"
+#include "platform/outputguard.h"
 #include "platform/pty.h"
 #include "platform/video.h"
 
@@ -90,6 +91,7 @@ private:
     bool ansiDriver_;
     bool display_;
     AnsiSys ansi_;
+    OutputGuard guard_;
     VTerm* vterm_;
     VTermState* state_;
     ConsolePen pen_;
