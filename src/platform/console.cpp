@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "platform/watchdog.h"
 
 namespace vexta {
 
@@ -126,9 +127,11 @@ int onSetTermProp(VTermProp prop, VTermValue* value, void* user)
 
 void onOutput(const char* bytes, size_t length, void* user) { self(user).reply(bytes, length); }
 
+// The emulator may be stopped by the console's watchdog; never inside one of these.
 const VTermStateCallbacks STATE_CALLBACKS = {
-    onPutGlyph, onMoveCursor, onScrollRect, onMoveRect, onErase, onInitPen, onSetPenAttr, onSetTermProp,
-    nullptr,    nullptr,      nullptr,
+    Sheltered<onPutGlyph>::call, Sheltered<onMoveCursor>::call, Sheltered<onScrollRect>::call,
+    Sheltered<onMoveRect>::call, Sheltered<onErase>::call,      Sheltered<onInitPen>::call,
+    Sheltered<onSetPenAttr>::call, Sheltered<onSetTermProp>::call, nullptr, nullptr, nullptr,
 };
 
 // Extended keys of the BIOS by scan code, as the emulator's keys with their modifiers.
@@ -178,37 +181,57 @@ Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
       video_(video),
       ansiDriver_(choices.ansiDriver),
       display_(choices.display),
-      vterm_(vterm_new(CONSOLE_ROWS, CONSOLE_COLUMNS)),
-      state_(vterm_obtain_state(vterm_)),
       buffer_(64 * 1024)
 {
+    openEmulator();
+    cursor_ = video_.cursor();
+}
+
+void Console::openEmulator()
+{
+    vterm_ = vterm_new(CONSOLE_ROWS, CONSOLE_COLUMNS);
+    state_ = vterm_obtain_state(vterm_);
     vterm_set_utf8(vterm_, 1);
-    vterm_output_set_callback(vterm_, onOutput, this);
+    vterm_output_set_callback(vterm_, Sheltered<onOutput>::call, this);
     vterm_state_set_callbacks(state_, &STATE_CALLBACKS, this);
     vterm_state_reset(state_, 1);
-    cursor_ = video_.cursor();
+}
+
+// An emulator stopped in the middle of its work is not trusted again: a fresh one carries on
+// over the screen as it is, and the program that wrote the bytes is cut off.
+void Console::replaceEmulator()
+{
+    std::array<uint8_t, VIDEO_BYTES> shown = video_.memory;
+    CursorPosition bios = video_.cursor();
+    vterm_free(vterm_);
+    openEmulator();
+    video_.memory = shown;
+    video_.setCursorPosition(0, bios);
+    cursor_ = {};
+    guard_.reset();
+    altScreen(false);
+    stalled_ = true;
 }
 
 Console::~Console() { vterm_free(vterm_); }
 
 void Console::input(std::string_view bytes)
 {
-    std::string safe = guard_.filter(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    syncCursor();
+    std::string safe =
+        cursorSync() + guard_.filter(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     vterm_input_write(vterm_, safe.data(), safe.size());
 }
 
 // The system moves the BIOS cursor itself (the DOS prompt's banner, hiding the cursor): the
 // emulator carries on from where the BIOS cursor is, kept on the screen.
-void Console::syncCursor()
+std::string Console::cursorSync()
 {
     CursorPosition bios = video_.cursor();
-    if (bios.row == cursor_.row && bios.column == cursor_.column) return;
+    if (bios.row == cursor_.row && bios.column == cursor_.column) return {};
     int row = std::min<int>(bios.row, CONSOLE_ROWS - 1);
     int column = std::min<int>(bios.column, CONSOLE_COLUMNS - 1);
-    std::string move = "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-    vterm_input_write(vterm_, move.data(), move.size());
     cursor_ = {static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
 void Console::show(std::span<const uint8_t> bytes)
@@ -236,9 +259,12 @@ void Console::write(std::string_view bytes)
     if (!display_) host_.output(1, span);
 }
 
+// A program's output is what may find a fault of the emulator: it runs under the watchdog.
 void Console::feed(std::span<const uint8_t> bytes)
 {
-    input(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::string safe = cursorSync() + guard_.filter(bytes);
+    auto emulate = [&] { Watchdog::interruptible([&] { vterm_input_write(vterm_, safe.data(), safe.size()); }); };
+    if (watchdog_.run(emulate) == Watchdog::Outcome::Stopped) replaceEmulator();
     if (!display_) host_.output(1, bytes);
 }
 
@@ -248,8 +274,8 @@ void Console::clear(uint8_t attribute)
         video_.memory[i] = ' ';
         video_.memory[i + 1] = attribute;
     }
-    syncCursor();
-    vterm_input_write(vterm_, "\x1b[H", 3);
+    std::string home = cursorSync() + "\x1b[H";
+    vterm_input_write(vterm_, home.data(), home.size());
 }
 
 void Console::putGlyph(const uint32_t* chars, int width, int row, int column)
@@ -428,7 +454,7 @@ void Console::forwardKeys(Pc& pc, PtyProcess& process)
 void Console::drain(PtyProcess& process, size_t limit, bool& open)
 {
     size_t taken = 0;
-    while (open && taken < limit) {
+    while (open && taken < limit && !stalled_) {
         auto n = process.read(buffer_);
         if (!n) {
             open = false;
@@ -461,6 +487,10 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
     for (;;) {
         forwardKeys(pc, process);
         drain(process, SLICE, open);
+        if (stalled_) {
+            stalled_ = false;
+            return CUT_OFF_STATUS;
+        }
         if (auto status = process.exited()) {
             // What it wrote before it ended; a background job that keeps the terminal gets no wait.
             while (open) {

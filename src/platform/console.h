@@ -2,6 +2,7 @@
 #define VEXTA_PLATFORM_CONSOLE_H
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/host/host.h"
 #include "platform/outputguard.h"
 #include "platform/pty.h"
+#include "platform/watchdog.h"
 #include "platform/video.h"
 
 struct VTerm;
@@ -24,6 +26,10 @@ class Pc;
 inline constexpr uint16_t CONSOLE_ROWS = SCREEN_ROWS;
 inline constexpr uint16_t CONSOLE_COLUMNS = SCREEN_COLUMNS;
 inline constexpr const char* CONSOLE_TERM = "xterm";
+// How long the emulator may take over one read of a program's output before it is stopped and
+// the program cut off (with this status, as if killed).
+inline constexpr std::chrono::milliseconds EMULATOR_LIMIT{2000};
+inline constexpr int CUT_OFF_STATUS = 128 + 9;
 
 // The pen of the terminal emulator, as the emulator reports it.
 struct ConsolePen {
@@ -80,7 +86,9 @@ public:
 
 private:
     void input(std::string_view bytes);
-    void syncCursor();
+    std::string cursorSync();
+    void openEmulator();
+    void replaceEmulator();
     void forwardKeys(Pc& pc, PtyProcess& process);
     void drain(PtyProcess& process, size_t limit, bool& open);
     void sendAssigned(const std::string& produced);
@@ -92,8 +100,10 @@ private:
     bool display_;
     AnsiSys ansi_;
     OutputGuard guard_;
-    VTerm* vterm_;
-    VTermState* state_;
+    Watchdog watchdog_{EMULATOR_LIMIT};
+    bool stalled_ = false;  // the emulator was stopped: the program is cut off
+    VTerm* vterm_ = nullptr;
+    VTermState* state_ = nullptr;
     ConsolePen pen_;
     uint8_t attribute_ = 0x07;
     CursorPosition cursor_{};  // where the emulator last put the cursor
