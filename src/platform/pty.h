@@ -45,7 +45,8 @@ public:
     void write(std::string_view bytes);
     bool inputPending() const { return !pendingInput_.empty(); }
 
-    // The exit status once the program has ended (a signal gives 128 + its number).
+    // The exit status once the program has ended (a signal gives 128 + its number). The ended
+    // program is reaped only by the destructor.
     std::optional<int> exited();
 
 private:
