@@ -89,6 +89,18 @@ bool isReadOnly(const HostDrive& drive, const HostDrive::Entry& entry)
     return (dosAttributes(entry.name, entry.st, drive.user()) & ATTR_READ_ONLY) != 0;
 }
 
+// Changes the mode of the very file the entry was found to be: the name is held without
+// following a link, and a name that has become something else since is left alone.
+bool changeModeOf(const HostDrive::Entry& entry, mode_t mode)
+{
+    UniqueFd held(::openat(entry.parent.fd.get(), entry.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!held.valid() || ::fstat(held.get(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode) || st.st_dev != entry.st.st_dev || st.st_ino != entry.st.st_ino) return false;
+    std::string self = "/proc/self/fd/" + std::to_string(held.get());
+    return ::chmod(self.c_str(), mode) == 0;
+}
+
 const std::string& lastName(const DosPath& path)
 {
     static const std::string none;
@@ -355,7 +367,7 @@ DosResult Dos::setAttributes(std::string_view path, uint8_t attributes)
     if (S_ISLNK(entry.st.st_mode)) return {};
     mode_t mode = entry.st.st_mode & 07777;
     mode = (attributes & ATTR_READ_ONLY) ? mode & ~static_cast<mode_t>(0222) : mode | writeBitFor(entry.st, drive_.user());
-    if (::fchmodat(entry.parent.fd.get(), entry.name.c_str(), mode, 0) != 0) return {DOS_ERROR_ACCESS_DENIED};
+    if (!changeModeOf(entry, mode)) return {DOS_ERROR_ACCESS_DENIED};
     return {};
 }
 

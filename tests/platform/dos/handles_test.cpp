@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <atomic>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dostree.h"
@@ -343,6 +345,30 @@ TEST(Devices, AbortFromTheHandlerEndsTheProgram)
     machine.pc().dos.setCriticalErrorHandler([](const CriticalError&) { return CriticalAction::Abort; });
     test::RunResult result = machine.run([](Shell& shell) { shell.pc.dos.write(STDPRN, bytesOf("x")); });
     EXPECT_EQ(result.how, test::RunEnd::Terminated);
+}
+
+// A name that turns into a link to a file off the drive between the look-up and the change
+// must not carry the change through: the file outside keeps its mode however the race falls.
+TEST_F(Handles, SetAttributesNeverFollowsANameSwappedForALink)
+{
+    fs::path outside = fs::path(root().string() + "-outside");
+    fs::create_directories(outside);
+    std::ofstream(outside / "secret.txt") << "not on the drive";
+    fs::permissions(outside / "secret.txt", fs::perms(0644));
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        while (!done) {
+            std::ofstream(root() / "plain.new") << "x";
+            fs::rename(root() / "plain.new", root() / "target.txt");
+            fs::create_symlink(outside / "secret.txt", root() / "link.new");
+            fs::rename(root() / "link.new", root() / "target.txt");
+        }
+    });
+    for (int i = 0; i < 20000 && modeOf(outside / "secret.txt") == 0644; ++i) (void)dos().setAttributes("TARGET.TXT", ATTR_READ_ONLY);
+    done = true;
+    swapper.join();
+    EXPECT_EQ(modeOf(outside / "secret.txt"), 0644u);
+    fs::remove_all(outside);
 }
 
 }  // namespace
