@@ -24,9 +24,10 @@ struct Ran {
 };
 
 // The real binary with standard input and output that are no terminal.
-Ran runPiped(const std::string& arguments, const std::string& directory = ".")
+Ran runPiped(const std::string& arguments, const std::string& directory = ".", const std::string& variable = "")
 {
-    std::string command = "cd '" + directory + "' && '" VEXTA_BINARY "' " + arguments + " </dev/null 2>&1";
+    std::string command =
+        "cd '" + directory + "' && " + (variable.empty() ? "" : "env '" + variable + "' ") + "'" VEXTA_BINARY "' " + arguments + " </dev/null 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> buffer{};
@@ -84,6 +85,14 @@ TEST(Main, WithoutATerminalConsoleOutputGoesToStandardOutput)
     Ran menu = runPiped("");
     EXPECT_EQ(menu.status, 1) << "a run that cannot show its screen fails";
     EXPECT_NE(menu.out.find("vexta: the screen needs a terminal"), std::string::npos);
+}
+
+// A COMSPEC too long for the environment is cut like one too long for its field: not found.
+TEST(Main, AComspecLongerThanTheEnvironmentEndsWithTheInterpretersMessage)
+{
+    Ran ran = runPiped("", ".", "COMSPEC=" + std::string(40000, 'x'));
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_NE(ran.out.find("\r\nCannot Find COMMAND.COM\r\n"), std::string::npos) << ran.out;
 }
 
 TEST(Main, OnATerminalTheConsolesLinesAreLeftBehind)

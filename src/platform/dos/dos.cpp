@@ -7,6 +7,8 @@ namespace vexta {
 
 namespace {
 
+constexpr size_t ENVIRONMENT_LIMIT = 0x8000;
+
 uint16_t paragraphsFor(size_t bytes) { return static_cast<uint16_t>((bytes + 15) / 16); }
 }  // namespace
 
@@ -23,19 +25,24 @@ Dos::Dos(Host& host) : host_(host), emsPresent_(host.choices().ems), drive_(host
 
 // Environment block: each variable zero-terminated, an empty string, the count word 1 and the
 // program's full path, zero-terminated. The program's block follows it and takes all the rest.
+// DOS has 32 KB for it: a variable that finds no room whole is cut to the room left and ends
+// the block, as a value too long for its field is cut where it is read.
 void Dos::load(const std::vector<std::string>& environment, std::string_view programPath, std::string_view tail)
 {
+    constexpr size_t TRAILER = 3 + 1;  // the empty string, the count word, the path's zero
     std::vector<uint8_t> block;
     for (const std::string& variable : environment) {
-        block.insert(block.end(), variable.begin(), variable.end());
+        size_t room = ENVIRONMENT_LIMIT - std::min(ENVIRONMENT_LIMIT, block.size() + 1 + TRAILER + programPath.size());
+        block.insert(block.end(), variable.begin(), variable.begin() + static_cast<long>(std::min(room, variable.size())));
         block.push_back(0);
+        if (variable.size() > room) break;
     }
     block.push_back(0);
     block.push_back(1);
     block.push_back(0);
     block.insert(block.end(), programPath.begin(), programPath.end());
     block.push_back(0);
-    if (block.size() > 0x8000) throw std::length_error("environment larger than 32 KB");
+    if (block.size() > ENVIRONMENT_LIMIT) throw std::length_error("program path longer than the environment");
 
     memory = ConventionalMemory();
     uint16_t envParagraphs = paragraphsFor(block.size());
