@@ -169,6 +169,7 @@ HandleResult Dos::openFile(std::string_view path, uint8_t accessMode)
     if (!copyContent(original.get(), opened.fd.get()) || ::lseek(opened.fd.get(), 0, SEEK_SET) != 0)
         return {DOS_ERROR_ACCESS_DENIED, -1};
     opened.keep = st;
+    opened.original = std::move(original);
     return adopt(std::move(opened));
 }
 
@@ -296,7 +297,7 @@ DosResult Dos::close(int handle)
     uint16_t error = DOS_ERROR_NONE;
     if (opened->aside) {
         error = opened->aside->commit(opened->fd.get(), opened->replace, opened->keep ? &*opened->keep : nullptr,
-                                      opened->readOnly);
+                                      opened->readOnly, opened->original.get());
         drive_.watch().noteChange();  // the file replaced: searches must look again
     }
     files_[static_cast<size_t>(handle)].reset();
