@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages vexta needs, only those missing. Usage: deps.sh build|test
+# Installs the Debian packages vexta needs, only those missing. Usage: deps.sh build|test|fuzz
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev)
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux)
+fi
+if [ "${1:-build}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -69,6 +69,8 @@ public:
 
     const AnsiSys& ansi() const { return ansi_; }
     uint8_t attribute() const { return attribute_; }
+    // The emulator had to be stopped over a program's output (the watchdog's limit).
+    bool emulatorStopped() const { return stalled_; }
     // The console's lines down to the cursor as UTF-8 text, trailing blanks dropped; nothing
     // while the cursor is off the screen (the shell's own screen is showing).
     std::string linesToCursor() const;

@@ -1,7 +1,6 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace vexta {
 
@@ -30,6 +29,7 @@ Dos::Dos(Host& host) : host_(host), emsPresent_(host.choices().ems), drive_(host
 void Dos::load(const std::vector<std::string>& environment, std::string_view programPath, std::string_view tail)
 {
     constexpr size_t TRAILER = 3 + 1;  // the empty string, the count word, the path's zero
+    programPath = programPath.substr(0, ENVIRONMENT_LIMIT - TRAILER - 1);  // room for one end of a string
     std::vector<uint8_t> block;
     for (const std::string& variable : environment) {
         size_t room = ENVIRONMENT_LIMIT - std::min(ENVIRONMENT_LIMIT, block.size() + 1 + TRAILER + programPath.size());
@@ -42,7 +42,6 @@ void Dos::load(const std::vector<std::string>& environment, std::string_view pro
     block.push_back(0);
     block.insert(block.end(), programPath.begin(), programPath.end());
     block.push_back(0);
-    if (block.size() > ENVIRONMENT_LIMIT) throw std::length_error("program path longer than the environment");
 
     memory = ConventionalMemory();
     uint16_t envParagraphs = paragraphsFor(block.size());

@@ -42,6 +42,10 @@ TEST(Loader, AnEnvironmentTooLargeIsCutAtItsLimit)
     EXPECT_EQ(block.substr(0x8000 - trailer.size()), trailer);
     EXPECT_EQ(block.find("PATH="), std::string::npos);
     EXPECT_GT(dos.pspSegment(), dos.environmentSegment());
+
+    dos.load({"A=1"}, std::string(40000, 'p'), "");  // the path too is cut to what fits
+    EXPECT_EQ(environmentBytes(dos, 4), std::string("\0\0\1\0", 4));
+    EXPECT_EQ(environmentBytes(dos, 0x8000).back(), '\0');
 }
 
 TEST(Loader, CommandTailHasItsLengthAndClosingCarriageReturn)
