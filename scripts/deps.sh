@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev)
 if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux less vim dialog)
 fi
 if [ "${1:-build}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
@@ -16,5 +16,6 @@ done
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 echo "Installing: ${missing[*]}" >&2
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install() { DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; }
+# The package lists are fetched again only when what is wanted cannot be found in them.
+install 2>/dev/null || { "${sudo[@]}" apt-get update -qq && install; }
