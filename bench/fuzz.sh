@@ -2,12 +2,13 @@
 # Builds the fuzz targets of tests/fuzz with clang (ASan and UBSan), passes the regression inputs
 # through every target, then fuzzes each target for SECONDS (default 60), four at a time, from
 # its seed corpus. Prints the runs each target made; fails on any crash, hang, leak or report.
-# Usage: bench/fuzz.sh [SECONDS]
+# Usage: bench/fuzz.sh [SECONDS [TARGET...]]   (targets: keydecoder console paths settingsblock commandline)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
 targets=(keydecoder console paths settingsblock commandline)
+[ $# -gt 1 ] && targets=("${@:2}")
 scripts/deps.sh fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVEXTA_FUZZ=ON -DVEXTA_TESTS=OFF -DVEXTA_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,6 +1,8 @@
 #include "platform/outputguard.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "platform/video.h"
@@ -24,7 +26,6 @@ constexpr int MAX_LEADERS = 3;
 constexpr int MAX_INTERMEDIATES = 3;
 // Titles and status requests are short; nothing the console shows needs a longer string.
 constexpr size_t MAX_STRING = 1024;
-constexpr size_t MAX_OSC_DIGITS = 5;
 
 bool isIntermediate(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 
@@ -39,12 +40,18 @@ bool validUtf8(char32_t codePoint, int length)
     return codePoint < 0xD800 || codePoint > 0xDFFF;
 }
 
-// An OSC begins with its number: libvterm keeps it in an int without a bound.
-bool sensibleOsc(const std::string& sequence)
+// The strings libvterm acts on, and the only ones it is given: the window and icon titles
+// (OSC 0, 1, 2) and the status requests it knows (DECRQSS). An unknown request makes it format
+// its answer from garbage, and an OSC number of many digits overflows its int.
+constexpr std::array<std::string_view, 5> STATUS_REQUESTS = {"P$qm", "P$qr", "P$qs", "P$q q", "P$q\"q"};
+
+bool understoodString(const std::string& sequence)
 {
+    if (sequence.front() == 'P') return std::ranges::find(STATUS_REQUESTS, sequence) != STATUS_REQUESTS.end();
     size_t digits = sequence.find_first_not_of("0123456789", 1);
     if (digits == std::string::npos) digits = sequence.size();
-    return digits - 1 <= MAX_OSC_DIGITS;
+    if (digits != 2 || digits >= sequence.size() || sequence[digits] != ';') return false;
+    return sequence[1] >= '0' && sequence[1] <= '2';
 }
 
 }  // namespace
@@ -184,7 +191,9 @@ void OutputGuard::escape(uint8_t byte, std::string& out)
         default: break;
         }
     }
-    if (!malformed_) {
+    // libvterm opens a control sequence or a string at these finals even after intermediates.
+    bool opensSequence = intermediates_ > 0 && std::string_view("[]PX^_\\").find(static_cast<char>(byte)) != std::string_view::npos;
+    if (!malformed_ && !opensSequence) {
         out.push_back(static_cast<char>(ESC));
         out += sequence_;
         out.push_back(static_cast<char>(byte));
@@ -285,7 +294,7 @@ void OutputGuard::stringEscape(uint8_t byte, std::string& out)
 
 void OutputGuard::finishString(std::string& out)
 {
-    bool kept = stringKind_ == StringKind::Kept && (sequence_.front() != ']' || sensibleOsc(sequence_));
+    bool kept = stringKind_ == StringKind::Kept && understoodString(sequence_);
     if (kept) {
         out.push_back(static_cast<char>(ESC));
         out += sequence_;

@@ -17,7 +17,8 @@ namespace vexta {
 // - UTF-8 is decoded and encoded again; what is not UTF-8 shows as U+FFFD, C1 controls go.
 // - CSI keeps at most 16 parameters of at most 65535 each, a few leader and intermediate bytes;
 //   REP only follows a character known to be one cell wide.
-// - OSC and DCS strings arrive whole and short, without controls; SOS, PM and APC go.
+// - Titles (OSC 0-2) and the status requests libvterm knows (DCS $q) arrive whole and short,
+//   without controls; every other string goes.
 // Anything malformed or beyond these bounds is dropped.
 class OutputGuard {
 public:

@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"nul_inside_a_string", {"\x1bP$q\x1b", std::string("\0m\x1b\\", 4)}, "\x1bm"},
         GuardCase{"controls_dropped_from_a_string", {"\x1b]0;h\ni\x7f\x07"}, "\x1b]0;hi\x1b\\"},
         GuardCase{"overlong_osc_number", {"\x1b]1234567;x\x07ok"}, "ok"},
+        GuardCase{"strings_the_emulator_does_not_act_on", {"\x1b]52;c;eA==\x07\x1b]4;1;?\x07\x1bPq#0\x1b\\ok"}, "ok"},
+        GuardCase{"unknown_status_request", {"\x1bP$qm:\x1b\\\x1bP$qx\x1b\\ok"}, "ok"},
+        GuardCase{"status_requests_it_knows", {"\x1bP$qr\x1b\\\x1bP$q q\x1b\\"}, "\x1bP$qr\x1b\\\x1bP$q q\x1b\\"},
         GuardCase{"overlong_string", {"\x1b]0;" + std::string(5000, 'a') + "\x07ok"}, "ok"},
         GuardCase{"sos_pm_apc", {"\x1bXa\x1b\\\x1b^b\x1b\\\x1b_c\x07ok"}, "ok"},
         GuardCase{"string_cancelled", {"\x1b]0;abc\x18ok"}, "ok"},
@@ -86,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"escape_restarts_csi", {"\x1b[12\x1b[3Ax"}, "\x1b[3Ax"},
         GuardCase{"leader_after_parameters", {"\x1b[1?h\x1b[?1;?2h"}, ""},
         GuardCase{"too_many_intermediates", {"\x1b[1    q\x1b(((((B"}, ""},
-        GuardCase{"stray_string_terminator", {"\x1b\\ok"}, "ok"}),
+        GuardCase{"stray_string_terminator", {"\x1b\\ok"}, "ok"},
+        GuardCase{"sequence_opened_after_intermediates", {"\x1b*P$q\\\x07\x1b([1;2H\x1b#]0;t\x07ok"}, "$q\\\x07" "1;2H0;t\x07ok"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(OutputGuard, ResetForgetsAnUnfinishedSequence)
@@ -126,7 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"repeat_before_any_character", "\033[b"},
                       HostileCase{"repeat_after_a_lone_combining_mark", "\r\xcc\x81\033[9b"},
                       HostileCase{"osc_broken_at_the_end_of_a_read", "\033]2;title\033\n"},
-                      HostileCase{"dcs_broken_at_the_end_of_a_read", std::string("\033P$q\033\0", 6)}),
+                      HostileCase{"dcs_broken_at_the_end_of_a_read", std::string("\033P$q\033\0", 6)},
+                      HostileCase{"status_request_opened_after_an_intermediate", "\033*P$q\\\007"},
+                      HostileCase{"csi_opened_after_an_intermediate", "\033([;;;;;;;;;;;;;;;;;;;;;@X"},
+                      HostileCase{"unknown_status_request", "\033]0;tii\364etii\007\033P$qm:\033\\\216"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(HostileOutput, ACursorOffTheRowNeverReachesTheBiosCursor)
