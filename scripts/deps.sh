@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages vexta needs, only those missing. Usage: deps.sh build|test|fuzz
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev)
+packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev
+          libcairo2-dev libcups2-dev fonts-dejavu-core)
 if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux less vim dialog)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client poppler-utils zsh vim less dialog)
 fi
 if [ "${1:-build}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)

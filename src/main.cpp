@@ -8,6 +8,7 @@
 #include "platform/host/commandline.h"
 #include "platform/host/fdio.h"
 #include "platform/host/realhost.h"
+#include "platform/host/startchecks.h"
 #include "platform/pc.h"
 #include "platform/selfimage.h"
 #include "settings/settingsblock.h"
@@ -19,9 +20,11 @@ extern char** environ;
 namespace {
 
 // What is left to do once the PC is off: the console's lines for the terminal, or a restart.
+// A fatal end leaves only its message, written once the terminal is the user's again.
 struct RunEnd {
     std::optional<std::vector<std::string>> restartWith;
     std::string linesLeft;
+    bool fatal = false;
 };
 
 
@@ -56,7 +59,8 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
     } catch (const vexta::Restart& restart) {
         end.restartWith = restart.arguments.value_or(arguments);
     }
-    if (host.hasDisplay() && !end.restartWith) end.linesLeft = pc.console.linesToCursor();
+    end.fatal = shell.process.endedFatally;
+    if (host.hasDisplay() && !end.restartWith && !end.fatal) end.linesLeft = pc.console.linesToCursor();
     return end;
 }
 
@@ -81,9 +85,14 @@ int main(int argc, char** argv)
     case vexta::HostRequest::Version: vexta::writeAll(STDOUT_FILENO, vexta::versionText()); return 0;
     case vexta::HostRequest::Run: break;
     }
+    if (auto problem = vexta::startProblem(vexta::choicesFromEnvironment())) {
+        vexta::writeAll(STDERR_FILENO, *problem);
+        return 1;
+    }
     vexta::RealHost host;
     RunEnd end = runMachine(host, arguments);
-    int status = host.finish(0, end.linesLeft);
+    int status = host.finish(end.fatal ? 1 : 0, end.linesLeft);
+    if (end.fatal) vexta::writeAll(STDERR_FILENO, vexta::executableHint(host.choices()));
     if (end.restartWith) restart(argv[0], *end.restartWith);
     return status;
 }

@@ -12,6 +12,7 @@
 #include "startup/mainloop.h"
 #include "startup/process.h"
 #include "startup/startup.h"
+#include "sysconfig/state.h"
 
 namespace vexta {
 
@@ -35,6 +36,7 @@ struct Shell {
     MainLoopState mainLoop;
     MenuBarState menuBar;
     PrinterState printer;
+    SwitchSysState switchSys;
 };
 
 }  // namespace vexta

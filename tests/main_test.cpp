@@ -37,11 +37,12 @@ Ran runPiped(const std::string& arguments, const std::string& directory = ".", c
     return {out, WEXITSTATUS(status)};
 }
 
-// The real binary on a terminal of its own.
-std::string runOnTerminal(std::vector<std::string> arguments)
+// A binary on a terminal of its own, until it ends.
+Ran runOnTerminal(std::vector<std::string> arguments, const std::string& binary = VEXTA_BINARY,
+                  std::vector<std::string> environment = consoleEnvironment())
 {
-    arguments.insert(arguments.begin(), VEXTA_BINARY);
-    PtyProcess process({arguments, ".", consoleEnvironment()}, 25, 80);
+    arguments.insert(arguments.begin(), binary);
+    PtyProcess process({arguments, ".", std::move(environment)}, 25, 80);
     std::string out;
     std::array<uint8_t, 4096> buffer{};
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -54,9 +55,29 @@ std::string runOnTerminal(std::vector<std::string> arguments)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    EXPECT_EQ(process.exited().value_or(-1), 0);
-    return out;
+    return {out, process.exited().value_or(-1)};
 }
+
+size_t occurrences(std::string_view text, std::string_view part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// A copy of the binary whose DOS path is longer than the program keeps: start-up ends fatally.
+struct DeepCopy {
+    test::TempDrive drive;
+    fs::path file;
+    DeepCopy()
+    {
+        fs::path folder = fs::canonical(drive.root());
+        while (folder.string().size() < 90) folder /= "deeper";
+        fs::create_directories(folder);
+        file = folder / "vexta";
+        fs::copy_file(VEXTA_BINARY, file);
+    }
+};
 
 TEST(Main, HelpAndVersionAreAnsweredByTheHost)
 {
@@ -74,7 +95,8 @@ TEST(Main, WithoutATerminalConsoleOutputGoesToStandardOutput)
 {
     Ran help = runPiped("?");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.find("\x1b[2J vEXTA v2.07 "), 0u);
+    EXPECT_EQ(help.out.find(" vEXTA v2.07 "), 0u);
+    EXPECT_EQ(help.out.find('\x1b'), std::string::npos) << "a standard output that is no terminal gets only text";
     EXPECT_NE(help.out.find(" Please read VEXTA.DOC\r\n"), std::string::npos);
 
     Ran exit = runPiped("/E //ECHO.in-between");
@@ -85,23 +107,77 @@ TEST(Main, WithoutATerminalConsoleOutputGoesToStandardOutput)
     Ran menu = runPiped("");
     EXPECT_EQ(menu.status, 1) << "a run that cannot show its screen fails";
     EXPECT_NE(menu.out.find("vexta: the screen needs a terminal"), std::string::npos);
+
+    std::vector<std::string> dumb = consoleEnvironment();
+    dumb.back() = "TERM=dumb";
+    Ran onDumb = runOnTerminal({"?"}, VEXTA_BINARY, dumb);
+    EXPECT_NE(onDumb.out.find(" vEXTA v2.07 "), std::string::npos);
+    EXPECT_EQ(onDumb.out.find('\x1b'), std::string::npos) << "a terminal of no known kind gets only text";
 }
 
-// A COMSPEC too long for the environment is cut like one too long for its field: not found.
+// A COMSPEC too long for the environment is cut like one too long for its field: not found,
+// and the run ends as it does for any interpreter that is not there.
 TEST(Main, AComspecLongerThanTheEnvironmentEndsWithTheInterpretersMessage)
 {
+    Ran missing = runPiped("", ".", "COMSPEC=C:\\NOWHERE.COM");
     Ran ran = runPiped("", ".", "COMSPEC=" + std::string(40000, 'x'));
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.status, missing.status);
+    EXPECT_EQ(ran.out, missing.out);
     EXPECT_NE(ran.out.find("\r\nCannot Find COMMAND.COM\r\n"), std::string::npos) << ran.out;
 }
 
 TEST(Main, OnATerminalTheConsolesLinesAreLeftBehind)
 {
-    std::string help = runOnTerminal({"?"});
-    EXPECT_NE(help.find(" vEXTA v2.07 Menu shell for Linux terminals\r\n\r\nSome Command line Switches:"), std::string::npos);
-    EXPECT_NE(help.find(" Please read VEXTA.DOC\r\n"), std::string::npos);
-    std::string exitLine = runOnTerminal({"/E"});
-    EXPECT_NE(exitLine.find(" vEXTA v2.07 Menu shell for Linux terminals\r\n"), std::string::npos);
+    Ran help = runOnTerminal({"?"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find(" vEXTA v2.07 Menu shell for Linux terminals\r\n\r\nSome Command line Switches:"), std::string::npos);
+    EXPECT_NE(help.out.find(" Please read VEXTA.DOC\r\n"), std::string::npos);
+    Ran exitLine = runOnTerminal({"/E"});
+    EXPECT_EQ(exitLine.status, 0);
+    EXPECT_NE(exitLine.out.find(" vEXTA v2.07 Menu shell for Linux terminals\r\n"), std::string::npos);
+}
+
+// The DOS screen is cleared before the sign-on line, and the colour switches colour it.
+TEST(Main, ExitSwitchLeavesTheSignOnLineInTheSwitchesColours)
+{
+    Ran plain = runOnTerminal({"/E"});
+    size_t cleared = plain.out.rfind("\x1b[H\x1b[2J");
+    ASSERT_NE(cleared, std::string::npos);
+    EXPECT_EQ(plain.out.find(" vEXTA v2.07 ", cleared), cleared + 7);
+    Ran coloured = runOnTerminal({"/BLUE", "/E"});
+    cleared = coloured.out.rfind("\x1b[H\x1b[2J");
+    ASSERT_NE(cleared, std::string::npos);
+    EXPECT_EQ(coloured.out.find("\x1b[0;34;40m vEXTA v2.07 ", cleared), cleared + 7) << coloured.out.substr(cleared);
+}
+
+TEST(Main, AFatalEndSaysSoOnceAndFails)
+{
+    DeepCopy copy;
+    Ran onTerminal = runOnTerminal({}, copy.file.string());
+    EXPECT_EQ(onTerminal.status, 1);
+    EXPECT_EQ(occurrences(onTerminal.out, "SubDirectory path too long"), 1u) << onTerminal.out;
+    EXPECT_EQ(onTerminal.out.find("Wait"), std::string::npos);
+
+    std::string command = "'" + copy.file.string() + "' </dev/null 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    std::string out(buffer.data(), std::fread(buffer.data(), 1, buffer.size(), pipe));
+    EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 1);
+    EXPECT_EQ(occurrences(out, "SubDirectory path too long"), 1u) << out;
+}
+
+TEST(Main, ADriveCThatIsNoFolderIsRefusedByName)
+{
+    test::TempDrive here;
+    std::ofstream(here.root() / "plain") << "x";
+    for (fs::path drive : {here.root() / "missing", here.root() / "plain"}) {
+        std::vector<std::string> environment = consoleEnvironment();
+        environment.push_back("VEXTA_DRIVE_C=" + drive.string());
+        Ran ran = runOnTerminal({}, VEXTA_BINARY, environment);
+        EXPECT_EQ(ran.status, 1) << drive;
+        EXPECT_NE(ran.out.find("vexta: VEXTA_DRIVE_C=" + drive.string()), std::string::npos) << ran.out;
+        EXPECT_EQ(ran.out.find("\x1b["), std::string::npos) << "refused before the terminal is taken";
+    }
 }
 
 TEST(Main, RunningItsOwnExecutableRestartsWithThatLinesArguments)

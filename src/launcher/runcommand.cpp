@@ -16,8 +16,8 @@ namespace {
 
 constexpr int PROMPT_ROW = 24;
 constexpr int PROMPT_COLUMN = 21;
-// Right after the prompt's last dot, which a block at column 55 would cover.
-constexpr int BLOCK_COLUMN = PROMPT_COLUMN + static_cast<int>(RETURN_PROMPT.size());
+// Over the prompt's last dot.
+constexpr int BLOCK_COLUMN = 55;
 
 uint8_t protectionOf(const Shell& shell, int protectedIndex)
 {
@@ -31,8 +31,7 @@ bool passwordRefused(Shell& shell)
 {
     std::optional<int> index = findKey(PROTECTED_KEYS, shell.screen.lastScanCode);
     if (!index || protectionOf(shell, *index) != 1 || shell.settings.block.PasswordRecord.passwordOn != 1) return false;
-    askPassword(shell);
-    return shell.maintenance.PasswordAccepted != 1;
+    return !passwordGivenOnMainScreen(shell);
 }
 
 void copySlotToCommandBuffer(Shell& shell, const CommandSlot& slot)

@@ -164,6 +164,14 @@ void askPassword(Shell& shell)
     finishEntry(shell, cursorOffset);
 }
 
+bool passwordGivenOnMainScreen(Shell& shell)
+{
+    askPassword(shell);
+    if (shell.maintenance.PasswordAccepted == 1) return true;
+    showSelectionLegend(shell);
+    return false;
+}
+
 void playTone(Shell& shell, unsigned hertz, uint16_t units)
 {
     PortBus& ports = shell.pc.ports;

@@ -15,6 +15,10 @@ inline constexpr uint16_t WRONG_TONE_UNITS = 144;
 // rows are left blank and the CellCursor offset as it was.
 void askPassword(Shell& shell);
 
+// The question asked over the main screen: a refusal leaves that screen as it was, with the
+// selection legend back on row 24. True when the password matched.
+bool passwordGivenOnMainScreen(Shell& shell);
+
 // Sounds the speaker through timer channel 2 for a number of delay units.
 void playTone(Shell& shell, unsigned hertz, uint16_t units);
 

@@ -21,6 +21,9 @@ std::optional<uint8_t> cp437FromUnicode(char32_t codePoint);
 // shown by their CP437 glyphs when glyphs is set, and kept as they are otherwise.
 std::string utf8FromCp437(std::string_view text, bool glyphs = false);
 void appendUtf8(std::string& out, char32_t codePoint);
+// A host name (UTF-8) as the screen shows it: each character as its CP437 glyph, "?" for one the
+// code page lacks and for each byte that is no UTF-8.
+std::string cp437FromUtf8(std::string_view text);
 
 }  // namespace vexta
 

@@ -17,6 +17,23 @@ namespace vexta {
 
 namespace {
 
+// The console's plain white on black, which leaves the user's terminal in its own colours.
+constexpr uint8_t PLAIN_ATTRIBUTE = 0x07;
+
+// A PC attribute as the terminal's select graphic rendition.
+std::string sgrFor(uint8_t attribute)
+{
+    constexpr char ANSI_ORDER[] = "04261537";  // PC colour bits are blue, green, red
+    std::string out = "\x1b[0";
+    if (attribute & 0x08) out += ";1";
+    if (attribute & 0x80) out += ";5";
+    out += ";3";
+    out += ANSI_ORDER[attribute & 0x07];
+    out += ";4";
+    out += ANSI_ORDER[attribute >> 4 & 0x07];
+    return out + "m";
+}
+
 // ANSI colour numbers 0-7 in DOS attribute order (red and blue change places).
 constexpr std::array<uint8_t, 8> DOS_COLOUR_OF_ANSI{0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -195,6 +212,7 @@ void Console::openEmulator()
     vterm_output_set_callback(vterm_, Sheltered<onOutput>::call, this);
     vterm_state_set_callbacks(state_, &STATE_CALLBACKS, this);
     vterm_state_reset(state_, 1);
+    screenCleared_ = false;  // the emulator's own reset is no program's clear
 }
 
 // An emulator stopped in the middle of its work is not trusted again: a fresh one carries on
@@ -203,10 +221,12 @@ void Console::replaceEmulator()
 {
     std::array<uint8_t, VIDEO_BYTES> shown = video_.memory;
     CursorPosition bios = video_.cursor();
+    bool cleared = screenCleared_;
     vterm_free(vterm_);
     openEmulator();
     video_.memory = shown;
     video_.setCursorPosition(0, bios);
+    screenCleared_ = cleared;
     cursor_ = {};
     guard_.reset();
     altScreen(false);
@@ -270,6 +290,7 @@ void Console::feed(std::span<const uint8_t> bytes)
 
 void Console::clear(uint8_t attribute)
 {
+    screenCleared_ = true;
     for (size_t i = 0; i < video_.memory.size(); i += 2) {
         video_.memory[i] = ' ';
         video_.memory[i + 1] = attribute;
@@ -341,6 +362,7 @@ void Console::erase(int top, int left, int bottom, int right)
     std::optional<CellRect> rect = clipToScreen({top, left, bottom, right});
     if (!rect) return;
     std::tie(top, left, bottom, right) = std::tie(rect->top, rect->left, rect->bottom, rect->right);
+    if (top == 0 && left == 0 && bottom >= CONSOLE_ROWS && right >= CONSOLE_COLUMNS) screenCleared_ = true;
     for (int r = top; r < bottom; ++r) {
         uint8_t* cell = video_.memory.data() + static_cast<size_t>(r * CONSOLE_COLUMNS + left) * 2;
         for (int c = left; c < right; ++c, cell += 2) {
@@ -430,6 +452,14 @@ void Console::sendAssigned(const std::string& produced)
     }
 }
 
+bool Console::assigned(uint16_t keystroke) const
+{
+    auto scanCode = static_cast<uint8_t>(keystroke >> 8);
+    auto character = static_cast<uint8_t>(keystroke & 0xFF);
+    bool extended = character == 0 || character == 0xE0;
+    return ansi_.assignment(extended ? AnsiKey{true, scanCode} : AnsiKey{false, character}) != nullptr;
+}
+
 std::string Console::keyBytes(uint16_t keystroke)
 {
     std::string bytes;
@@ -475,18 +505,25 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
         Console& console;
         ~Attach()
         {
+            console.host_.passKeys({});
             console.child_ = nullptr;
             console.guard_.reset();  // a sequence it left unfinished must not swallow what follows
             if (console.onAltScreen_) console.input("\x1b[?1049l");
         }
     } attach{*this};
     child_ = &process;
+    // The terminal speaks to the program directly; only keys the driver reassigned are replaced.
+    host_.passKeys([this, &process](std::string_view bytes, uint16_t keystroke) {
+        process.write(keystroke != 0 && assigned(keystroke) ? keyBytes(keystroke) : std::string(bytes));
+    });
+    lastChildDirectory_.reset();
     // A fast writer must not shut out the keyboard: take at most this much between key checks.
     constexpr size_t SLICE = 1 << 20;
     bool open = true;
     for (;;) {
         forwardKeys(pc, process);
         drain(process, SLICE, open);
+        if (auto directory = process.workingDirectory()) lastChildDirectory_ = std::move(directory);
         if (stalled_) {
             stalled_ = false;
             return CUT_OFF_STATUS;
@@ -500,24 +537,33 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
             }
             return *status;
         }
-        host_.waitForOutput(pc, open ? process.master() : -1);
+        host_.waitForOutput(pc, open ? process.master() : -1, process.exitFd());
     }
 }
 
+// The user's terminal shows the lines as the console did: in their colours, and on a cleared
+// screen when the console was cleared.
 std::string Console::linesToCursor() const
 {
     CursorPosition cursor = video_.cursor();
     if (!video_.cursorVisible()) return {};
     std::string text;
     for (int row = 0; row <= cursor.row; ++row) {
-        std::string line;
-        for (int column = 0; column < CONSOLE_COLUMNS; ++column)
-            line.push_back(static_cast<char>(video_.character(row, column)));
-        line.erase(line.find_last_not_of(' ') + 1);
-        if (row == cursor.row && line.empty()) break;
-        text += utf8FromCp437(line, true);
+        int end = CONSOLE_COLUMNS;
+        while (end > 0 && video_.character(row, end - 1) == ' ') --end;
+        if (row == cursor.row && end == 0) break;
+        uint8_t shown = PLAIN_ATTRIBUTE;
+        for (int column = 0; column < end; ++column) {
+            uint8_t attribute = video_.attribute(row, column);
+            if (attribute != shown) text += sgrFor(attribute);
+            shown = attribute;
+            auto character = static_cast<char>(video_.character(row, column));
+            text += utf8FromCp437(std::string_view(&character, 1), true);
+        }
+        if (shown != PLAIN_ATTRIBUTE) text += "\x1b[0m";
         text += '\n';
     }
+    if (!text.empty() && screenCleared_) text = "\x1b[H\x1b[2J" + text;
     return text;
 }
 

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -64,15 +66,21 @@ public:
     // Runs a host program in the console's pseudo-terminal until it exits, with the keys typed
     // meanwhile sent to it. Returns its exit status; throws LaunchError if it cannot start.
     int run(Pc& pc, const ProgramLaunch& launch);
+    // The working directory the last program run was last seen in, while it ran.
+    const std::optional<std::filesystem::path>& lastChildDirectory() const { return lastChildDirectory_; }
     // The xterm input for a BIOS keystroke, with the ANSI.SYS key reassignments applied.
     std::string keyBytes(uint16_t keystroke);
+    // Whether the ANSI.SYS layer has reassigned the key.
+    bool assigned(uint16_t keystroke) const;
 
     const AnsiSys& ansi() const { return ansi_; }
     uint8_t attribute() const { return attribute_; }
     // The emulator had to be stopped over a program's output (the watchdog's limit).
     bool emulatorStopped() const { return stalled_; }
-    // The console's lines down to the cursor as UTF-8 text, trailing blanks dropped; nothing
-    // while the cursor is off the screen (the shell's own screen is showing).
+    // The console's lines down to the cursor as UTF-8 text, trailing blanks dropped, with the
+    // colours of other attributes than white on black and, when a program cleared the screen,
+    // a clear before them; nothing while the cursor is off the screen (the shell's own screen
+    // is showing).
     std::string linesToCursor() const;
 
     // libvterm's callbacks.
@@ -115,6 +123,8 @@ private:
     PtyProcess* child_ = nullptr;     // the program that gets replies and keys
     std::string* capture_ = nullptr;  // where encoded keys go while keyBytes works
     std::vector<uint8_t> buffer_;
+    std::optional<std::filesystem::path> lastChildDirectory_;
+    bool screenCleared_ = false;  // a program cleared the whole screen
 };
 
 // A DOS attribute for an emulator pen: DOS colour order, bold as bright, blink as bit 7.

@@ -1,5 +1,6 @@
 #include "platform/interpreter.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/commandsyntax.h"
 #include "platform/console.h"
+#include "platform/doscommands.h"
 #include "platform/pc.h"
 
 extern char** environ;
@@ -54,7 +57,7 @@ std::pair<std::string_view, std::string_view> splitCommand(std::string_view line
     size_t end = line.find_first_of(BLANKS);
     if (end == std::string_view::npos) end = line.size();
     std::string_view word = line.substr(0, end);
-    for (std::string_view builtin : {"CD", "CHDIR", "ECHO"}) {
+    for (std::string_view builtin : {"CD", "CHDIR", "ECHO", "DIR"}) {
         if (word.size() > builtin.size() && sameName(word.substr(0, builtin.size()), builtin) &&
             std::string_view("\\./").find(word[builtin.size()]) != std::string_view::npos)
             return {word.substr(0, builtin.size()), line.substr(builtin.size())};
@@ -171,6 +174,84 @@ std::vector<std::string> dosParts(std::string_view directory)
 
 bool isDosPath(std::string_view word) { return word.find_first_of("\\:") != std::string_view::npos; }
 
+// A file of the host's temporary folder for the interpreter's own use, gone with its owner.
+class HostTempFile {
+public:
+    HostTempFile()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vexta-XXXXXX").string();
+        int fd = ::mkstemp(pattern.data());
+        if (fd >= 0) ::close(fd), path_ = pattern;
+    }
+    ~HostTempFile()
+    {
+        std::error_code error;
+        if (!path_.empty()) fs::remove(path_, error);
+    }
+    HostTempFile(const HostTempFile&) = delete;
+    HostTempFile& operator=(const HostTempFile&) = delete;
+
+    const fs::path& path() const { return path_; }
+    std::string content() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool write(std::string_view text) const
+    {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return static_cast<bool>(out);
+    }
+
+private:
+    fs::path path_;
+};
+
+// EXIT in any case ends the user's shell at the DOS prompt, as the banner says: every spelling
+// but the shell's own "exit" is a command in a folder put first on the shell's PATH, which
+// hangs up the shell that ran it.
+class ExitCommands {
+public:
+    ExitCommands()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vexta-exit-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        folder_ = pattern;
+        for (unsigned spelling = 1; spelling < 16; ++spelling) {
+            std::string name = "exit";
+            for (unsigned letter = 0; letter < 4; ++letter)
+                if (spelling & (1u << letter)) name[letter] = static_cast<char>(name[letter] - 'a' + 'A');
+            fs::path script = folder_ / name;
+            std::ofstream(script) << "#!/bin/sh\nkill -HUP \"$PPID\"\n";
+            std::error_code error;
+            fs::permissions(script, fs::perms::owner_read | fs::perms::owner_exec, error);
+        }
+    }
+    ~ExitCommands()
+    {
+        std::error_code error;
+        if (!folder_.empty()) fs::remove_all(folder_, error);
+    }
+    ExitCommands(const ExitCommands&) = delete;
+    ExitCommands& operator=(const ExitCommands&) = delete;
+
+    // The environment with the folder first on PATH.
+    std::vector<std::string> onPath(std::vector<std::string> environment) const
+    {
+        if (folder_.empty()) return environment;
+        auto path = std::find_if(environment.begin(), environment.end(), [](const std::string& e) { return e.starts_with("PATH="); });
+        if (path == environment.end())
+            environment.push_back("PATH=" + folder_.string() + ":/usr/local/bin:/usr/bin:/bin");
+        else
+            path->insert(5, folder_.string() + ":");
+        return environment;
+    }
+
+private:
+    fs::path folder_;
+};
+
 }  // namespace
 
 struct Interpreter::Resolved {
@@ -264,6 +345,9 @@ Interpreter::Resolved Interpreter::resolve(std::string_view word) const
         if (!found) found = findInPath(word, true);
         if (found && isSelf(*found)) return {Kind::Self, *found, name};
         if (found) return {Kind::Shell, *found, found->filename().string()};
+        // As DOS does, a program in the current directory is found by its bare name; after
+        // PATH, so that a file there never takes the place of a host command.
+        if (auto local = findProgram(here, word); local && executable(*local)) return {Kind::Shell, *local, shellQuoted(local->string())};
         return {Kind::Shell, {}, name};
     }
     // A host path, relative to the current directory, looked up again part by part.
@@ -345,6 +429,7 @@ Interpreter::Flow Interpreter::step(std::string_view line)
     line = trim(line);
     if (!line.empty() && line[0] == '@') line = trim(line.substr(1));
     if (line.empty()) return Flow::Next;
+    if (usesShellSyntax(line)) return runShellLine(line);
     auto [word, rest] = splitCommand(line);
     std::string command = upper(word);
 
@@ -353,11 +438,12 @@ Interpreter::Flow Interpreter::step(std::string_view line)
         return Flow::Next;
     }
     if (command == "CLS") return cls(), Flow::Next;
-    if (command == "ECHO") return echoCommand(rest), Flow::Next;
     if (command == "PAUSE") return pause(), Flow::Next;
     if (command == "CD" || command == "CHDIR") return changeDirectory(rest);
     if (command == "EXIT") return Flow::Exit;
     if (command == "REM") return Flow::Next;
+    if (command == "IF") return runIf(rest);
+    if (runBuiltin(command, rest, line)) return Flow::Next;
 
     Resolved found = resolve(word);
     switch (found.kind) {
@@ -379,11 +465,152 @@ Interpreter::Flow Interpreter::step(std::string_view line)
         break;
     }
     try {
-        runHost({"/bin/sh", "-c", found.word + std::string(rest)});
+        errorLevel_ = runHost({"/bin/sh", "-c", found.word + std::string(rest)});
     } catch (const LaunchError&) {
         say("Bad command or file name\r\n");
     }
     return Flow::Next;
+}
+
+// ECHO and DOS's file commands, with DOS's redirections of their output; false for any other.
+bool Interpreter::runBuiltin(const std::string& command, std::string_view rest, std::string_view line)
+{
+    if (command != "ECHO" && !DosCommands::names(command)) return false;
+    DosRedirection redirection = splitRedirection(line);
+    if (redirection.redirected()) {
+        redirectBuiltin(command, splitCommand(redirection.command).second, redirection);
+        return true;
+    }
+    auto toConsole = [this](std::string_view text) { say(text); };
+    if (command == "ECHO")
+        echoCommand(rest, toConsole);
+    else
+        runDosCommand(command, rest, toConsole);
+    return true;
+}
+
+void Interpreter::runDosCommand(const std::string& command, std::string_view rest, const std::function<void(std::string_view)>& out)
+{
+    DosCommands commands(pc_, out, environment());
+    errorLevel_ = commands.run(command, rest);
+}
+
+// The output goes to a file through the DOS file services (a device name reaches its device),
+// or through a file of the host to the command it is piped to.
+void Interpreter::redirectBuiltin(const std::string& command, std::string_view rest, const DosRedirection& redirection)
+{
+    std::string captured;
+    auto capture = [&captured](std::string_view text) { captured += text; };
+    if (command == "ECHO")
+        echoCommand(rest, capture);
+    else
+        runDosCommand(command, rest, capture);
+
+    if (redirection.pipeTo) {
+        HostTempFile piped;
+        if (piped.path().empty() || !piped.write(captured)) {
+            say("Intermediate file error during pipe\r\n");
+            return;
+        }
+        try {
+            errorLevel_ = runHost({"/bin/sh", "-c", *redirection.pipeTo + " < " + shellQuoted(piped.path().string())});
+        } catch (const LaunchError&) {
+            say("Bad command or file name\r\n");
+        }
+        return;
+    }
+    if (!redirection.output) return;
+    constexpr uint8_t ACCESS_READ_WRITE = 2;
+    constexpr uint8_t SEEK_FROM_END = 2;
+    Dos& dos = pc_.dos;
+    HandleResult file = redirection.append ? dos.openFile(*redirection.output, ACCESS_READ_WRITE) : HandleResult{DOS_ERROR_FILE_NOT_FOUND, -1};
+    if (file.ok())
+        dos.seek(file.handle, 0, SEEK_FROM_END);
+    else
+        file = dos.createFile(*redirection.output, 0);
+    if (!file.ok()) {
+        say("File creation error\r\n");
+        errorLevel_ = 1;
+        return;
+    }
+    auto bytes = std::span(reinterpret_cast<const uint8_t*>(captured.data()), captured.size());
+    TransferResult written = dos.write(file.handle, bytes);
+    bool whole = written.ok() && written.count == bytes.size();
+    if (!whole) dos.abandon(file.handle);
+    if (!whole || !dos.close(file.handle).ok()) {
+        say("Insufficient disk space\r\n");
+        errorLevel_ = 1;
+    }
+}
+
+// The line goes whole to /bin/sh, which leaves the directory it ends in in a file of the host.
+Interpreter::Flow Interpreter::runShellLine(std::string_view line)
+{
+    HostTempFile where;
+    std::string script = std::string(line);
+    if (!where.path().empty()) script = "trap \"pwd -P > " + shellQuoted(where.path().string()) + "\" EXIT\n" + script;
+    try {
+        errorLevel_ = runHost({"/bin/sh", "-c", script});
+    } catch (const LaunchError&) {
+        say("Bad command or file name\r\n");
+        return Flow::Next;
+    }
+    std::string ended = where.content();
+    while (!ended.empty() && (ended.back() == '\n' || ended.back() == '\r')) ended.pop_back();
+    if (!ended.empty()) adoptHostDirectory(ended);
+    return Flow::Next;
+}
+
+// A directory of the host becomes the current directory when it lies on drive C:.
+void Interpreter::adoptHostDirectory(const fs::path& directory)
+{
+    std::error_code error;
+    fs::path relative = fs::weakly_canonical(directory, error).lexically_relative(root_);
+    if (error || relative.empty() || *relative.begin() == "..") return;
+    std::string dos = "\\";
+    for (const fs::path& part : relative) {
+        if (part == ".") continue;
+        if (dos.size() > 1) dos += "\\";
+        dos += part.string();
+    }
+    pc_.dos.changeDirectory(dos);
+}
+
+// IF [NOT] ERRORLEVEL n, IF [NOT] EXIST name, IF [NOT] a==b, then the command.
+Interpreter::Flow Interpreter::runIf(std::string_view condition)
+{
+    std::string_view text = trimLeft(condition);
+    auto nextWord = [&text]() {
+        text = trimLeft(text);
+        size_t end = std::min(text.find_first_of(BLANKS), text.size());
+        std::string_view word = text.substr(0, end);
+        text = text.substr(end);
+        return word;
+    };
+    bool negated = false;
+    std::string_view first = nextWord();
+    if (sameName(first, "NOT")) negated = true, first = nextWord();
+    bool holds = false;
+    if (sameName(first, "ERRORLEVEL")) {
+        std::string level(nextWord());
+        holds = !level.empty() && level.find_first_not_of("0123456789") == std::string::npos &&
+                errorLevel_ >= std::stoi(level.substr(0, 9));
+    } else if (sameName(first, "EXIST")) {
+        holds = pc_.dos.getAttributes(nextWord()).ok();
+    } else if (size_t equals = first.find("=="); equals != std::string_view::npos) {
+        holds = first.substr(0, equals) == first.substr(equals + 2);
+    } else {
+        say("Syntax error\r\n");
+        return Flow::Next;
+    }
+    if (holds != negated) return step(text);
+    return Flow::Next;
+}
+
+std::vector<std::string>& Interpreter::environment()
+{
+    if (!environment_) environment_ = consoleEnvironment();
+    return *environment_;
 }
 
 Interpreter::Flow Interpreter::runBatch(const fs::path& file)
@@ -442,11 +669,11 @@ void Interpreter::pause()
     say(CRLF);
 }
 
-void Interpreter::echoCommand(std::string_view argument)
+void Interpreter::echoCommand(std::string_view argument, const std::function<void(std::string_view)>& out)
 {
     std::string_view text = trim(argument);
     if (text.empty() && (argument.empty() || argument[0] != '.')) {
-        say(echo_ ? "ECHO is on\r\n" : "ECHO is off\r\n");
+        out(echo_ ? "ECHO is on\r\n" : "ECHO is off\r\n");
         return;
     }
     if (sameName(text, "ON") || sameName(text, "OFF")) {
@@ -454,24 +681,32 @@ void Interpreter::echoCommand(std::string_view argument)
         return;
     }
     // One separator after ECHO is not part of the text.
-    say(std::string(argument.substr(1)) + std::string(CRLF));
+    out(std::string(argument.substr(1)) + std::string(CRLF));
 }
 
 int Interpreter::runHost(std::vector<std::string> arguments)
 {
-    ProgramLaunch launch{std::move(arguments), hostDirectory(), consoleEnvironment()};
+    ProgramLaunch launch{std::move(arguments), hostDirectory(), environment_ ? *environment_ : consoleEnvironment()};
     return pc_.console.run(pc_, launch);
 }
 
+// The user's shell, where EXIT in any case ends it; the directory it was last seen in is the
+// current directory after it.
 void Interpreter::interactiveShell()
 {
     const char* shell = std::getenv("SHELL");
     std::string program = shell && *shell ? shell : "/bin/sh";
+    ExitCommands exits;
+    auto run = [&](const std::string& name) {
+        ProgramLaunch launch{{name}, hostDirectory(), exits.onPath(environment_ ? *environment_ : consoleEnvironment())};
+        errorLevel_ = pc_.console.run(pc_, launch);
+    };
     try {
-        runHost({program});
+        run(program);
     } catch (const LaunchError&) {
-        runHost({"/bin/sh"});
+        run("/bin/sh");
     }
+    if (auto last = pc_.console.lastChildDirectory()) adoptHostDirectory(*last);
 }
 
 void Interpreter::runTypedAhead()

@@ -2,6 +2,7 @@
 #define VEXTA_PLATFORM_INTERPRETER_H
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,11 @@ class Pc;
 inline constexpr std::string_view BUILTIN_COMSPEC = "C:\\COMMAND.COM";
 
 // C:\COMMAND.COM, the command interpreter of the model PC. It runs in-process: CLS, ECHO,
-// PAUSE, CD, a drive change, EXIT and batch files itself; COMMAND as the user's interactive
-// shell in the console; vexta's own executable as a restart; everything else through
-// /bin/sh -c in the console, in the current directory.
+// PAUSE, CD, a drive change, EXIT, IF, batch files and DOS's file commands itself, with DOS's
+// redirections; COMMAND as the user's interactive shell in the console; vexta's own executable
+// as a restart; everything else through /bin/sh -c in the console, in the current directory. A
+// line in the host shell's own syntax goes to /bin/sh whole, and the directory it ends in is
+// the current directory after it.
 // The current directory is the one the DOS file services keep.
 class Interpreter {
 public:
@@ -47,6 +50,8 @@ public:
     // a drive other than C:.
     std::optional<std::filesystem::path> hostPath(std::string_view dosPath) const;
     bool echo() const { return echo_; }
+    // The exit status of the last command: 0 for success.
+    int errorLevel() const { return errorLevel_; }
 
 private:
     struct Resolved;
@@ -55,9 +60,16 @@ private:
     Flow runTail(std::string_view tail);
     Flow runBatch(const std::filesystem::path& file);
     Flow changeDirectory(std::string_view argument);
+    Flow runShellLine(std::string_view line);
+    Flow runIf(std::string_view condition);
+    bool runBuiltin(const std::string& command, std::string_view rest, std::string_view line);
+    void redirectBuiltin(const std::string& command, std::string_view rest, const struct DosRedirection& redirection);
+    void runDosCommand(const std::string& command, std::string_view rest, const std::function<void(std::string_view)>& out);
+    void adoptHostDirectory(const std::filesystem::path& directory);
+    std::vector<std::string>& environment();
     void cls();
     void pause();
-    void echoCommand(std::string_view argument);
+    void echoCommand(std::string_view argument, const std::function<void(std::string_view)>& out);
     int runHost(std::vector<std::string> arguments);
     void interactiveShell();
     std::string prompt() const;
@@ -66,6 +78,8 @@ private:
     Pc& pc_;
     std::filesystem::path root_;
     bool echo_ = true;
+    int errorLevel_ = 0;
+    std::optional<std::vector<std::string>> environment_;  // once SET has changed it
     std::optional<std::filesystem::path> chainTo_;  // the batch file a line handed over to
     int nesting_ = 0;                               // COMMAND /C inside COMMAND /C
     static constexpr int MAX_NESTING = 16;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bda.h"
+#include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host/host.h"
@@ -58,6 +59,10 @@ public:
     // A delay of units of 1190 timer counts; with endOnKey it ends early when a key arrives.
     void delay(uint16_t units, bool endOnKey = false);
     static Nanos delayLength(uint32_t units);
+
+    // F000:E05B, the BIOS start-up entry. On the host the machine boots into vexta again: it is
+    // re-executed with its original arguments.
+    [[noreturn]] void biosStartup() { throw Restart{}; }
 
     // Printer service 02h of interrupt 17h: the status byte (AH) of printer 0 to 2.
     uint8_t printerStatus(uint16_t printer);

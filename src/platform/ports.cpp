@@ -134,6 +134,7 @@ void PortBus::writeSystemControl(uint8_t value)
 // of 0040:0097. The byte after F3h is the typematic rate, which the host applies.
 void PortBus::sendToKeyboard(uint8_t value)
 {
+    if (!keyboardConnected_) return;
     if (pendingCommand_ == KEYBOARD_SET_TYPEMATIC) {
         typematic_ = value;
         host_.typematic(value);

@@ -66,6 +66,8 @@ public:
     void setLastScanCode(uint8_t scan) { lastScan_ = scan; }
     uint8_t keyboardRate() const { return typematic_; }
     bool keyboardEnabled() const { return keyboardEnabled_; }
+    // A keyboard that is unplugged, or broken, takes no byte and never acknowledges.
+    void setKeyboardConnected(bool connected) { keyboardConnected_ = connected; }
 
 private:
     uint16_t timerCount();
@@ -91,6 +93,7 @@ private:
     uint8_t pendingCommand_ = 0;  // a keyboard command waiting for its argument byte
     uint8_t typematic_ = 0x2C;
     bool keyboardEnabled_ = true;
+    bool keyboardConnected_ = true;
     uint8_t cgaStatus_ = 0;
     uint64_t cgaStatusReads_ = 0;
 };

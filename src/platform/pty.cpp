@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -102,6 +103,7 @@ PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t colu
         throw LaunchError{error};
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    exitFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
 }
 
 // The whole process group goes, a member that ignores the hang-up too, and so does whatever the
@@ -112,6 +114,7 @@ PtyProcess::~PtyProcess()
     ::kill(-pid_, SIGKILL);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+    if (exitFd_ >= 0) ::close(exitFd_);
     ::close(master_);
 }
 
@@ -158,6 +161,15 @@ std::optional<int> PtyProcess::exited()
     if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_)
         status_ = statusCode(info);
     return status_;
+}
+
+std::optional<std::filesystem::path> PtyProcess::workingDirectory() const
+{
+    if (status_) return std::nullopt;
+    std::error_code error;
+    std::filesystem::path where = std::filesystem::read_symlink("/proc/" + std::to_string(pid_) + "/cwd", error);
+    if (error) return std::nullopt;
+    return where;
 }
 
 }  // namespace vexta

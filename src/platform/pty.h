@@ -37,6 +37,8 @@ public:
     PtyProcess& operator=(const PtyProcess&) = delete;
 
     int master() const { return master_; }
+    // Readable once the program has ended: a wait need not time out to notice it.
+    int exitFd() const { return exitFd_; }
 
     // Output of the program: bytes read, 0 when nothing is waiting, nothing once the terminal
     // has closed (every holder of its other end has gone).
@@ -45,6 +47,8 @@ public:
     void write(std::string_view bytes);
     bool inputPending() const { return !pendingInput_.empty(); }
 
+    // Where the program is in the host's file system while it runs.
+    std::optional<std::filesystem::path> workingDirectory() const;
     // The exit status once the program has ended (a signal gives 128 + its number). The ended
     // program is reaped only by the destructor.
     std::optional<int> exited();
@@ -54,6 +58,7 @@ private:
 
     int master_ = -1;
     pid_t pid_ = -1;
+    int exitFd_ = -1;
     std::optional<int> status_;
     std::string pendingInput_;
 };

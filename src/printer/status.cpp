@@ -1,6 +1,7 @@
 #include "printer/status.h"
 
 #include "platform/pc.h"
+#include "printer/cells.h"
 #include "shell.h"
 
 namespace vexta {
@@ -8,16 +9,6 @@ namespace vexta {
 namespace {
 constexpr uint8_t NOT_READY_BITS = PRINTER_TIME_OUT | PRINTER_IO_ERROR | PRINTER_OUT_OF_PAPER;
 constexpr uint16_t FIRST_PRINTER = 0;
-
-uint16_t characterAt(Shell& shell, int row, int column)
-{
-    CellCursor& cursor = shell.video.CellCursor;
-    VideoOffset saved = cursor.offset;
-    cursor.offset = cellOffset(row, column);
-    uint16_t character = readCellByte(shell);
-    cursor.offset = saved;
-    return character;
-}
 
 bool printerCanPrint(Pc& pc)
 {

@@ -21,17 +21,6 @@ constexpr int FRAME_RIGHT = 78;
 constexpr int FRAME_TOP = 1;
 constexpr int FRAME_BOTTOM = 22;
 
-// How a piece of a legend is put on the screen: characters alone (the cell keeps its colour),
-// a key name (characters, each cell then highlighted), or words in CurrentAttr.
-enum class Piece { Characters, KeyName, Words };
-
-struct LegendPiece {
-    int row;
-    int column;
-    Piece kind;
-    std::string_view text;
-};
-
 constexpr LegendPiece CANCEL_LEGEND[] = {
     {22, 5, Piece::Characters, " "},
     {22, 6, Piece::KeyName, "Esc"},
@@ -102,26 +91,6 @@ void putKeyName(Shell& shell, int row, int column, std::string_view name)
     }
 }
 
-void showLegend(Shell& shell, std::span<const LegendPiece> legend)
-{
-    CursorKeeper keep(shell);
-    for (const LegendPiece& piece : legend) {
-        switch (piece.kind) {
-        case Piece::Characters:
-            for (size_t i = 0; i < piece.text.size(); ++i)
-                putByte(shell, cellOffset(piece.row, piece.column + static_cast<int>(i)),
-                        static_cast<uint8_t>(piece.text[i]));
-            break;
-        case Piece::KeyName:
-            putKeyName(shell, piece.row, piece.column, piece.text);
-            break;
-        case Piece::Words:
-            writeTextAt(shell, piece.row, piece.column, piece.text);
-            break;
-        }
-    }
-}
-
 void paintRun(Shell& shell, int count, bool attribute, uint8_t value)
 {
     CursorKeeper keep(shell);
@@ -155,6 +124,26 @@ void drawLetters(Shell& shell, char first, int column)
 }
 
 }  // namespace
+
+void showLegend(Shell& shell, std::span<const LegendPiece> legend)
+{
+    CursorKeeper keep(shell);
+    for (const LegendPiece& piece : legend) {
+        switch (piece.kind) {
+        case Piece::Characters:
+            for (size_t i = 0; i < piece.text.size(); ++i)
+                putByte(shell, cellOffset(piece.row, piece.column + static_cast<int>(i)),
+                        static_cast<uint8_t>(piece.text[i]));
+            break;
+        case Piece::KeyName:
+            putKeyName(shell, piece.row, piece.column, piece.text);
+            break;
+        case Piece::Words:
+            writeTextAt(shell, piece.row, piece.column, piece.text);
+            break;
+        }
+    }
+}
 
 void drawTopFrameLine(Shell& shell)
 {
@@ -227,6 +216,7 @@ void setClockAttr(Shell& shell) { putAttrAtCursor(shell, CLOCK_ATTR); }
 void clearCells(Shell& shell, int count) { paintRun(shell, count, false, 0); }
 void paintFieldBar(Shell& shell, int count) { paintRun(shell, count, true, FIELD_BAR_ATTR); }
 void unpaintFieldBar(Shell& shell, int count) { paintRun(shell, count, true, FIELD_ATTR); }
+void paintAttrs(Shell& shell, int count, TextAttr attr) { paintRun(shell, count, true, attr); }
 
 void drawLetterColumn(Shell& shell) { drawLetters(shell, 'A', 6); }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "screen/video.h"
 
@@ -23,6 +24,20 @@ inline constexpr TextAttr FIELD_ATTR = 0x07;
 inline constexpr uint8_t CHECK_MARK = 0xFB;
 inline constexpr uint8_t BLINK_BLOCK = 0xDC;
 inline constexpr uint8_t TEXT_CURSOR = 0x16;
+
+// How a piece of a legend is put on the screen: characters alone (the cell keeps its colour),
+// a key name (characters, each cell then highlighted), or words in CurrentAttr.
+enum class Piece { Characters, KeyName, Words };
+
+struct LegendPiece {
+    int row;
+    int column;
+    Piece kind;
+    std::string_view text;
+};
+
+// Puts the pieces on the screen in their order; CellCursor is left as it was.
+void showLegend(Shell& shell, std::span<const LegendPiece> legend);
 
 // The main frame and the program's tag.
 void drawTopFrameLine(Shell& shell);
@@ -58,6 +73,7 @@ void setClockAttr(Shell& shell);
 void clearCells(Shell& shell, int count);
 void paintFieldBar(Shell& shell, int count);
 void unpaintFieldBar(Shell& shell, int count);
+void paintAttrs(Shell& shell, int count, TextAttr attr);
 
 // Main-screen pieces.
 void drawLetterColumn(Shell& shell);

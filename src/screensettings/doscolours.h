@@ -37,7 +37,16 @@ inline constexpr std::array<std::string_view, 8> COLOUR_SWITCH_ORDER{
     "/BLACK", "/RED", "/GREEN", "/YELLOW", "/BLUE", "/MAGENTA", "/CYAN", "/WHITE",
 };
 
+enum class ColourMode : uint8_t { Background, Foreground };
+
 struct DosColourState {
+    // The colour dialog: the attribute being composed, which half the colour keys change, and
+    // the sequences of the colours last shown in each half.
+    uint8_t colourChoice = 0;
+    ColourMode colourMode = ColourMode::Background;
+    std::string_view foregroundSequence = ANSI_COLOURS[0].foreground;
+    std::string_view backgroundSequence = ANSI_COLOURS[0].background;
+    // The command-line switches.
     uint8_t foregroundSwitchDone = 0;
     uint8_t backgroundSwitchDone = 0;
     uint8_t wordUsedForForeground = 0;

@@ -48,10 +48,11 @@ bool writeAt(Dos& dos, int handle, int32_t at, std::span<const uint8_t> bytes)
 
 }  // namespace
 
+// The executable is opened where the host found it: on drive C: or outside it.
 void openSelfImage(Shell& shell)
 {
-    std::string path(shell.process.SelfPath.data());
-    HandleResult opened = shell.pc.dos.openFile(path, ACCESS_READ_WRITE);
+    if (!shell.pc.self) selfImageLost(shell);
+    HandleResult opened = shell.pc.dos.openHostFile(shell.pc.self->file, ACCESS_READ_WRITE);
     if (!opened.ok()) selfImageLost(shell);
     shell.settings.SelfHandle = opened.handle;
 }

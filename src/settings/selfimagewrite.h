@@ -11,7 +11,8 @@ struct Shell;
 // The message names the shipped file whatever the executable is called.
 inline constexpr std::string_view CANNOT_FIND_SELF = "Cannot Find VEXTA.EXE";
 
-// Opens SelfPath for reading and writing into SelfHandle; ends the program when it cannot.
+// Opens the executable the block was found in for reading and writing into SelfHandle; ends the
+// program when it cannot.
 void openSelfImage(Shell& shell);
 
 // Writes count bytes of the block in memory, from offsetInBlock, over their place in the

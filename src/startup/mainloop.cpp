@@ -80,10 +80,7 @@ void dosPrompt(Shell& shell)
 void quit(Shell& shell)
 {
     shell.startup.QuitRequest = 0;
-    if (protectedBy(shell, shell.settings.block.PasswordRecord.protectQuit)) {
-        askPassword(shell);
-        if (shell.maintenance.PasswordAccepted != 1) return;
-    }
+    if (protectedBy(shell, shell.settings.block.PasswordRecord.protectQuit) && !passwordGivenOnMainScreen(shell)) return;
     saveSettingsOnExit(shell);
     prepareExec(shell);
     runCls(shell);
@@ -96,10 +93,8 @@ void askForDosPrompt(Shell& shell)
 {
     MainLoopState& loop = shell.mainLoop;
     loop.DosPromptRequest = 0;
-    if (protectedBy(shell, shell.settings.block.PasswordRecord.protectDosPrompt)) {
-        askPassword(shell);
-        if (shell.maintenance.PasswordAccepted != 1) return;
-    }
+    if (protectedBy(shell, shell.settings.block.PasswordRecord.protectDosPrompt) && !passwordGivenOnMainScreen(shell))
+        return;
     shell.maintenance.PasswordAccepted = 0;
     loop.DosPromptRequest = 1;
 }
@@ -128,7 +123,7 @@ void dispatch(Shell& shell)
         if (loop.RedrawRequest == 1) rebuild(shell);
         return;
     }
-    if (scanCode == Z_KEY && loop.SwitchSysAvailable == 1) runSwitchSys(shell);
+    if (scanCode == Z_KEY && loop.SwitchSysAvailable == 1) openSwitchSys(shell);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "startup/mainscreen.h"
 
-#include <cctype>
-
 #include "platform/pc.h"
 #include "screen/furniture.h"
 #include "screen/lists.h"
 #include "screen/text.h"
 #include "shell.h"
+#include "sysconfig/configfiles.h"
 #include "tools/julian.h"
 
 namespace vexta {
@@ -31,10 +30,6 @@ constexpr std::string_view SWITCH_SYS_KEY = "Z";
 constexpr std::string_view SWITCH_SYS_TEXT = "- Switch Sys";
 constexpr int CHECK_MARK_COLUMN = 4;
 constexpr int FIRST_LIST_ROW = 5;
-
-// Until start-up hands over the boot drive, the drive the program runs on.
-constexpr std::string_view CONFIG_SYS_PATH = "C:\\CONFIG.SYS";
-constexpr std::string_view CONFIG_PATTERN = "C:\\CONFIG.*";
 
 uint8_t characterAt(Shell& shell, int row, int column)
 {
@@ -80,27 +75,6 @@ void showProtectionMarks(Shell& shell)
         shell.video.CellCursor.offset = cellOffset(FIRST_LIST_ROW + i, CHECK_MARK_COLUMN);
         showCheckMark(shell);
     }
-}
-
-bool extensionIsSys(std::string_view name)
-{
-    size_t dot = name.find('.');
-    std::string_view extension = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-    if (extension.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i)
-        if (std::toupper(static_cast<unsigned char>(extension[i])) != "SYS"[i]) return false;
-    return true;
-}
-
-bool alternativeConfigExists(Shell& shell)
-{
-    Dos& dos = shell.pc.dos;
-    dos.setDta(shell.screen.FindRecord);
-    if (!dos.findFirst(CONFIG_SYS_PATH, 0).ok()) return false;
-    if (!dos.findFirst(CONFIG_PATTERN, 0).ok()) return false;
-    // Host names keep their case, so "config.sys" is CONFIG.SYS too.
-    if (extensionIsSys(foundName(shell.screen.FindRecord)) && !dos.findNext().ok()) return false;
-    return true;
 }
 
 }  // namespace
@@ -219,7 +193,8 @@ void buildCurrentDirText(Shell& shell)
     s.CurrentDirText[2] = '\\';
     DirectoryResult directory = dos.currentDirectory(0);
     if (directory.ok()) {
-        auto path = std::span(reinterpret_cast<const uint8_t*>(directory.path.data()), directory.path.size());
+        std::string shown = cp437FromUtf8(directory.path);
+        auto path = std::span(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
         std::span<uint8_t> work = shell.process.commandBytes();
         copyBytes(path, work.first(work.size() - 1), path.size());
         appendText(work, s.CurrentDirText);

@@ -50,6 +50,7 @@ void fatalExit(Shell& shell, std::string_view text)
     std::string framed = "\r\n" + std::string(text) + "\r\n";
     shell.pc.dos.write(STDERR, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(framed.data()), framed.size()));
     restoreBreakState(shell);
+    shell.process.endedFatally = true;
     exitProgram(shell);
 }
 

@@ -52,6 +52,8 @@ struct ProcessState {
     std::array<char, COMMAND_BUFFER_SIZE> CommandBuffer{};
     vexta::CommandTail CommandTail;
     vexta::ExecParamBlock ExecParamBlock;
+    // Set by a fatal exit: DOS still gets return code 0, the host's caller learns of the failure.
+    bool endedFatally = false;
 
     // CommandBuffer as bytes, for the text routines of those who borrow it as a work buffer and
     // leave it zero-filled.

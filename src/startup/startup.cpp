@@ -1,5 +1,8 @@
 #include "startup/startup.h"
 
+#include <cctype>
+#include <span>
+
 #include "platform/pc.h"
 #include "screen/video.h"
 #include "shell.h"
@@ -38,7 +41,10 @@ void setConfigDrive(Shell& shell)
 {
     StartupState& s = shell.startup;
     auto drive = static_cast<char>(shell.pc.dos.memory.byte(shell.pc.dos.environmentSegment(), COMSPEC_DRIVE_OFFSET));
-    for (auto* path : {&s.ConfigPattern, &s.ConfigSysPath, &s.ChosenConfigPath, &s.SwapConfigPath}) (*path)[0] = drive;
+    if (!std::isalpha(static_cast<unsigned char>(drive))) drive = DEFAULT_BOOT_DRIVE;
+    for (std::span<char> path : {std::span<char>(s.ConfigPattern), std::span<char>(s.ConfigSysPath),
+                                 std::span<char>(s.ChosenConfigPath), std::span<char>(s.SwapConfigPath)})
+        path[0] = drive;
 }
 
 void runStartup(Shell& shell)

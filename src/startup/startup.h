@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dos/find.h"
 #include "platform/video.h"
 
 namespace vexta {
@@ -13,8 +14,12 @@ struct Shell;
 
 inline constexpr size_t ARG_BUFFER_SIZE = 127;
 inline constexpr size_t CONFIG_PATH_SIZE = 16;
+// The chosen file keeps its host name whole, whatever the length of its extension.
+inline constexpr size_t CHOSEN_PATH_SIZE = 3 + HOST_NAME_LENGTH + 1;
 // The byte of the environment that holds the interpreter's drive when COMSPEC comes first.
 inline constexpr uint16_t COMSPEC_DRIVE_OFFSET = 8;
+// The boot drive when that byte is no drive letter: a host COMSPEC such as /usr/bin/sh.
+inline constexpr char DEFAULT_BOOT_DRIVE = 'C';
 
 // The CONFIG path templates of the configuration switch; the blank is the boot drive's letter.
 inline constexpr std::string_view CONFIG_PATTERN = " :\\CONFIG.*";
@@ -33,7 +38,7 @@ struct StartupState {
     uint8_t NumLockDone = 0;
     std::array<char, CONFIG_PATH_SIZE> ConfigPattern{};
     std::array<char, CONFIG_PATH_SIZE> ConfigSysPath{};
-    std::array<char, CONFIG_PATH_SIZE> ChosenConfigPath{};
+    std::array<char, CHOSEN_PATH_SIZE> ChosenConfigPath{};
     std::array<char, CONFIG_PATH_SIZE> SwapConfigPath{};
 
     StartupState();

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "startup/signon.h"
 #include "support/tmux.h"
 
 namespace vexta::test {
@@ -14,6 +15,10 @@ constexpr uint8_t FRAME_ATTR = 0x16;
 constexpr uint8_t HIGHLIGHT_ATTR = 0x1F;
 constexpr uint8_t BAR_ATTR = 0x70;
 constexpr uint8_t OPEN_ATTR = 0x07;
+
+constexpr Area SIGN_ON_TITLE{7, 24, 1, 32, 0x4F};
+constexpr Area SIGN_ON_BODY{8, 24, 2, 32, 0x3F};
+constexpr std::array<Area, 3> SIGN_ON_SHADOW{{{10, 25, 1, 32, 0x08}, {8, 56, 2, 1, 0x08}, {8, 57, 3, 1, 0x08}}};
 
 constexpr std::array<std::string_view, 7> DAYS = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                   "Thursday", "Friday", "Saturday"};
@@ -128,6 +133,18 @@ std::optional<uint8_t> markCharacter(char32_t glyph)
 }
 
 }  // namespace
+
+Image signOnScreen(bool colour)
+{
+    Image image = filledImage({0xB0, 0x70});
+    paint(image, SIGN_ON_TITLE);
+    write(image, 7, 33, " vEXTA v2.07 ");
+    paint(image, SIGN_ON_BODY);
+    if (colour)
+        for (const Area& shadow : SIGN_ON_SHADOW) paint(image, shadow);
+    write(image, 9, 25, signOnLine().substr(13, 30));
+    return image;
+}
 
 Image mainScreen(const std::tm& now, std::string_view directory)
 {

@@ -13,9 +13,15 @@
 
 namespace vexta::test {
 
+// Sign-on (4 s) and start-up, with room for a loaded machine; and a step of a run.
+inline constexpr std::chrono::seconds STARTUP_SPAN{30};
+inline constexpr std::chrono::seconds STEP_SPAN{15};
+
 // The pull-downs in the order of their titles on the bar.
 enum class PullDown { Dos, Maintenance, Screen, Keyboard, Print, Tools, Exit };
 
+// The sign-on screen, with its shadow on a colour terminal.
+Image signOnScreen(bool colour);
 // The main screen of the shipped settings, its directory line showing `directory`, with the
 // date and clock of `now` and the activity mark erased.
 Image mainScreen(const std::tm& now, std::string_view directory = "C:\\WORK");

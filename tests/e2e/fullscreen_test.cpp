@@ -79,7 +79,7 @@ TEST_P(FullScreenInTmux, ShowsWhatItShowsInAPaneOfItsOwn)
     EXPECT_TRUE(same);
 
     vexta.tmux(std::string("send-keys ") + c.quitKeys);
-    EXPECT_TRUE(vexta.eventually([&] { return vexta.rowText(24, 21, 35) == U" Press any Key to Return to vEXTA.."; }, STEP_SPAN))
+    EXPECT_TRUE(vexta.eventually([&] { return vexta.rowText(24, 21, 34) == U" Press any Key to Return to vEXTA."; }, STEP_SPAN))
         << "no return prompt";
 }
 

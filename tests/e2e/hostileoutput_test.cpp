@@ -33,6 +33,13 @@ constexpr HostileCommand HOSTILE_COMMANDS[] = {
     {'c', "printf '\\033[b'"},                          // REP before any character
 };
 
+std::string screenText(const Tmux& tmux)
+{
+    std::string text;
+    for (const std::string& line : tmux.lines()) text += line + "\n";
+    return text;
+}
+
 TEST(HostileOutputInTmux, EachCommandReturnsToThePromptAndTheMainScreen)
 {
     if (!test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
@@ -41,11 +48,11 @@ TEST(HostileOutputInTmux, EachCommandReturnsToThePromptAndTheMainScreen)
     Tmux tmux({copy.program().string()}, copy.environment(), copy.work());
     ASSERT_TRUE(test::settlesOn(tmux, test::MAIN_SCREEN, STARTUP_SPAN)) << " (not the main screen)";
 
-    const std::u32string prompt = U" Press any Key to Return to vEXTA..";
+    const std::u32string prompt = U" Press any Key to Return to vEXTA.";  // the block stands over the last dot
     for (const HostileCommand& c : HOSTILE_COMMANDS) {
         tmux.tmux(std::string("send-keys ") + c.key);
-        EXPECT_TRUE(tmux.eventually([&] { return tmux.rowText(24, 21, 35) == prompt; }, STEP_SPAN))
-            << c.command << ": no return prompt";
+        EXPECT_TRUE(tmux.eventually([&] { return tmux.rowText(24, 21, 34) == prompt; }, STEP_SPAN))
+            << c.command << ": no return prompt; the pane shows:\n" << screenText(tmux);
         ASSERT_FALSE(tmux.ended()) << c.command << ": vexta ended";
         tmux.tmux("send-keys Space");
         EXPECT_TRUE(test::settlesOn(tmux, test::MAIN_SCREEN, STEP_SPAN)) << c.command << ": no main screen";

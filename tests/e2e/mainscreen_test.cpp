@@ -17,14 +17,11 @@
 namespace vexta {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Image;
 using test::ProgramCopy;
+using test::STARTUP_SPAN;
+using test::STEP_SPAN;
 using test::Tmux;
-
-// Sign-on (4 s) and start-up, with room for a loaded machine.
-constexpr auto STARTUP_SPAN = 30s;
-constexpr auto STEP_SPAN = 15s;
 
 constexpr uint8_t WORK_ATTR = 0x17;
 
@@ -104,17 +101,17 @@ TEST_P(CommandInTmux, RunsInTheConsoleThenAKeyReturnsToTheMainScreen)
     ASSERT_TRUE(showsMainScreen(*tmux, STARTUP_SPAN));
     tmux->tmux("send-keys a");
 
-    const std::u32string prompt = ascii(" Press any Key to Return to vEXTA..");
-    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(24, 21, 35) == prompt; }, STEP_SPAN))
+    const std::u32string prompt = ascii(" Press any Key to Return to vEXTA.");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(24, 21, 34) == prompt; }, STEP_SPAN))
         << "no return prompt";
     auto screen = tmux->capture();
     std::u32string output = ascii(c.output);
     EXPECT_EQ(tmux->rowText(0, 0, 80), output + std::u32string(80 - output.size(), U' '));
     for (int row = 1; row < 24; ++row) EXPECT_EQ(tmux->rowText(row, 0, 80), std::u32string(80, U' ')) << row;
-    // The prompt in the work attribute and the blinking block right after its last dot.
-    const std::string wanted = " Press any Key to Return to vEXTA..\xDC";
+    // The prompt in the work attribute and the blinking block over its last dot.
+    const std::string wanted = " Press any Key to Return to vEXTA.\xDC";
     for (int i = 0; i < static_cast<int>(wanted.size()); ++i) {
-        uint8_t attr = i < 35 ? WORK_ATTR : WORK_ATTR | 0x80;
+        uint8_t attr = i == 34 ? WORK_ATTR | 0x80 : WORK_ATTR;
         EXPECT_EQ(test::mismatch(screen->cell(24, 21 + i), {static_cast<uint8_t>(wanted[static_cast<size_t>(i)]), attr}), "")
             << 21 + i;
     }
@@ -157,9 +154,61 @@ TEST_F(MainScreenInTmux, F3OpensTheUsersShellUnderTheBannerAndExitReturns)
     EXPECT_TRUE(showsMainScreen(*tmux, STEP_SPAN));
 }
 
+// EXIT in capitals ends the shell, and the main screen comes back showing where the user went.
+TEST_F(MainScreenInTmux, ExitFromTheDosPromptKeepsTheDirectoryTheUserWentTo)
+{
+    std::filesystem::create_directories(copy.work() / "sub");
+    auto tmux = start();
+    ASSERT_TRUE(showsMainScreen(*tmux, STARTUP_SPAN));
+    tmux->tmux("send-keys F3");
+    const std::u32string prompt = ascii(test::SHELL_PROMPT);
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(2, 0, static_cast<int>(prompt.size())) == prompt; }, STEP_SPAN));
+    tmux->tmux("send-keys -l 'cd sub'");
+    tmux->tmux("send-keys Enter");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(3, 0, static_cast<int>(prompt.size())) == prompt; }, STEP_SPAN));
+    tmux->tmux("send-keys -l EXIT");
+    tmux->tmux("send-keys Enter");
+    const std::u32string shown = ascii("C:\\WORK\\sub");
+    EXPECT_TRUE(tmux->eventually([&] { return tmux->rowText(20, 20, static_cast<int>(shown.size())) == shown; }, STEP_SPAN))
+        << "the Directory line shows " << std::string(tmux->rowText(20, 20, 20).begin(), tmux->rowText(20, 20, 20).end());
+}
+
+// vi gets Esc and the keys typed straight after it as separate keys: Esc :wq saves.
+TEST_F(MainScreenInTmux, ViInASlotSavesWithEscColonWqTypedAtOnce)
+{
+    copy.setCommand(0, "vi notes.txt");
+    auto tmux = start();
+    ASSERT_TRUE(showsMainScreen(*tmux, STARTUP_SPAN));
+    tmux->tmux("send-keys a");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(1, 0, 1) == U"~"; }, STEP_SPAN)) << "vi did not start";
+    tmux->tmux("send-keys ihello Escape :wq Enter");
+    const std::u32string back = ascii(" Press any Key to Return to vEXTA.");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(24, 21, 34) == back; }, STEP_SPAN)) << "vi did not end";
+    std::ifstream in(copy.work() / "notes.txt");
+    std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, "hello\n");
+}
+
 // Alt+X with nothing changed: no question, the terminal as it was, the program file untouched.
 // tmux forgets the cursor of a pane that has died, so the cursor is read from the program's own
 // output, recorded from its first byte: the program waits for a line until the recording runs.
+// Typed while the pane is too small for the screen, keys wait; Ctrl-C, which carries the scan
+// code of C, drops them and itself: no command runs.
+TEST_F(MainScreenInTmux, KeysTypedIntoATooSmallPaneWaitUnseen)
+{
+    copy.setCommand(2, "touch ran.txt");
+    auto tmux = start();
+    ASSERT_TRUE(showsMainScreen(*tmux, STARTUP_SPAN));
+    tmux->tmux("resize-window -x 70 -y 20");
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(1, 0, 45) == ascii("Make the window larger: keys wait until then."); },
+                                 STEP_SPAN))
+        << "no notice";
+    tmux->tmux("send-keys C-c");
+    tmux->tmux("resize-window -x 80 -y 25");
+    EXPECT_TRUE(showsMainScreen(*tmux, STEP_SPAN));
+    EXPECT_FALSE(std::filesystem::exists(copy.work() / "ran.txt")) << "command C ran";
+}
+
 TEST_F(MainScreenInTmux, AltXQuitsAndLeavesTheTerminalAsItWas)
 {
     std::vector<uint8_t> program = copy.content();

@@ -14,12 +14,10 @@
 namespace vexta {
 namespace {
 
-using namespace std::chrono_literals;
 using test::PullDown;
+using test::STARTUP_SPAN;
+using test::STEP_SPAN;
 using test::Tmux;
-
-constexpr auto STARTUP_SPAN = 30s;
-constexpr auto STEP_SPAN = 15s;
 
 const char* nameOf(PullDown menu)
 {

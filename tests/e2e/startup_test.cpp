@@ -1,7 +1,6 @@
 // The real binary in tmux at 80 x 25: the ways a run starts and ends, as the user sees them.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <ostream>
@@ -9,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/expectedscreens.h"
 #include "e2e/screenimage.h"
 #include "startup/signon.h"
 #include "support/tmux.h"
@@ -16,7 +16,6 @@
 namespace vexta {
 namespace {
 
-using test::Area;
 using test::Image;
 using test::Tmux;
 using Clock = std::chrono::steady_clock;
@@ -34,22 +33,6 @@ std::vector<std::string> linesOf(const std::string& text)
         start = end + 2;
     }
     return out;
-}
-
-constexpr Area TITLE_BAR{7, 24, 1, 32, 0x4F};
-constexpr Area BODY{8, 24, 2, 32, 0x3F};
-constexpr std::array<Area, 3> SHADOW{{{10, 25, 1, 32, 0x08}, {8, 56, 2, 1, 0x08}, {8, 57, 3, 1, 0x08}}};
-
-Image signOnScreen(bool colour)
-{
-    Image image = test::filledImage({0xB0, 0x70});
-    paint(image, TITLE_BAR);
-    write(image, 7, 33, " vEXTA v2.07 ");
-    paint(image, BODY);
-    if (colour)
-        for (const Area& shadow : SHADOW) paint(image, shadow);
-    write(image, 9, 25, signOnLine().substr(13, 30));
-    return image;
 }
 
 class EndToEnd : public testing::Test {
@@ -95,7 +78,7 @@ class SignOn : public EndToEnd, public testing::WithParamInterface<SignOnCase> {
 TEST_P(SignOn, IsShownCellForCellForFourSeconds)
 {
     const SignOnCase& c = GetParam();
-    Image image = signOnScreen(c.colour);
+    Image image = test::signOnScreen(c.colour);
     auto launched = Clock::now();
     Tmux tmux({VEXTA_BINARY}, c.environment);
     std::string difference;

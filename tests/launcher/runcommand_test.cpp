@@ -109,10 +109,10 @@ TEST(RunCommand, OutputOnTheDosScreenThenTheReturnPrompt)
     EXPECT_EQ(runKey(machine, 'A'), RunEnd::ScriptUsedUp);  // waiting at the return prompt
     const Pc& pc = machine.pc();
     EXPECT_EQ(textAt(pc, 0, 0, 12), "hello from A");
-    // The whole prompt, and the blinking block after it.
-    EXPECT_EQ(textAt(pc, 24, 21, 36), " Press any Key to Return to vEXTA..\xDC");
-    EXPECT_TRUE(test::attrsAre(pc, 24, 21, 35, 0x17));
-    EXPECT_EQ(attrAt(pc, 24, 56), 0x97);
+    // The prompt, with the blinking block over its last dot.
+    EXPECT_EQ(textAt(pc, 24, 21, 35), " Press any Key to Return to vEXTA.\xDC");
+    EXPECT_TRUE(test::attrsAre(pc, 24, 21, 34, 0x17));
+    EXPECT_EQ(attrAt(pc, 24, 55), 0x97);
     EXPECT_EQ(pc.video.cursor().row, 25);  // hidden
 }
 

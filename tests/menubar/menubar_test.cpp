@@ -439,8 +439,8 @@ class ItemLock : public ::testing::TestWithParam<LockCase> {};
 
 // With the password on, every Maintenance item asks first and Esc refuses it: the pull-down
 // stays, the dialog does not run (its box is never saved in slot 2) and the question leaves
-// rows 23 and 24 blank. The other items never ask: Enter runs the dialog and the Esc after it
-// closes the bar.
+// rows 23 and 24 blank. The other items never ask: Enter runs the dialog, and Esc closes the
+// bar after it.
 TEST_P(ItemLock, MaintenanceItemsAskThePassword)
 {
     const LockCase& c = GetParam();
@@ -449,6 +449,8 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     machine.settings().PasswordRecord.passwordOn = c.passwordOn;
     for (int i = 1; i < c.item; ++i) machine.press(DOWN);
     machine.press(namedKey(scan::ENTER)).press(namedKey(scan::ESC));
+    // A dialog that runs takes an Esc of its own before the bar's.
+    if (!c.asks) machine.press(namedKey(scan::ESC));
     RunEnd end = openBar(machine, c.menu);
     Shell& shell = machine.shell();
     const AreaSlot& dialogBox = shell.video.slot(2);
@@ -461,7 +463,8 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     } else {
         EXPECT_EQ(end, RunEnd::Returned);
         EXPECT_EQ(shell.mainLoop.leaveMenuBar, 1);
-        bool keepsBox = c.menu == M || c.menu == S || c.menu == K;
+        // Print Options keeps the Print pull-down in slot 2 itself.
+        bool keepsBox = c.menu == M || c.menu == S || c.menu == K || c.menu == P;
         EXPECT_EQ(dialogBox.left, keepsBox ? menu.boxLeft : 0);
         EXPECT_EQ(dialogBox.width, keepsBox ? menu.boxRight - menu.boxLeft + 1 : 0);
     }

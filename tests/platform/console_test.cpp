@@ -237,12 +237,21 @@ TEST(Console, LinesToCursorAreLeftAsText)
 {
     TestMachine machine;
     Console& console = machine.pc().console;
-    console.show(bytesOf("\x1b[2Jfirst   \r\n\xc4 second\r\n"));
+    console.show(bytesOf("first   \r\n\xc4 second\r\n"));
     EXPECT_EQ(console.linesToCursor(), "first\n\xe2\x94\x80 second\n");
     console.show(bytesOf("\x1b[2J"));
     EXPECT_EQ(console.linesToCursor(), "");
     machine.pc().video.setCursorPosition(0, {25, 1});
     EXPECT_EQ(console.linesToCursor(), "");
+}
+
+// The colour switches and a CLS reach the user's terminal with the lines left behind.
+TEST(Console, LinesToCursorKeepTheirColoursAndTheClear)
+{
+    TestMachine machine;
+    Console& console = machine.pc().console;
+    console.show(bytesOf("\x1b[37;44m\x1b[2J\x1b[1mbright\x1b[0m plain\r\n"));
+    EXPECT_EQ(console.linesToCursor(), "\x1b[H\x1b[2J\x1b[0;1;37;44mbright\x1b[0;37;40m plain\n");
 }
 
 }  // namespace

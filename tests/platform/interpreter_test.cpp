@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -211,6 +212,108 @@ TEST(Interpreter, CommandIsTheUsersInteractiveShell)
     EXPECT_TRUE(shows(machine, "inside"));
     EXPECT_TRUE(shows(machine, "back"));
 }
+
+std::string contentOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// DOS's redirections apply to its built-in commands; the host shell's syntax sends the whole
+// line to /bin/sh.
+TEST(Interpreter, RedirectionsAndListsWorkForBuiltInsAndTheShell)
+{
+    TestMachine machine;
+    runLines(machine, {"echo hi > f.txt", "ECHO more>>f.txt", "echo abc | tr a-z A-Z", "echo first && echo second",
+                       "ECHO dropped > NUL"});
+    EXPECT_EQ(contentOf(machine.drive().root() / "f.txt"), "hi\r\nmore\r\n");
+    EXPECT_TRUE(shows(machine, "ABC"));
+    EXPECT_FALSE(shows(machine, "abc | tr"));
+    EXPECT_TRUE(shows(machine, "first") && shows(machine, "second"));
+    EXPECT_FALSE(shows(machine, "&&"));
+    EXPECT_FALSE(shows(machine, "dropped"));
+}
+
+struct DirectoryCase {
+    const char* name;
+    std::string line;
+    std::string directory;  // where the interpreter is after the line
+    std::string shown;      // what the line printed
+};
+
+void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellDirectory : public ::testing::TestWithParam<DirectoryCase> {};
+
+// A cd in a shell line is carried back, as a CD would have left it; what follows it runs there.
+TEST_P(ShellDirectory, TheDirectoryAShellLineEndsInIsTheCurrentOne)
+{
+    TestMachine machine;
+    fs::path root = fs::weakly_canonical(machine.drive().root());
+    fs::create_directories(root / "sub");
+    fs::create_directories(root / "my dir");
+    ScopedEnv home("HOME", (root / "sub").string());
+    std::string line = GetParam().line;
+    if (size_t at = line.find("<ROOT>"); at != std::string::npos) line.replace(at, 6, root.string());
+    runLines(machine, {line});
+    EXPECT_EQ(machine.pc().interpreter.directory(), GetParam().directory);
+    std::string shown = GetParam().shown;
+    if (size_t at = shown.find("<ROOT>"); at != std::string::npos) shown.replace(at, 6, root.string());
+    EXPECT_TRUE(shows(machine, shown)) << screen(machine);
+    EXPECT_FALSE(shows(machine, "Invalid directory"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ShellDirectory,
+                         ::testing::Values(DirectoryCase{"and", "cd sub && pwd", "\\sub", "<ROOT>/sub"},
+                                           DirectoryCase{"semicolon", "cd sub; pwd", "\\sub", "<ROOT>/sub"},
+                                           DirectoryCase{"quoted", "cd \"my dir\" && pwd", "\\my dir", "<ROOT>/my dir"},
+                                           DirectoryCase{"home", "cd ~ && echo at home", "\\sub", "at home"},
+                                           DirectoryCase{"absolute", "cd <ROOT>/sub && pwd", "\\sub", "<ROOT>/sub"},
+                                           DirectoryCase{"outside_the_drive", "cd / && echo out", "\\", "out"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Interpreter, TheExitStatusIsTheErrorlevel)
+{
+    TestMachine machine;
+    Interpreter& interpreter = machine.pc().interpreter;
+    runLines(machine, {"false"});
+    EXPECT_EQ(interpreter.errorLevel(), 1);
+    runLines(machine, {"sh -c 'exit 7'", "IF ERRORLEVEL 7 ECHO seven", "IF ERRORLEVEL 8 ECHO eight"});
+    EXPECT_TRUE(shows(machine, "seven"));
+    EXPECT_FALSE(shows(machine, "eight"));
+    runLines(machine, {"true", "IF NOT ERRORLEVEL 1 ECHO fine", "IF EXIST NOTHERE.TXT ECHO exists"});
+    EXPECT_TRUE(shows(machine, "fine"));
+    EXPECT_FALSE(shows(machine, "exists"));
+}
+
+TEST(Interpreter, AProgramInTheCurrentDirectoryIsFoundByItsBareName)
+{
+    TestMachine machine;
+    script(machine, "work/mk.sh", "echo made here");
+    runLines(machine, {"CD WORK", "mk.sh"});
+    EXPECT_TRUE(shows(machine, "made here"));
+}
+
+class DosPromptShell : public ::testing::TestWithParam<const char*> {};
+
+// The banner says EXIT; every shell takes it in any case, and the directory the user went to
+// in it is where the system goes on.
+TEST_P(DosPromptShell, ExitInCapitalsReturnsToWhereTheShellWas)
+{
+    if (!fs::exists(GetParam())) GTEST_SKIP() << GetParam() << " is not installed";
+    TestMachine machine;
+    fs::create_directories(machine.drive().root() / "sub");
+    ScopedEnv shell("SHELL", GetParam());
+    ScopedEnv noProfile("ZDOTDIR", machine.drive().root().c_str());
+    machine.type("cd sub").press(namedKey(scan::ENTER)).idle(std::chrono::milliseconds(300));
+    machine.type("EXIT").press(namedKey(scan::ENTER));
+    runLines(machine, {"COMMAND", "ECHO back"});
+    EXPECT_TRUE(shows(machine, "back"));
+    EXPECT_EQ(machine.pc().interpreter.directory(), "\\sub");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, DosPromptShell, ::testing::Values("/bin/bash", "/bin/dash", "/usr/bin/zsh"),
+                         [](const auto& param) { return fs::path(param.param).filename().string(); });
 
 struct ExecCase {
     const char* name;

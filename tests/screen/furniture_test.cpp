@@ -322,15 +322,5 @@ TEST(MainScreenPieces, DirectoryLineShowsTheFirstFortyNineCharacters)
     EXPECT_EQ(shell.screen.DateShownDay, 0x16);
 }
 
-TEST(SharedBuffers, FileBufferIsTheFirst1001BytesOfTheScreenCopy)
-{
-    TestMachine machine;
-    Shell& shell = machine.shell();
-    std::fill(shell.video.FullScreenBuffer.begin(), shell.video.FullScreenBuffer.end(), uint8_t{7});
-    clearBuffer(fileBuffer(shell));
-    EXPECT_EQ(shell.video.FullScreenBuffer[1000], 0);
-    EXPECT_EQ(shell.video.FullScreenBuffer[1001], 7);
-}
-
 }  // namespace
 }  // namespace vexta

@@ -15,7 +15,10 @@ extern char** environ;
 
 namespace vexta::test {
 
-ExecutableCopy::ExecutableCopy(TestMachine& machine) : file_(machine.drive().root() / "VEXTA.EXE")
+ExecutableCopy::ExecutableCopy(TestMachine& machine) : ExecutableCopy(machine, {}) {}
+
+ExecutableCopy::ExecutableCopy(TestMachine& machine, const std::filesystem::path& outside)
+    : file_(outside.empty() ? machine.drive().root() / "VEXTA.EXE" : outside / "vexta")
 {
     std::filesystem::copy_file(VEXTA_BINARY, file_);
     std::optional<FileSection> section = findSection(file_, ".vexta_settings");
@@ -23,7 +26,8 @@ ExecutableCopy::ExecutableCopy(TestMachine& machine) : file_(machine.drive().roo
     blockOffset_ = section->offset;
     original_ = content();
     machine.pc().self = SelfImage{file_, blockOffset_};
-    machine.pc().dos.load({"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\"}, SELF_DOS_PATH, "");
+    std::string named = outside.empty() ? std::string(SELF_DOS_PATH) : file_.string();
+    machine.pc().dos.load({"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\"}, named, "");
     locateSelfImage(machine.shell());  // as start-up does, before anything else
 }
 

@@ -18,6 +18,9 @@ inline constexpr char SELF_DOS_PATH[] = "C:\\VEXTA.EXE";
 class ExecutableCopy {
 public:
     explicit ExecutableCopy(TestMachine& machine);
+    // A copy in a host folder outside the machine's drive, named in the environment by its host
+    // path, as the host names a program that lies outside drive C:.
+    ExecutableCopy(TestMachine& machine, const std::filesystem::path& outside);
 
     const std::filesystem::path& file() const { return file_; }
     uint64_t blockOffset() const { return blockOffset_; }

@@ -19,6 +19,7 @@
 #include "settings/settingsblock.h"
 #include "shell.h"
 #include "support/elfsection.h"
+#include "support/tempdrive.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -184,6 +185,25 @@ TEST(SaveSettingsOnExit, SavesAgainOverItsOwnSave)
     EXPECT_EQ(copy.block()[0x06D2], 1);
     EXPECT_EQ(std::filesystem::status(copy.file()).permissions(), mode);
     EXPECT_EQ(namesIn(machine.drive().root()), std::vector<std::string>{"VEXTA.EXE"});
+    EXPECT_EQ(copy.start(), 0);
+}
+
+// The program's own file is no file of drive C:: it is saved where the host found it.
+TEST(SaveSettingsOnExit, SavesAnExecutableThatLiesOutsideDriveC)
+{
+    TestMachine machine;
+    test::TempDrive elsewhere;
+    ExecutableCopy copy(machine, elsewhere.root());
+    SettingsState& settings = machine.shell().settings;
+    machine.press(typedCharacter('y'));
+    test::RunResult result = machine.run([&](Shell& shell) {
+        makeChanges(settings);
+        saveSettingsOnExit(shell);
+    });
+    EXPECT_EQ(result.how, RunEnd::Returned);
+    EXPECT_EQ(machine.standardError(), "");
+    EXPECT_EQ(copy.content(), copy.originalWith(settings.block.bytes()));
+    EXPECT_EQ(namesIn(elsewhere.root()), std::vector<std::string>{"vexta"});
     EXPECT_EQ(copy.start(), 0);
 }
 

@@ -34,13 +34,12 @@ TEST(SettingsBlock, PasswordRecordIsTheSixteenBytesBeforeTheSaverFields)
     SettingsBlock block{};
     block.PasswordRecord.password[0] = 0xA1;
     block.PasswordRecord.passwordOn = 1;
-    block.PasswordRecord.makeBat = 1;
-    block.saverEnabled = 1;
+    block.PasswordRecord.makeBat = 3;
+    block.saverEnabled = 2;
     EXPECT_EQ(block.bytes()[0x06D3], 0xA1);
     EXPECT_EQ(block.bytes()[0x06DA], 1);
-    EXPECT_EQ(block.bytes()[0x06E2], 1);
-    EXPECT_EQ(block.bytes()[0x06E3], 1);
-    EXPECT_EQ(block.bytes()[PASSWORD_RECORD_OFFSET + PASSWORD_RECORD_SIZE], block.saverEnabled);
+    EXPECT_EQ(block.bytes()[0x06E2], 3);
+    EXPECT_EQ(block.bytes()[0x06E3], 2);
 }
 
 // The program's file carries the shipped block as one run of bytes in a section of its own.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -235,6 +236,48 @@ TEST(MainLoop, QuitProtectedByThePasswordStaysOnAWrongOne)
     right.settings().PasswordRecord.protectQuit = 1;
     right.press(altLetter('Q')).type("open").press(namedKey(scan::ENTER));
     EXPECT_EQ(runLoop(right), RunEnd::Terminated);
+}
+
+// A refused password leaves the main screen as it was, the selection legend on row 24 included.
+TEST(MainLoop, ARefusedPasswordGivesRow24ItsLegendBack)
+{
+    TestMachine idle;
+    loadShell(idle);
+    ASSERT_EQ(runLoop(idle), RunEnd::ScriptUsedUp);
+    // A zero shows as a blank, as on the adapter.
+    auto shown = [](const Pc& pc) {
+        std::string row = test::rowText(pc, 24);
+        std::replace(row.begin(), row.end(), '\0', ' ');
+        for (int column = 0; column < 80; ++column) row += static_cast<char>(attrAt(pc, 24, column));
+        return row;
+    };
+    const std::string legend = shown(idle.pc());
+    ASSERT_NE(legend.substr(0, 80), std::string(80, ' '));
+
+    struct Case {
+        const char* name;
+        Keystroke key;
+        uint8_t PasswordRecord::*flag;
+    };
+    for (const Case& c : {Case{"F3", functionKey(3), &PasswordRecord::protectDosPrompt},
+                          Case{"Quit", altLetter('Q'), &PasswordRecord::protectQuit},
+                          Case{"command A", typedCharacter('a'), &PasswordRecord::protectCommandA}}) {
+        for (bool escape : {false, true}) {
+            TestMachine machine;
+            loadShell(machine);
+            setCommand(machine, 'A', "touch ran-A");
+            protectWith(machine, "OPEN");
+            machine.settings().PasswordRecord.*c.flag = 1;
+            machine.press(c.key);
+            if (escape)
+                machine.press(namedKey(scan::ESC));
+            else
+                machine.type("SHUT").press(namedKey(scan::ENTER));
+            EXPECT_EQ(runLoop(machine), RunEnd::ScriptUsedUp) << c.name;
+            EXPECT_EQ(shown(machine.pc()), legend) << c.name << (escape ? " Esc" : " wrong");
+            EXPECT_FALSE(exists(machine, "ran-A")) << c.name;
+        }
+    }
 }
 
 // Z opening the CONFIG list is observed once the list's dialog is built; the legend and when Z

@@ -9,6 +9,8 @@
 #include "screen/text.h"
 #include "shell.h"
 #include "startup/mainscreen.h"
+#include "startup/programloader.h"
+#include "startup/startup.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -118,6 +120,20 @@ TEST(MainScreenLayout, DirectoryLineForTheRootAndASubdirectory)
     }
 }
 
+// Host names are UTF-8: each character shows as its glyph, or "?" where the code page has none,
+// while the directory stays the host's for every later command.
+TEST(MainScreenLayout, DirectoryLineShowsHostNamesByTheirGlyphs)
+{
+    TestMachine machine;
+    Shell& shell = machine.shell();
+    std::string host = "caf\xC3\xA9\\\xE6\x97\xA5\xCE\xB1";  // café\日α
+    std::filesystem::create_directories(machine.drive().root() / "caf\xC3\xA9" / "\xE6\x97\xA5\xCE\xB1");
+    ASSERT_TRUE(machine.pc().dos.changeDirectory("\\" + host).ok());
+    buildCurrentDirText(shell);
+    EXPECT_EQ(textOf(shell.screen.CurrentDirText), "C:\\caf\x82\\?\xE0");
+    EXPECT_EQ(machine.pc().dos.currentDirectory(0).path, host);
+}
+
 struct HeaderCase {
     const char* name;
     uint8_t designed;
@@ -182,16 +198,20 @@ struct SwitchSysCase {
     const char* name;
     std::vector<std::string> files;
     uint8_t available;
+    std::string comspec = "C:\\COMMAND.COM";
 };
 
 class SwitchSys : public ::testing::TestWithParam<SwitchSysCase> {};
 
+// The test looks where the list and the switch do: on the boot drive start-up took from COMSPEC.
 TEST_P(SwitchSys, AvailableWithConfigSysAndAnotherConfigFileInTheRoot)
 {
     const SwitchSysCase& c = GetParam();
     TestMachine machine;
     for (const std::string& file : c.files) machine.drive().write(file, "FILES=30\r\n");
+    test::loadProgram(machine, "", {"COMSPEC=" + c.comspec});
     Shell& shell = machine.shell();
+    setConfigDrive(shell);
     redrawMainScreen(shell);
     EXPECT_EQ(shell.mainLoop.SwitchSysAvailable, c.available);
     EXPECT_EQ(textAt(machine.pc(), 16, 6, 1), "Z");
@@ -204,8 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchSysCase{"onlyOther", {"CONFIG.NET"}, 0},
                       SwitchSysCase{"sysAndOther", {"CONFIG.SYS", "CONFIG.NET"}, 1},
                       SwitchSysCase{"hostCase", {"config.sys", "Config.Net"}, 1},
+                      SwitchSysCase{"sysInTwoSpellings", {"config.sys", "CONFIG.SYS"}, 0},
+                      SwitchSysCase{"longExtension", {"CONFIG.SYS", "CONFIG.original"}, 1},
+                      SwitchSysCase{"noDosPathNamesIt", {"CONFIG.SYS", "CONFIG.A\\B", "CONFIG.*"}, 0},
                       SwitchSysCase{"otherInSubdirectory", {"CONFIG.SYS", "DOS/CONFIG.NET"}, 0},
-                      SwitchSysCase{"directoryIsNoFile", {"CONFIG.SYS", "CONFIG.OLD/KEEP"}, 0}),
+                      SwitchSysCase{"directoryIsNoFile", {"CONFIG.SYS", "CONFIG.OLD/KEEP"}, 0},
+                      SwitchSysCase{"hostComspecBootsFromC", {"CONFIG.SYS", "CONFIG.NET"}, 1, "/usr/bin/sh"},
+                      SwitchSysCase{"otherBootDrive", {"CONFIG.SYS", "CONFIG.NET"}, 0, "D:\\COMMAND.COM"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct ClockCase {

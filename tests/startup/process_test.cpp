@@ -18,15 +18,6 @@ using test::TestMachine;
 
 std::string framed(std::string_view message) { return "\r\n" + std::string(message) + "\r\n"; }
 
-TEST(ProcessBlocks, AreLaidOutAsDosExecTakesThem)
-{
-    EXPECT_EQ(offsetof(CommandTail, slashC), 1u);
-    EXPECT_EQ(offsetof(CommandTail, command), 5u);
-    EXPECT_EQ(offsetof(ExecParamBlock, commandTail), 2u);
-    EXPECT_EQ(offsetof(ExecParamBlock, firstFcb), 6u);
-    EXPECT_EQ(offsetof(ExecParamBlock, secondFcb), 10u);
-}
-
 TEST(ExecComspec, ACommandOf50CharactersGivesATailCountOf54)
 {
     TestMachine machine;

@@ -294,6 +294,16 @@ TEST(Startup, TheConfigDriveIsTheEighthByteWhateverComesFirst)
     EXPECT_EQ(fieldText(machine.shell().startup.ConfigSysPath), "P:\\CONFIG.SYS");
 }
 
+// A host COMSPEC names no drive: the boot drive is then C:, and no path starts with a '/'.
+TEST(Startup, AHostComspecLeavesTheConfigFilesOnDriveC)
+{
+    TestMachine machine;
+    loadProgram(machine, "", {"COMSPEC=/usr/bin/sh"});
+    setConfigDrive(machine.shell());
+    EXPECT_EQ(fieldText(machine.shell().startup.ConfigSysPath), "C:\\CONFIG.SYS");
+    EXPECT_EQ(fieldText(machine.shell().startup.ConfigPattern), "C:\\CONFIG.*");
+}
+
 TEST(Startup, APathTooLongEndsBeforeAnythingIsDrawn)
 {
     TestMachine machine;

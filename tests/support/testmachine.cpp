@@ -123,12 +123,12 @@ void TestMachine::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
     }
 }
 
-void TestMachine::waitForOutput(Pc& pc, int fd)
+void TestMachine::waitForOutput(Pc& pc, int fd, int exitFd)
 {
     pollsWithoutWait_ = 0;
     if (deliverDue(pc)) return;
-    pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, fd >= 0 ? 1 : 0, QUIET_STEP_MS) > 0) {
+    pollfd ready[2] = {{fd, POLLIN, 0}, {exitFd, POLLIN, 0}};
+    if (::poll(ready, 2, QUIET_STEP_MS) > 0) {
         quietFor_ = Nanos::zero();
         return;
     }
@@ -149,9 +149,13 @@ void TestMachine::output(int handle, std::span<const uint8_t> bytes)
 
 bool TestMachine::printerWrite(std::span<const uint8_t> bytes)
 {
-    if (!printerReady_) return false;
-    printer_.insert(printer_.end(), bytes.begin(), bytes.end());
-    return true;
+    bool taken = printerReady_ && !printerWriteFault_;
+    if (taken) {
+        printer_.insert(printer_.end(), bytes.begin(), bytes.end());
+        printerWrites_.emplace_back(bytes.begin(), bytes.end());
+    }
+    if (afterPrinterWrite_) afterPrinterWrite_();
+    return taken;
 }
 
 void TestMachine::speaker(bool, unsigned) {}

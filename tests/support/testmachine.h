@@ -62,6 +62,12 @@ public:
     const std::vector<uint8_t>& printerOutput() const { return printer_; }
     // The printer takes bytes while it is ready; it starts ready when the machine has one.
     void setPrinterReady(bool ready) { printerReady_ = ready; }
+    // Each write the printer took, in turn.
+    const std::vector<std::vector<uint8_t>>& printerWrites() const { return printerWrites_; }
+    // A device write fault: writes fail while the status lines still report ready.
+    void setPrinterWriteFault(bool fault) { printerWriteFault_ = fault; }
+    // A change of the machine right after every attempt to write to the printer.
+    void afterPrinterWrite(std::function<void()> change) { afterPrinterWrite_ = std::move(change); }
 
     // Host.
     HostChoices choices() const override { return choices_; }
@@ -71,7 +77,7 @@ public:
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
     // Programs in the console run for real: the next scripted event is typed once the program
     // has been quiet for a while (it waits for input), and the clock jumps to it.
-    void waitForOutput(Pc& pc, int fd) override;
+    void waitForOutput(Pc& pc, int fd, int exitFd = -1) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
     bool printerReady() override { return printerReady_; }
@@ -103,6 +109,9 @@ private:
     SettingsBlock settings_ = shippedSettings();
     std::vector<uint8_t> printer_;
     bool printerReady_ = false;
+    bool printerWriteFault_ = false;
+    std::vector<std::vector<uint8_t>> printerWrites_;
+    std::function<void()> afterPrinterWrite_;
     std::unique_ptr<Pc> pc_;
     std::unique_ptr<Shell> shell_;
 };

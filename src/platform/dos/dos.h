@@ -133,6 +133,8 @@ public:
 
     // Files. Paths are ASCIIZ texts: whatever follows a zero byte is not read.
     HandleResult openFile(std::string_view path, uint8_t accessMode);         // 3Dh
+    // A file of the host by its host path, on drive C: or not: the program's own executable.
+    HandleResult openHostFile(const std::filesystem::path& file, uint8_t accessMode);
     HandleResult createFile(std::string_view path, uint8_t attributes = 0);   // 3Ch
     HandleResult createNewFile(std::string_view path, uint8_t attributes = 0);  // 5Bh
     TransferResult read(int handle, std::span<uint8_t> buffer);               // 3Fh
@@ -147,6 +149,8 @@ public:
     AttributeResult getAttributes(std::string_view path);                     // 43h/00h
     DosResult setAttributes(std::string_view path, uint8_t attributes);       // 43h/01h
     void printString(std::span<const uint8_t> textUpToDollar);                // 09h
+    // Writes what the drive holds in memory to its disk: renames and closed files included.
+    void resetDisk();                                                         // 0Dh
 
     // Drives and directories. Drive numbers: 0 = A: for 19h and 0Eh; 0 = default, 3 = C: for
     // 47h and 36h.
@@ -188,6 +192,7 @@ private:
     OpenFile* file(int handle);
     HandleResult adopt(OpenFile file);
     HandleResult openDevice(Device device, bool forWriting);
+    HandleResult openOpened(UniqueFd original, int parentFd, const std::string& name, uint8_t access);
     HandleResult createAside(std::string_view path, uint8_t attributes, bool replace);
     TransferResult writePrinter(std::span<const uint8_t> bytes);
 

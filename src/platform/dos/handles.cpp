@@ -153,6 +153,13 @@ HandleResult Dos::openFile(std::string_view path, uint8_t accessMode)
     int error = 0;
     UniqueFd original(openForReading(drive_, entry, &error));
     if (!original.valid()) return {dosErrorFor(error), -1};
+    return openOpened(std::move(original), entry.parent.fd.get(), entry.name, access);
+}
+
+// A file open for reading becomes a handle. Writing goes to a copy beside it, which takes the
+// file's place on close, so that a write cut short leaves the file as it was.
+HandleResult Dos::openOpened(UniqueFd original, int parentFd, const std::string& name, uint8_t access)
+{
     OpenFile opened;
     opened.readable = access != ACCESS_WRITE;
     opened.writable = access != ACCESS_READ;
@@ -163,7 +170,7 @@ HandleResult Dos::openFile(std::string_view path, uint8_t accessMode)
     struct stat st {};
     ::fstat(original.get(), &st);
     int asideFd = -1;
-    opened.aside = AsideCopy::make(entry.parent.fd.get(), entry.name, &asideFd);
+    opened.aside = AsideCopy::make(parentFd, name, &asideFd);
     opened.fd.reset(asideFd);
     if (!opened.aside) return {DOS_ERROR_ACCESS_DENIED, -1};
     if (!copyContent(original.get(), opened.fd.get()) || ::lseek(opened.fd.get(), 0, SEEK_SET) != 0)
@@ -171,6 +178,24 @@ HandleResult Dos::openFile(std::string_view path, uint8_t accessMode)
     opened.keep = st;
     opened.original = std::move(original);
     return adopt(std::move(opened));
+}
+
+// The program's own file is the host's, wherever it lies; it is opened as DOS opens a file of
+// the drive, with the same checks.
+HandleResult Dos::openHostFile(const std::filesystem::path& file, uint8_t accessMode)
+{
+    uint8_t access = accessMode & ACCESS_MODE_BITS;
+    if (access > ACCESS_READ_WRITE) return {DOS_ERROR_INVALID_ACCESS, -1};
+    UniqueFd parent(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.valid()) return {DOS_ERROR_PATH_NOT_FOUND, -1};
+    std::string name = file.filename().string();
+    struct stat st {};
+    if (::fstatat(parent.get(), name.c_str(), &st, 0) != 0) return {DOS_ERROR_FILE_NOT_FOUND, -1};
+    if (!S_ISREG(st.st_mode)) return {DOS_ERROR_ACCESS_DENIED, -1};
+    if (access != ACCESS_READ && (dosAttributes(name, st, drive_.user()) & ATTR_READ_ONLY)) return {DOS_ERROR_ACCESS_DENIED, -1};
+    UniqueFd original(::openat(parent.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!original.valid()) return {dosErrorFor(errno), -1};
+    return openOpened(std::move(original), parent.get(), name, access);
 }
 
 HandleResult Dos::createAside(std::string_view path, uint8_t attributes, bool replace)
@@ -344,6 +369,10 @@ DosResult Dos::renameFile(std::string_view from, std::string_view to)
     }
     return {};
 }
+
+// Files reach the disk when they are closed; what may still sit in the host's caches is the
+// file system of the drive, renames in its directories included.
+void Dos::resetDisk() { ::syncfs(drive_.rootFd()); }
 
 AttributeResult Dos::getAttributes(std::string_view path)
 {

@@ -22,7 +22,8 @@ constexpr std::string_view HOST_SETTINGS =
     "  --version      the version\n"
     "  NO_COLOR       a monochrome adapter (video mode 7)\n"
     "  VEXTA_DRIVE_C  the host directory that is drive C: (default /)\n"
-    "  VEXTA_PRN      LPT1 prints to this file or device, or to lp:QUEUE\n"
+    "  VEXTA_PRN      LPT1 prints to this file or device, lp:QUEUE (raw CUPS jobs),\n"
+    "                 pdf:FILE or print:QUEUE (ESC/P rendered as PDF)\n"
     "  COMSPEC        the command interpreter (default C:\\COMMAND.COM, the built-in one)\n"
     "  SHELL          the interactive shell that COMMAND starts (default /bin/sh)\n";
 

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
+#include <string_view>
 
 namespace vexta {
 
@@ -54,8 +56,9 @@ public:
     // Blocks until the deadline (monotonic), or earlier when input arrives and wakeOnInput is set.
     virtual void wait(Pc& pc, Nanos deadline, bool wakeOnInput) = 0;
     // While a host program runs in the console: blocks until fd (its terminal, -1 for none) has
-    // output, input arrives for the PC, or a short while has passed.
-    virtual void waitForOutput(Pc& pc, int fd) = 0;
+    // output, exitFd (-1 for none) tells that it ended, input arrives for the PC, or a short
+    // while has passed.
+    virtual void waitForOutput(Pc& pc, int fd, int exitFd = -1) = 0;
 
     // Standard output and standard error of the program, after the console has taken them.
     virtual void output(int handle, std::span<const uint8_t> bytes) = 0;
@@ -64,6 +67,13 @@ public:
     virtual bool printerWrite(std::span<const uint8_t> bytes) = 0;
     // Whether the printer of LPT1 would take bytes now: what its status lines report.
     virtual bool printerReady() = 0;
+
+    // While a program runs in the console, the terminal's bytes go to it as the terminal sent
+    // them, cut into keys, each with the BIOS keystroke it stands for (0 for none), instead of
+    // to the BIOS keyboard; an empty sink ends that. A host without a terminal of its own types
+    // through the BIOS keyboard only.
+    using RawKeySink = std::function<void(std::string_view bytes, uint16_t keystroke)>;
+    virtual void passKeys(RawKeySink sink) { (void)sink; }
 
     // The speaker: on with a frequency, or off.
     virtual void speaker(bool on, unsigned hertz) = 0;

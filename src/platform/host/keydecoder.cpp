@@ -1,5 +1,7 @@
 #include "platform/host/keydecoder.h"
 
+#include <algorithm>
+
 #include <array>
 #include <optional>
 
@@ -292,6 +294,22 @@ void KeyDecoder::expire(std::vector<InputEvent>& out)
     size_t at = 0;
     while (at < held_.size()) at += parse(std::span<const uint8_t>(held_).subspan(at), true, out);
     held_.clear();
+}
+
+std::vector<KeyDecoder::RawKey> KeyDecoder::splitKeys(std::string_view bytes)
+{
+    std::vector<RawKey> keys;
+    KeyDecoder scratch;
+    std::vector<InputEvent> events;
+    auto all = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    for (size_t at = 0; at < all.size();) {
+        events.clear();
+        size_t used = scratch.parse(all.subspan(at), true, events);
+        auto key = std::find_if(events.begin(), events.end(), [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; });
+        keys.push_back({bytes.substr(at, used), key == events.end() ? uint16_t{0} : key->key.word()});
+        at += used;
+    }
+    return keys;
 }
 
 // One key, sequence or character from the front of the bytes; returns how many bytes it took,

@@ -34,6 +34,14 @@ public:
     bool pending() const { return !held_.empty(); }
     void expire(std::vector<InputEvent>& out);
 
+    // The bytes cut into the keys they encode, each with the BIOS keystroke it stands for (0 for
+    // none): for bytes that go on as they came, where a few keys may be replaced.
+    struct RawKey {
+        std::string_view bytes;
+        uint16_t keystroke = 0;
+    };
+    static std::vector<RawKey> splitKeys(std::string_view bytes);
+
 private:
     size_t parse(std::span<const uint8_t> bytes, bool final, std::vector<InputEvent>& out);
     size_t parseEscape(std::span<const uint8_t> bytes, bool final, std::vector<InputEvent>& out);

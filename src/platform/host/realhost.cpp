@@ -24,6 +24,9 @@ constexpr Nanos RENDER_INTERVAL = std::chrono::milliseconds(10);
 constexpr Nanos PROGRAM_WAIT = std::chrono::milliseconds(50);
 // How long the rest of a sequence may take to follow its ESC; shorter than anyone notices.
 constexpr Nanos ESCAPE_WAIT = std::chrono::milliseconds(25);
+// Keys typed while the terminal is too small for the screen, kept until it grows.
+constexpr size_t HELD_KEYS_LIMIT = 4096;
+constexpr uint8_t CTRL_C = 0x03;
 // The Linux console tells the shift state only when asked.
 constexpr Nanos CONSOLE_SHIFT_INTERVAL = std::chrono::milliseconds(50);
 
@@ -64,6 +67,7 @@ RealHost::RealHost(int input, int output)
     choices_.display = terminal_ != nullptr;
     // A terminal without colours shows the monochrome adapter.
     if (terminal_ && terminal_->caps().colours < 8) choices_.colour = false;
+    if (terminal_ && terminal_->linuxConsole()) consoleDevice_.emplace(consoleRequests(input));
 }
 
 RealHost::~RealHost()
@@ -138,51 +142,78 @@ bool RealHost::takeWaitingInput(Pc& pc)
 
 // While a program runs in the console: its terminal, the user's keys and signals all wake the
 // host, which shows the screen before it blocks.
-void RealHost::waitForOutput(Pc& pc, int fd)
+void RealHost::waitForOutput(Pc& pc, int fd, int exitFd)
 {
     printer_.idle(monotonic());
     Nanos until = monotonic() + PROGRAM_WAIT;
     if (!terminal_) {
-        pollfd ready{fd, POLLIN, 0};
+        pollfd ready[2] = {{fd, POLLIN, 0}, {exitFd, POLLIN, 0}};
         Nanos left = until - monotonic();
-        ::poll(&ready, fd < 0 ? 0 : 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+        ::poll(ready, 2, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
         return;
     }
     takeTerminal();
     render(pc);
     if (decoder_.pending()) until = std::min(until, escapeDeadline_);
-    bool ready = waitForInput(until, fd);
+    bool ready = waitForInput(until, fd, exitFd);
     if (!takeWaitingInput(pc) && ready) takeInput(pc);
 }
 
-bool RealHost::waitForInput(Nanos until, int otherFd)
+// Negative descriptors are left out of the wait by poll itself.
+bool RealHost::waitForInput(Nanos until, int otherFd, int exitFd)
 {
-    pollfd fds[3] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}};
+    pollfd fds[4] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}, {exitFd, POLLIN, 0}};
     Nanos left = std::max(until - monotonic(), Nanos::zero());
     timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
-    if (::ppoll(fds, otherFd < 0 ? 2 : 3, &timeout, nullptr) <= 0) return false;
+    if (::ppoll(fds, 4, &timeout, nullptr) <= 0) return false;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(SIGHUP);
     return fds[0].revents & POLLIN;
 }
 
-// Reads what the terminal sent and hands the keystrokes to the BIOS keyboard.
+// Reads what the terminal sent and hands the keystrokes to the BIOS keyboard, or the bytes to
+// the program that reads them.
 bool RealHost::takeInput(Pc& pc)
 {
     uint8_t bytes[4096];
+    bool passed = false;
     for (;;) {
         auto got = terminal_->read(bytes);
         if (!got) endRun(SIGHUP);
         if (*got == 0) break;
+        if (rawKeys_ && !(renderer_ && renderer_->tooSmall())) {
+            for (const KeyDecoder::RawKey& key : KeyDecoder::splitKeys(std::string_view(reinterpret_cast<const char*>(bytes), *got)))
+                rawKeys_(key.bytes, key.keystroke);
+            passed = true;
+            if (*got < sizeof bytes) break;
+            continue;
+        }
         decoder_.feed(std::span<const uint8_t>(bytes, *got), events_);
         if (decoder_.pending()) escapeDeadline_ = monotonic() + ESCAPE_WAIT;
         if (*got < sizeof bytes) break;
     }
     if (decoder_.pending() && monotonic() >= escapeDeadline_) decoder_.expire(events_);
-    return deliver(pc);
+    return deliver(pc) || passed;
 }
 
+// Keys half decoded when a program takes the terminal are the system's, and so are those typed
+// after it ended.
+void RealHost::passKeys(RawKeySink sink)
+{
+    rawKeys_ = std::move(sink);
+    if (!terminal_ || !terminal_->taken()) return;
+    if (rawKeys_)
+        terminal_->suspendKittyKeys();
+    else
+        terminal_->resumeKittyKeys();
+}
+
+// While the screen cannot be shown the keys wait: a key pressed unseen would act unseen.
 bool RealHost::deliver(Pc& pc)
 {
+    if (renderer_ && renderer_->tooSmall()) {
+        holdKeys();
+        return false;
+    }
     bool delivered = false;
     for (const InputEvent& event : events_) {
         switch (event.kind) {
@@ -206,6 +237,22 @@ bool RealHost::deliver(Pc& pc)
     return delivered;
 }
 
+// Replies of the terminal are taken at once; keys and shift changes wait, in order, up to a
+// bound that no typing reaches. Ctrl-C drops what waits, itself included, as a terminal's
+// interrupt drops the typed-ahead input: pressed at the notice it means stop, not the key C.
+void RealHost::holdKeys()
+{
+    std::erase_if(events_, [this](const InputEvent& event) {
+        if (event.kind == InputEvent::Kind::KittyReply) terminal_->enableKittyKeys();
+        return event.kind == InputEvent::Kind::KittyReply || event.kind == InputEvent::Kind::DeviceReply;
+    });
+    auto interrupt = std::find_if(events_.rbegin(), events_.rend(), [](const InputEvent& event) {
+        return event.kind == InputEvent::Kind::Key && event.key.character == CTRL_C;
+    });
+    if (interrupt != events_.rend()) events_.erase(events_.begin(), interrupt.base());
+    if (events_.size() > HELD_KEYS_LIMIT) events_.resize(HELD_KEYS_LIMIT);
+}
+
 bool RealHost::sampleConsoleShift(Pc& pc)
 {
     if (!terminal_->linuxConsole() || monotonic() < nextConsoleSample_) return false;
@@ -226,7 +273,7 @@ bool RealHost::handleSignals(Pc& pc)
     TerminalSize size = terminal_->size();
     renderer_->resize(size.columns, size.rows);
     render(pc);
-    return false;
+    return deliver(pc);
 }
 
 // The run ends without saving: unwinding to main gives the terminal back and closes what was
@@ -245,6 +292,8 @@ void RealHost::noDisplay()
 
 int RealHost::finish(int returnCode, std::string_view linesLeft)
 {
+    printer_.endJob();  // a restart replaces the process: the printout in progress ends here
+    if (consoleDevice_) consoleDevice_->giveBack();
     if (terminal_) terminal_->giveBack();
     signals_.reset();
     writeAll(out_, linesLeft);
@@ -268,7 +317,7 @@ void RealHost::output(int handle, std::span<const uint8_t> bytes)
 {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!terminal_) {
-        writeAll(handle == 2 ? STDERR_FILENO : out_, text);
+        writeAll(handle == 2 ? STDERR_FILENO : out_, plain_[handle == 2 ? 1 : 0].filter(text));
         return;
     }
     if (handle == 2) heldError_ += text;
@@ -278,9 +327,13 @@ bool RealHost::printerWrite(std::span<const uint8_t> bytes) { return printer_.wr
 
 bool RealHost::printerReady() { return printer_.ready(); }
 
-// One terminal bell per tone where there is no console speaker.
-void RealHost::speaker(bool on, unsigned)
+// The console's speaker where it takes the tone; elsewhere one terminal bell per tone.
+void RealHost::speaker(bool on, unsigned hertz)
 {
+    if (consoleDevice_ && consoleDevice_->speaker(on, hertz)) {
+        sounding_ = on;
+        return;
+    }
     if (on && !sounding_) {
         if (terminal_ && terminal_->taken())
             terminal_->write("\x07");
@@ -290,7 +343,11 @@ void RealHost::speaker(bool on, unsigned)
     sounding_ = on;
 }
 
-// The keyboard belongs to the window system here: the command is acknowledged without effect.
-void RealHost::typematic(uint8_t) {}
+// The Linux console takes the rate; elsewhere the keyboard belongs to the window system, and
+// the command is acknowledged without effect.
+void RealHost::typematic(uint8_t rate)
+{
+    if (consoleDevice_) consoleDevice_->setTypematic(rate);
+}
 
 }  // namespace vexta

@@ -1,14 +1,17 @@
 #ifndef VEXTA_PLATFORM_HOST_REALHOST_H
 #define VEXTA_PLATFORM_HOST_REALHOST_H
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host/consoledevice.h"
 #include "platform/host/host.h"
 #include "platform/host/keydecoder.h"
+#include "platform/host/plaintext.h"
 #include "platform/host/printer.h"
 #include "platform/host/renderer.h"
 #include "platform/host/signals.h"
@@ -31,12 +34,13 @@ public:
     LocalDateTime localTime() override;
     void poll(Pc& pc) override;
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
-    void waitForOutput(Pc& pc, int fd) override;
+    void waitForOutput(Pc& pc, int fd, int exitFd = -1) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
     bool printerReady() override;
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
+    void passKeys(RawKeySink sink) override;
 
     bool hasDisplay() const { return terminal_ != nullptr; }
     // Ends the run: gives the terminal back, leaves the console's lines on it, writes what the
@@ -49,9 +53,10 @@ private:
     void render(Pc& pc);
     bool takeInput(Pc& pc);
     bool deliver(Pc& pc);
+    void holdKeys();
     bool sampleConsoleShift(Pc& pc);
     bool handleSignals(Pc& pc);
-    bool waitForInput(Nanos until, int otherFd = -1);
+    bool waitForInput(Nanos until, int otherFd = -1, int exitFd = -1);
     bool takeWaitingInput(Pc& pc);
     [[noreturn]] void endRun(int signal);
     [[noreturn]] void noDisplay();
@@ -62,6 +67,7 @@ private:
     HostChoices choices_;
     std::chrono::steady_clock::time_point start_;
     bool sounding_ = false;
+    std::optional<ConsoleDevice> consoleDevice_;  // on the Linux console: its keyboard rate and speaker
     HostPrinter printer_;
 
     std::optional<Renderer> renderer_;
@@ -73,6 +79,8 @@ private:
     Nanos nextConsoleSample_{};
     std::optional<uint8_t> consoleShift_;
     std::string heldError_;
+    RawKeySink rawKeys_;  // the program in the console that reads the terminal's bytes
+    std::array<PlainText, 2> plain_;  // standard output and error without a terminal
     int endSignal_ = 0;
     bool displayMissing_ = false;
 };

@@ -12,7 +12,8 @@ namespace vexta {
 namespace {
 
 constexpr std::string_view CSI = "\x1b[";
-constexpr std::string_view NOTICE = "vexta needs a terminal of at least 80 x 25";
+constexpr std::string_view NOTICE[] = {"vexta needs a terminal of at least 80 x 25.",
+                                        "Make the window larger: keys wait until then."};
 
 // The monochrome adapter's attributes: the low three bits of foreground and background decide.
 constexpr uint8_t MONO_UNDERLINE = 0x01;
@@ -275,7 +276,10 @@ void Renderer::showNotice()
     out_ += "H";
     out_ += CSI;
     out_ += "2J";
-    out_ += NOTICE.substr(0, static_cast<size_t>(std::max(columns_ - 1, 0)));
+    for (size_t line = 0; line < std::size(NOTICE) && line < static_cast<size_t>(rows_); ++line) {
+        if (line > 0) out_ += "\r\n";
+        out_ += NOTICE[line].substr(0, static_cast<size_t>(std::max(columns_ - 1, 0)));
+    }
     out_ += caps_.hideCursor;
     cellsKnown_ = false;
     shownBorder_.reset();

@@ -52,7 +52,9 @@ std::optional<TerminalCaps> loadTerminalCaps(const std::string& term)
     std::string shape = text("Ss");
     caps.blockCursor = withParameter(shape, 1);
     caps.underlineCursor = withParameter(shape, 3);
-    caps.resetCursorShape = text("Se");
+    // Se of many entries is a steady block rather than the user's own cursor; style 0 is the
+    // terminal's default shape.
+    caps.resetCursorShape = withParameter(shape, 0);
     caps.marginsOff = text("rmam");
     caps.marginsOn = text("smam");
     caps.backspaceKey = text("kbs");

@@ -21,8 +21,8 @@ struct TerminalCaps {
     std::string leaveAlternate;
     std::string hideCursor;          // civis / cnorm
     std::string showCursor;
-    std::string blockCursor;         // Ss with a blinking block and a blinking underline; Se
-    std::string underlineCursor;
+    std::string blockCursor;         // Ss with a blinking block and a blinking underline, and
+    std::string underlineCursor;     // with the terminal's default shape
     std::string resetCursorShape;
     std::string marginsOff;          // rmam / smam: no wrap when the last column is written
     std::string marginsOn;

@@ -90,6 +90,7 @@ void Terminal::giveBack()
     tcsetattr(in_, TCSADRAIN, &saved_);
     taken_ = false;
     kittyPushed_ = false;
+    kittySuspended_ = false;
 }
 
 std::string Terminal::restoreBytes() const
@@ -109,6 +110,22 @@ void Terminal::enableKittyKeys()
     writeAll(out_, KITTY_PUSH);
     kittyPushed_ = true;
     armRestore();
+}
+
+void Terminal::suspendKittyKeys()
+{
+    if (!kittyPushed_) return;
+    writeAll(out_, KITTY_POP);
+    kittyPushed_ = false;
+    kittySuspended_ = true;
+    armRestore();
+}
+
+void Terminal::resumeKittyKeys()
+{
+    if (!kittySuspended_) return;
+    kittySuspended_ = false;
+    enableKittyKeys();
 }
 
 void Terminal::write(std::string_view bytes) { writeAll(out_, bytes); }

@@ -42,6 +42,10 @@ public:
 
     // The kitty protocol answered: report every key with its events and text from now on.
     void enableKittyKeys();
+    // While a program reads the terminal's keys itself they come as the terminal sends them by
+    // default; the kitty reporting is suspended and then resumed as it was.
+    void suspendKittyKeys();
+    void resumeKittyKeys();
 
     void write(std::string_view bytes);
     // Whatever input is waiting, without blocking; nothing at all when the terminal is gone.
@@ -62,6 +66,7 @@ private:
     termios saved_{};
     bool taken_ = false;
     bool kittyPushed_ = false;
+    bool kittySuspended_ = false;
     std::string end_;
 };
 

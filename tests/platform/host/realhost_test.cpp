@@ -9,13 +9,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/bda.h"
 #include "platform/codepage.h"
 #include "platform/host/pty.h"
 #include "platform/host/terminalmodel.h"
+#include "platform/interpreter.h"
 #include "platform/pc.h"
 #include "programs/demopattern.h"
 #include "support/scopedenv.h"
@@ -58,6 +63,87 @@ TEST_F(RealHostOnPty, TypedBytesArriveAsBiosKeystrokes)
     for (int expected : {0x1071, 0x4800, 0x3B00, 0x2E03, 0x0082, 0x4400}) EXPECT_EQ(pc.readKey(), expected);
     pty.type("\x1b");
     EXPECT_EQ(pc.readKey(), 0x011B);  // a lone ESC, once nothing followed it
+    host.finish(0);
+}
+
+// Keys typed unseen would act unseen; Ctrl-C, which carries the scan code of C, drops what was
+// typed before it instead of running command C.
+TEST(RealHostOnSmallPty, KeysWaitUntilTheScreenCanBeShown)
+{
+    ScopedEnv term{"TERM", "xterm-256color"};
+    Pty pty(70, 20);
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    EXPECT_FALSE(pc.keyReady());
+    pty.type("x\x03" "cd");
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(5ms);
+        ASSERT_FALSE(pc.keyReady()) << "a key acted while the screen was not shown";
+    }
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ioctl(pty.master(), TIOCSWINSZ, &size);
+    ::raise(SIGWINCH);
+    EXPECT_EQ(pc.readKey(), 0x2E63);
+    EXPECT_EQ(pc.readKey(), 0x2064);
+    EXPECT_FALSE(pc.keyReady());
+    host.finish(0);
+}
+
+// A program in the console reads the terminal's bytes as the terminal sent them.
+struct RawRead {
+    std::string typed;
+    std::string hex;  // what od makes of what the program read
+};
+
+std::string hexOf(std::string_view bytes)
+{
+    std::string out;
+    char two[4];
+    for (unsigned char c : bytes) std::snprintf(two, sizeof two, " %02x", c), out += two;
+    return out;
+}
+
+std::string readByProgram(Pty& pty, Pc& pc, std::string_view typed, size_t count, const std::string& before = {})
+{
+    char folder[] = "/tmp/vexta-raw-XXXXXX";
+    std::string out = std::string(::mkdtemp(folder)) + "/od.txt";
+    std::string command = "stty raw -echo; printf READY; od -An -tx1 -v -N " + std::to_string(count) + " > " + out;
+    std::thread program([&] {
+        if (!before.empty()) pc.console.show(std::span(reinterpret_cast<const uint8_t*>(before.data()), before.size()));
+        pc.console.run(pc, {{"/bin/sh", "-c", command}, "/tmp", consoleEnvironment()});
+    });
+    pty.readUntil([](const std::string& got) { return got.find("READY") != std::string::npos; });
+    pty.type(typed);
+    pty.readWhile([&] { program.join(); });
+    std::ifstream in(out);
+    std::string hex, word;
+    while (in >> word) hex += " " + word;
+    std::filesystem::remove_all(folder);
+    return hex;
+}
+
+TEST_F(RealHostOnPty, AProgramReadsEveryByteAsTyped)
+{
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    pc.keyReady();
+    std::string every;
+    for (int c = 0; c < 256; ++c) every.push_back(static_cast<char>(c));
+    EXPECT_EQ(readByProgram(pty, pc, every, every.size()), hexOf(every));
+    // Keys an xterm sends, Esc with a key straight after it as a quick typist gives them.
+    const std::string keys = "\x1b[A\x1b[1;5C\x1bOP\x1b[15;2~\x1b.\x1b" "1\x1b" "A\x1b:wq\r\xc5\x82\xe2\x82\xac";
+    EXPECT_EQ(readByProgram(pty, pc, keys, keys.size()), hexOf(keys));
+    host.finish(0);
+}
+
+TEST_F(RealHostOnPty, AKeyTheDriverReassignedArrivesAsItsCommand)
+{
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    pc.keyReady();
+    EXPECT_EQ(readByProgram(pty, pc, "a\x1bOS" "b", 6, "\x1b[0;62;\"dir\";13p"), hexOf("adir\rb"));
     host.finish(0);
 }
 
@@ -217,6 +303,9 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack)
         std::string end = pty.readUntil([&](const std::string& got) { return got.find(caps.leaveAlternate) != std::string::npos; });
         EXPECT_EQ(test::waitForEnd(child), c.ending) << c.name;
         EXPECT_NE(end.find(caps.leaveAlternate), std::string::npos) << c.name;
+        // The user's own cursor shape, not the steady block of the terminfo entry's Se.
+        EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << c.name;
+        EXPECT_EQ(end.find("\x1b[2 q"), std::string::npos) << c.name;
         EXPECT_TRUE(sameMode(modeOf(pty.master()), before)) << c.name;
     }
 }

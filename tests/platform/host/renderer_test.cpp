@@ -203,6 +203,30 @@ TEST(Renderer, CursorFollowsTheBiosCursor)
     }
 }
 
+// Where terminfo has no cursor styles the terminal keeps its own cursor, which still comes and
+// goes; the end gives back the default shape only where a style was ever set.
+TEST(Renderer, CursorStylesOnlyWhereTheTerminalHasThem)
+{
+    struct Case {
+        const char* term;
+        bool styles;
+    };
+    for (const Case& c : {Case{"xterm-256color", true}, Case{"screen", false}}) {
+        Screen screen(c.term);
+        std::string sent;
+        for (CursorShape shape : {CursorShape{0, 7}, CursorShape{6, 7}, CursorShape{7, 0}}) {
+            screen.video.setCursorShape(shape);
+            screen.video.setCursorPosition(0, {9, 51});
+            sent += screen.frame();
+        }
+        EXPECT_FALSE(screen.model.cursorVisible()) << c.term;
+        EXPECT_EQ(sent.find(" q") != std::string::npos, c.styles) << c.term;
+        std::string end = screen.renderer.end();
+        EXPECT_EQ(end.find("\x1b[0 q") != std::string::npos, c.styles) << c.term;
+        EXPECT_EQ(end.find("\x1b[2 q"), std::string::npos) << c.term;
+    }
+}
+
 // A terminal larger than the screen: the rest is in the border colour, on terminals that erase
 // in the background colour and on those that do not.
 TEST(Renderer, OutsideTheScreenIsTheBorderColour)
@@ -235,9 +259,13 @@ TEST(Renderer, SmallTerminalShowsANoticeUntilResized)
     fillEveryGlyphAndAttribute(screen);
     screen.renderer.resize(70, 20);
     screen.frame();
-    std::u32string row0;
-    for (int column = 0; column < 42; ++column) row0 += screen.model.cell(0, column).glyph;
-    EXPECT_EQ(row0, U"vexta needs a terminal of at least 80 x 25");
+    auto text = [&](int row, int length) {
+        std::u32string out;
+        for (int column = 0; column < length; ++column) out += screen.model.cell(row, column).glyph;
+        return out;
+    };
+    EXPECT_EQ(text(0, 43), U"vexta needs a terminal of at least 80 x 25.");
+    EXPECT_EQ(text(1, 45), U"Make the window larger: keys wait until then.");
     EXPECT_FALSE(screen.model.cursorVisible());
     EXPECT_EQ(screen.frame(), "");
     screen.put(1, 1, 'z', 0x17);

@@ -1,0 +1,20 @@
+#include "printer/cells.h"
+
+namespace vexta {
+
+uint16_t characterAt(Shell& shell, int row, int column)
+{
+    uint16_t character = 0;
+    onCell(shell, row, column, [&character](Shell& s) { character = readCellByte(s); });
+    return character;
+}
+
+void putCharacter(Shell& shell, int row, int column, uint8_t character)
+{
+    onCell(shell, row, column, [character](Shell& s) {
+        s.video.CellCursor.value = character;
+        putChar(s);
+    });
+}
+
+}  // namespace vexta

@@ -1,0 +1,61 @@
+#include "sysconfig/configswitch.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "launcher/batchfile.h"
+#include "platform/pc.h"
+#include "settings/savesettings.h"
+#include "shell.h"
+#include "startup/process.h"
+#include "sysconfig/configfiles.h"
+
+namespace vexta {
+
+namespace {
+
+struct Rename {
+    std::string_view from;
+    std::string_view to;
+};
+
+// Three renames through CONFIG.VX2. Each is checked: when one fails, those done are undone in
+// reverse, so that CONFIG.SYS never goes missing and no file ends up under another's name.
+void swapConfigFiles(Shell& shell)
+{
+    std::optional<std::string> configSys = configSysOnDisk(shell);
+    if (!configSys) return;
+    const StartupState& paths = shell.startup;
+    const std::array<Rename, 3> steps = {{
+        {*configSys, fieldText(paths.SwapConfigPath)},
+        {fieldText(paths.ChosenConfigPath), fieldText(paths.ConfigSysPath)},
+        {fieldText(paths.SwapConfigPath), fieldText(paths.ChosenConfigPath)},
+    }};
+    Dos& dos = shell.pc.dos;
+    for (size_t done = 0; done < steps.size(); ++done) {
+        if (dos.renameFile(steps[done].from, steps[done].to).ok()) continue;
+        while (done-- > 0) dos.renameFile(steps[done].to, steps[done].from);
+        return;
+    }
+}
+
+}  // namespace
+
+void switchConfigAndRestart(Shell& shell)
+{
+    swapConfigFiles(shell);
+    saveSettingsOnExit(shell);
+    shell.pc.dos.resetDisk();
+    deleteBatchFile(shell);
+    warmRestart(shell);
+}
+
+void warmRestart(Shell& shell)
+{
+    shell.pc.bda.setWord(bda::RESET_FLAG, WARM_START_FLAG);
+    shell.pc.biosStartup();
+}
+
+}  // namespace vexta

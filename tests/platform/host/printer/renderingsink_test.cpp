@@ -1,0 +1,160 @@
+// The ESC/P stream through the host printer's pdf: destination, read back with poppler.
+#include "platform/host/printer/renderingsink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host/printer.h"
+#include "platform/host/printer/pdftools.h"
+#include "support/tempdrive.h"
+
+namespace vexta {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+std::span<const uint8_t> bytesOf(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
+
+class PdfPrinter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::popplerInstalled()) GTEST_SKIP() << "poppler-utils (pdftotext, pdffonts, pdftoppm) is not installed";
+    }
+
+    // One printout through VEXTA_PRN=pdf:PATH, ended by the pause after it.
+    fs::path print(std::string_view stream, std::string_view name = "out.pdf")
+    {
+        fs::path pdf = dir.root() / name;
+        HostPrinter printer("pdf:" + pdf.string());
+        EXPECT_TRUE(printer.ready());
+        EXPECT_TRUE(printer.write(bytesOf(stream), seconds(1)));
+        printer.idle(seconds(2));
+        EXPECT_FALSE(fs::exists(pdf)) << "the printout is still open";
+        printer.idle(seconds(1) + HostPrinter::JOB_PAUSE);
+        EXPECT_TRUE(fs::exists(pdf));
+        return pdf;
+    }
+
+    test::TempDrive dir;
+};
+
+TEST_F(PdfPrinter, ThePrintedLinesStandInOrderOnTheirPages)
+{
+    fs::path pdf = print("First line\r\n\x1B" "E" "Second line\x1B" "F\r\n\tThird\r\n\fNext page\r\n");
+    std::vector<std::string> pages = test::pdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(test::nonBlankLines(pages[0]), (std::vector<std::string>{"First line", "Second line", "Third"}));
+    EXPECT_EQ(test::nonBlankLines(pages[1]), std::vector<std::string>{"Next page"});
+}
+
+// Bold and italic are faces of the monospaced font; plain text uses the book face alone.
+TEST_F(PdfPrinter, BoldAndItalicAreFontChanges)
+{
+    std::vector<std::string> plain = test::pdfFonts(print("plain text\r\n", "plain.pdf"));
+    EXPECT_EQ(plain, std::vector<std::string>{"DejaVuSansMono"});
+    std::vector<std::string> styled = test::pdfFonts(print("plain \x1B" "Ebold\x1B" "F \x1B" "4italic\r\n", "styled.pdf"));
+    std::sort(styled.begin(), styled.end());
+    EXPECT_EQ(styled, (std::vector<std::string>{"DejaVuSansMono", "DejaVuSansMono-Bold", "DejaVuSansMono-Oblique"}));
+}
+
+// The longest run of dark pixels along one row in the band just below the first line's
+// baseline, where letters without descenders leave nothing.
+int underlineRun(const test::GreyImage& image, int dpi)
+{
+    const double scale = dpi / 72.0;
+    int longest = 0;
+    for (int y = static_cast<int>((BASELINE_DROP + 0.6) * scale); y <= static_cast<int>((BASELINE_DROP + 3) * scale); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width; ++x) {
+            run = image.at(x, y) < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+TEST_F(PdfPrinter, UnderlineIsALineUnderTheText)
+{
+    constexpr int DPI = 144;
+    test::GreyImage plain = test::renderPage(print("Hello world\r\n", "plain.pdf"), 1, DPI);
+    test::GreyImage underlined = test::renderPage(print("\x1B-1Hello world\x1B-0\r\n", "under.pdf"), 1, DPI);
+    ASSERT_GT(plain.width, 0);
+    ASSERT_GT(underlined.width, 0);
+    const int textWidth = static_cast<int>(11 * 7.2 * DPI / 72);
+    EXPECT_LT(underlineRun(plain, DPI), textWidth / 10);
+    EXPECT_GT(underlineRun(underlined, DPI), textWidth * 9 / 10);
+}
+
+struct CountCase {
+    const char* name;
+    std::string setup;
+    int lines;
+    std::vector<size_t> linesPerPage;
+};
+
+class PdfPaging : public PdfPrinter, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(PdfPaging, SpacingAndFormFeedsGiveTheLineAndPageCounts)
+{
+    const CountCase& c = GetParam();
+    std::string stream = c.setup;
+    for (int i = 1; i <= c.lines; ++i) stream += "Line " + std::to_string(i) + "\r\n";
+    std::vector<std::string> pages = test::pdfPageTexts(print(stream));
+    std::vector<size_t> counts;
+    std::vector<std::string> numbered;
+    for (const std::string& page : pages) {
+        std::vector<std::string> lines = test::nonBlankLines(page);
+        counts.push_back(lines.size());
+        for (const std::string& line : lines)
+            if (line.starts_with("Line ")) numbered.push_back(line);
+    }
+    EXPECT_EQ(counts, c.linesPerPage);
+    ASSERT_EQ(numbered.size(), static_cast<size_t>(c.lines));
+    for (int i = 1; i <= c.lines; ++i) EXPECT_EQ(numbered[static_cast<size_t>(i - 1)], "Line " + std::to_string(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PdfPaging,
+    ::testing::Values(CountCase{"Single", "", 70, {66, 4}}, CountCase{"Tight", "\x1B" "0", 90, {88, 2}},
+                      CountCase{"Double", "\x1B" "A\x18", 40, {33, 7}},
+                      CountCase{"SkipPageBreak", "\x1BN\x08", 60, {58, 2}},
+                      CountCase{"FormFeedFirst", "Cover\r\n\f", 3, {1, 3}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The file holds every page of the run; a printout of codes alone adds no page.
+TEST_F(PdfPrinter, EachPrintoutAddsItsPagesToTheFile)
+{
+    fs::path pdf = dir.root() / "run.pdf";
+    HostPrinter printer("pdf:" + pdf.string());
+    printer.write(bytesOf("first printout\r\n"), seconds(1));
+    printer.idle(seconds(10));
+    printer.write(bytesOf("\x1B" "E"), seconds(20));
+    printer.idle(seconds(30));
+    EXPECT_EQ(test::pdfPageTexts(pdf).size(), 1u);
+    printer.write(bytesOf("second printout\r\n"), seconds(40));
+    printer.endJob();
+    std::vector<std::string> pages = test::pdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(test::nonBlankLines(pages[1]), std::vector<std::string>{"second printout"});
+    std::vector<std::string> fonts = test::pdfFonts(pdf);
+    std::sort(fonts.begin(), fonts.end());
+    EXPECT_EQ(fonts, (std::vector<std::string>{"DejaVuSansMono", "DejaVuSansMono-Bold"})) << "bold outlived the pause";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1) << "nothing left beside it";
+}
+
+TEST_F(PdfPrinter, APdfFileInAFolderThatCannotBeWrittenIsNotReady)
+{
+    HostPrinter missing("pdf:" + (dir.root() / "no" / "such" / "out.pdf").string());
+    EXPECT_TRUE(missing.present());
+    EXPECT_FALSE(missing.ready());
+    EXPECT_FALSE(missing.write(bytesOf("x"), seconds(1)));
+}
+
+}  // namespace
+}  // namespace vexta

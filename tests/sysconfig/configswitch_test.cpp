@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/bda.h"
+#include "shell.h"
+#include "sysconfig/configswitch.h"
+#include "sysconfig/switchsystest.h"
+
+namespace vexta {
+namespace {
+
+using test::key;
+using test::RootFiles;
+using test::SwitchSysMachine;
+using test::textAt;
+using test::Z_KEY;
+
+struct SwitchCase {
+    const char* name;
+    RootFiles before;
+    char letter;
+    std::vector<std::string> vanishing;  // removed after the list was drawn
+    RootFiles after;
+};
+
+class ConfigSwitch : public ::testing::TestWithParam<SwitchCase> {};
+
+// Every choice ends in the warm start, with vext.bat gone; a swap that cannot be made whole
+// leaves every file under the name it had.
+TEST_P(ConfigSwitch, SwapsTheChosenFileWithConfigSysOrLeavesEveryNameAndRestarts)
+{
+    const SwitchCase& c = GetParam();
+    SwitchSysMachine sys(c.before);
+    sys.machine.drive().write("vext.bat", "@ECHO OFF\r\n");
+    sys.keys({Z_KEY}).machine.idle(std::chrono::seconds(1));  // the list is drawn by then
+    for (const std::string& name : c.vanishing)
+        sys.machine.act([&sys, name] { std::filesystem::remove(sys.machine.drive().root() / name); });
+    sys.keys({key(c.letter)});
+    ASSERT_TRUE(sys.run());
+
+    EXPECT_EQ(sys.rootFiles(), c.after);
+    EXPECT_EQ(sys.machine.pc().bda.word(bda::RESET_FLAG), WARM_START_FLAG);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConfigSwitch,
+    ::testing::Values(
+        SwitchCase{"bTakesConfigNet",
+                   {{"CONFIG.SYS", "FILES=30\r\n"}, {"CONFIG.NET", "DEVICE=NET.SYS\r\n"}},
+                   'b',
+                   {},
+                   {{"CONFIG.SYS", "DEVICE=NET.SYS\r\n"}, {"CONFIG.NET", "FILES=30\r\n"}}},
+        SwitchCase{"aLaterRow",
+                   {{"CONFIG.SYS", "sys"}, {"CONFIG.A", "a"}, {"CONFIG.B", "b"}, {"CONFIG.C", "c"}},
+                   'd',
+                   {},
+                   {{"CONFIG.SYS", "c"}, {"CONFIG.A", "a"}, {"CONFIG.B", "b"}, {"CONFIG.C", "sys"}}},
+        SwitchCase{"hostSpellingsOfAnyLength",
+                   {{"config.sys", "sys"}, {"Config.backup", "backup"}},
+                   'b',
+                   {},
+                   {{"CONFIG.SYS", "backup"}, {"Config.backup", "sys"}}},
+        SwitchCase{"utf8Name", {{"CONFIG.SYS", "sys"}, {"CONFIG.\u00e9t\u00e9", "summer"}}, 'b', {},
+                   {{"CONFIG.SYS", "summer"}, {"CONFIG.\u00e9t\u00e9", "sys"}}},
+        SwitchCase{"shortExtension", {{"CONFIG.SYS", "sys"}, {"CONFIG.NT", "nt"}}, 'b', {},
+                   {{"CONFIG.SYS", "nt"}, {"CONFIG.NT", "sys"}}},
+        SwitchCase{"noExtension", {{"CONFIG.SYS", "sys"}, {"CONFIG", "plain"}}, 'b', {},
+                   {{"CONFIG.SYS", "plain"}, {"CONFIG", "sys"}}},
+        SwitchCase{"swapNameTaken",
+                   {{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}, {"CONFIG.VX2", "vx2"}},
+                   'b',
+                   {},
+                   {{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}, {"CONFIG.VX2", "vx2"}}},
+        SwitchCase{"chosenFileVanished",
+                   {{"config.sys", "sys"}, {"CONFIG.NET", "net"}, {"CONFIG.OLD", "old"}},
+                   'b',
+                   {"CONFIG.NET"},
+                   {{"config.sys", "sys"}, {"CONFIG.OLD", "old"}}},
+        SwitchCase{"configSysVanished", {{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}}, 'b', {"CONFIG.SYS"},
+                   {{"CONFIG.NET", "net"}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Changed settings are offered for saving after the renames and before the restart.
+TEST(ConfigSwitchSettings, ChangedSettingsAreOfferedBeforeTheRestart)
+{
+    SwitchSysMachine sys({{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}});
+    sys.machine.shell().settings.SettingsChanged = 1;
+    ASSERT_FALSE(sys.keys({Z_KEY, key('b')}).run()) << "the question waits for its answer";
+    EXPECT_EQ(textAt(sys.machine.pc(), 10, 30, 18), "Save Changes (Y/N)");
+    EXPECT_EQ(sys.rootFiles(), (RootFiles{{"CONFIG.SYS", "net"}, {"CONFIG.NET", "sys"}}));
+
+    SwitchSysMachine answered({{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}});
+    answered.machine.shell().settings.SettingsChanged = 1;
+    EXPECT_TRUE(answered.keys({Z_KEY, key('b'), key('n')}).run());
+}
+
+}  // namespace
+}  // namespace vexta
