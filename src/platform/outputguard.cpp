@@ -162,14 +162,19 @@ bool OutputGuard::control(uint8_t byte, std::string& out)
     return true;
 }
 
+// A control acts at once; a byte beyond ASCII ends the sequence unfinished and is text.
+bool OutputGuard::interrupts(uint8_t byte, std::string& out)
+{
+    if (control(byte, out)) return true;
+    if (byte < 0x80) return false;
+    toGround();
+    ground(byte, out);
+    return true;
+}
+
 void OutputGuard::escape(uint8_t byte, std::string& out)
 {
-    if (control(byte, out)) return;
-    if (byte >= 0x80) {
-        toGround();
-        ground(byte, out);
-        return;
-    }
+    if (interrupts(byte, out)) return;
     if (isIntermediate(byte)) {
         if (++intermediates_ > MAX_INTERMEDIATES) malformed_ = true;
         if (!malformed_) sequence_.push_back(static_cast<char>(byte));
@@ -210,12 +215,7 @@ void OutputGuard::endNumber()
 
 void OutputGuard::csi(uint8_t byte, std::string& out)
 {
-    if (control(byte, out)) return;
-    if (byte >= 0x80) {
-        toGround();
-        ground(byte, out);
-        return;
-    }
+    if (interrupts(byte, out)) return;
     if (byte >= 0x40) {
         finishCsi(byte, out);
         return;

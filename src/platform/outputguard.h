@@ -39,6 +39,7 @@ private:
     void stringByte(uint8_t byte, std::string& out);
     void stringEscape(uint8_t byte, std::string& out);
     bool control(uint8_t byte, std::string& out);
+    bool interrupts(uint8_t byte, std::string& out);
     void finishCsi(uint8_t final, std::string& out);
     void finishString(std::string& out);
     void endNumber();

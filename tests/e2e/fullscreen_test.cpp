@@ -17,12 +17,10 @@
 namespace vexta {
 namespace {
 
-using namespace std::chrono_literals;
 using test::ProgramCopy;
+using test::STARTUP_SPAN;
+using test::STEP_SPAN;
 using test::Tmux;
-
-constexpr auto STARTUP_SPAN = 30s;
-constexpr auto STEP_SPAN = 15s;
 
 struct FullScreenCase {
     const char* name;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/syscall.h>
 
 #include "platform/dos/files.h"
@@ -85,19 +86,26 @@ int asideCopiesIn(const std::filesystem::path& root)
     return count;
 }
 
-// A save killed after its private copy got a name leaves the copy; the next start removes it.
-TEST(InterruptedSave, LeavesNoPrivateCopyPastTheNextStart)
-{
-    TestMachine machine;
-    ExecutableCopy copy(machine);
-    SettingsState& settings = machine.shell().settings;
-    settings.block.saverMinutes = 7;
-    settings.SettingsChanged = 1;
-    machine.press(typedCharacter('y'));
-    auto save = [&] {
+// The executable on the drive and a changed setting, saved when Y answers the question.
+class PendingSave : public ::testing::Test {
+protected:
+    PendingSave()
+    {
+        machine.shell().settings.block.saverMinutes = 7;
+        machine.shell().settings.SettingsChanged = 1;
+        machine.press(typedCharacter('y'));
+    }
+    std::function<int()> save = [this] {
         machine.run(saveSettingsOnExit);
         return 0;
     };
+    TestMachine machine;
+    ExecutableCopy copy{machine};
+};
+
+// A save killed after its private copy got a name leaves the copy; the next start removes it.
+TEST_F(PendingSave, LeavesNoPrivateCopyPastTheNextStart)
+{
     test::TracedRun whole = test::runKilledAtStop(save, INT_MAX);
     if (whole.end == ChildEnd::Untraceable) GTEST_SKIP() << "this host lets no process be traced";
     int leftBehind = 0;
@@ -112,18 +120,9 @@ TEST(InterruptedSave, LeavesNoPrivateCopyPastTheNextStart)
 }
 
 // Only after the directory is on the disk is a saved block safe from a power cut.
-TEST(InterruptedSave, TheDirectoryIsSyncedAfterTheRename)
+TEST_F(PendingSave, SyncsTheDirectoryAfterTheRename)
 {
-    TestMachine machine;
-    ExecutableCopy copy(machine);
-    SettingsState& settings = machine.shell().settings;
-    settings.block.saverMinutes = 9;
-    settings.SettingsChanged = 1;
-    machine.press(typedCharacter('y'));
-    std::vector<test::SystemCall> calls = test::traceSystemCalls([&] {
-        machine.run(saveSettingsOnExit);
-        return 0;
-    });
+    std::vector<test::SystemCall> calls = test::traceSystemCalls(save);
     if (calls.empty()) GTEST_SKIP() << "this host lets no process be traced";
     const std::string directory = std::filesystem::canonical(machine.drive().root()).string();
     auto renamed = std::find_if(calls.begin(), calls.end(), [](const test::SystemCall& call) {

@@ -1,12 +1,11 @@
 #include "platform/dos/dos.h"
+#include "platform/host/commandline.h"
 
 #include <algorithm>
 
 namespace vexta {
 
 namespace {
-
-constexpr size_t ENVIRONMENT_LIMIT = 0x8000;
 
 uint16_t paragraphsFor(size_t bytes) { return static_cast<uint16_t>((bytes + 15) / 16); }
 }  // namespace
@@ -29,10 +28,10 @@ Dos::Dos(Host& host) : host_(host), emsPresent_(host.choices().ems), drive_(host
 void Dos::load(const std::vector<std::string>& environment, std::string_view programPath, std::string_view tail)
 {
     constexpr size_t TRAILER = 3 + 1;  // the empty string, the count word, the path's zero
-    programPath = programPath.substr(0, ENVIRONMENT_LIMIT - TRAILER - 1);  // room for one end of a string
+    programPath = programPath.substr(0, ENVIRONMENT_BLOCK_LIMIT - TRAILER - 1);  // room for one end of a string
     std::vector<uint8_t> block;
     for (const std::string& variable : environment) {
-        size_t room = ENVIRONMENT_LIMIT - std::min(ENVIRONMENT_LIMIT, block.size() + 1 + TRAILER + programPath.size());
+        size_t room = ENVIRONMENT_BLOCK_LIMIT - std::min(ENVIRONMENT_BLOCK_LIMIT, block.size() + 1 + TRAILER + programPath.size());
         block.insert(block.end(), variable.begin(), variable.begin() + static_cast<long>(std::min(room, variable.size())));
         block.push_back(0);
         if (variable.size() > room) break;
