@@ -1,5 +1,9 @@
 #include "platform/watchdog.h"
 
+#include <cxxabi.h>
+
+#include <utility>
+
 namespace vexta {
 
 Watchdog::Watchdog(std::chrono::milliseconds limit) : limit_(limit) {}
@@ -47,7 +51,13 @@ void Watchdog::serveJobs()
         job_ = nullptr;
         lock.unlock();
         ::pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
-        (*job)();
+        try {
+            (*job)();
+        } catch (const abi::__forced_unwind&) {
+            throw;  // the cancellation itself: the thread ends
+        } catch (...) {
+            failure_ = std::current_exception();  // the caller's, as if the work had run there
+        }
         ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
         lock.lock();
         done_ = true;
@@ -66,7 +76,10 @@ Watchdog::Outcome Watchdog::run(const std::function<void()>& work)
     done_ = false;
     job_ = &work;
     changed_.notify_all();
-    if (changed_.wait_for(lock, limit_, [&] { return done_; })) return Outcome::Finished;
+    if (changed_.wait_for(lock, limit_, [&] { return done_; })) {
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+        return Outcome::Finished;
+    }
     quit_ = true;
     lock.unlock();
     changed_.notify_all();

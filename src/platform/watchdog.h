@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <type_traits>
@@ -24,6 +25,7 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    // What the work throws is thrown here.
     Outcome run(const std::function<void()>& work);
 
     template <typename Code>
@@ -48,6 +50,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     const std::function<void()>* job_ = nullptr;
+    std::exception_ptr failure_;  // what the work threw
     bool done_ = false;
     bool quit_ = false;
     bool running_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 
 #include "platform/watchdog.h"
 
@@ -32,6 +33,15 @@ TEST(Watchdog, WorkThatEndsIsFinished)
     EXPECT_EQ(result, 42);
     EXPECT_EQ(watchdog.run([&] { result = 43; }), Watchdog::Outcome::Finished);
     EXPECT_EQ(result, 43);
+}
+
+TEST(Watchdog, WhatTheWorkThrowsReachesTheCaller)
+{
+    Watchdog watchdog(5s);
+    EXPECT_THROW(watchdog.run([] { throw std::runtime_error("from the work"); }), std::runtime_error);
+    int result = 0;
+    EXPECT_EQ(watchdog.run([&] { result = 1; }), Watchdog::Outcome::Finished);
+    EXPECT_EQ(result, 1);
 }
 
 // A loop that never ends is stopped, inside its own code or as a callback of it returns, and the
