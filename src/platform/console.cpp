@@ -144,11 +144,12 @@ int onSetTermProp(VTermProp prop, VTermValue* value, void* user)
 
 void onOutput(const char* bytes, size_t length, void* user) { self(user).reply(bytes, length); }
 
-// The emulator may be stopped by the console's watchdog; never inside one of these.
+// The watchdog may stop the emulator anywhere in these: they only write cells and the pen, and
+// a stopped emulator leaves the screen as far as it got. Replies allocate and write, and run
+// under shelter.
 const VTermStateCallbacks STATE_CALLBACKS = {
-    Sheltered<onPutGlyph>::call, Sheltered<onMoveCursor>::call, Sheltered<onScrollRect>::call,
-    Sheltered<onMoveRect>::call, Sheltered<onErase>::call,      Sheltered<onInitPen>::call,
-    Sheltered<onSetPenAttr>::call, Sheltered<onSetTermProp>::call, nullptr, nullptr, nullptr,
+    onPutGlyph, onMoveCursor, onScrollRect, onMoveRect, onErase, onInitPen, onSetPenAttr, onSetTermProp,
+    nullptr,    nullptr,      nullptr,
 };
 
 // Extended keys of the BIOS by scan code, as the emulator's keys with their modifiers.
@@ -485,14 +486,17 @@ void Console::drain(PtyProcess& process, size_t limit, bool& open)
 {
     size_t taken = 0;
     while (open && taken < limit && !stalled_) {
-        auto n = process.read(buffer_);
-        if (!n) {
-            open = false;
-            return;
+        // Everything the terminal holds goes to the emulator in one piece: one trip to its thread.
+        size_t filled = 0;
+        while (filled < buffer_.size()) {
+            auto n = process.read(std::span<uint8_t>(buffer_).subspan(filled));
+            if (!n) open = false;
+            if (!n || *n == 0) break;
+            filled += *n;
         }
-        if (*n == 0) return;
-        feed(std::span<const uint8_t>(buffer_.data(), *n));
-        taken += *n;
+        if (filled == 0) return;
+        feed(std::span<const uint8_t>(buffer_.data(), filled));
+        taken += filled;
     }
 }
 

@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint8_t NUL = 0x00;
 constexpr uint8_t BEL = 0x07;
+constexpr uint8_t CR = 0x0D;
 constexpr uint8_t CAN = 0x18;
 constexpr uint8_t SUB = 0x1A;
 constexpr uint8_t ESC = 0x1B;
@@ -60,7 +61,16 @@ std::string OutputGuard::filter(std::span<const uint8_t> bytes)
 {
     std::string out;
     out.reserve(bytes.size() + 16);
-    for (uint8_t byte : bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+        if (state_ == State::Ground && utf8Left_ == 0) {
+            size_t run = plainRun(bytes.subspan(at));
+            if (run > 0) {
+                out.append(reinterpret_cast<const char*>(bytes.data() + at), run);
+                at += run;
+                continue;
+            }
+        }
+        uint8_t byte = bytes[at++];
         switch (state_) {
         case State::Ground: ground(byte, out); break;
         case State::Escape: escape(byte, out); break;
@@ -70,6 +80,20 @@ std::string OutputGuard::filter(std::span<const uint8_t> bytes)
         }
     }
     return out;
+}
+
+// Printable ASCII and the everyday controls pass as they are, the bulk of most output.
+size_t OutputGuard::plainRun(std::span<const uint8_t> bytes)
+{
+    size_t run = 0;
+    for (; run < bytes.size(); ++run) {
+        uint8_t byte = bytes[run];
+        if (byte >= 0x20 && byte < DEL)
+            repeatable_ = true;
+        else if (byte < BEL || byte > CR)
+            break;
+    }
+    return run;
 }
 
 void OutputGuard::reset()

@@ -31,6 +31,7 @@ private:
     enum class State : uint8_t { Ground, Escape, Csi, String, StringEscape };
     enum class StringKind : uint8_t { Kept, Dropped };
 
+    size_t plainRun(std::span<const uint8_t> bytes);
     void ground(uint8_t byte, std::string& out);
     void utf8(uint8_t byte, std::string& out);
     void text(char32_t codePoint, std::string& out);
