@@ -1,7 +1,5 @@
 #include "platform/watchdog.h"
 
-#include <cxxabi.h>
-
 #include <utility>
 
 namespace vexta {
@@ -51,11 +49,10 @@ void Watchdog::serveJobs()
         job_ = nullptr;
         lock.unlock();
         ::pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+        // The cancellation itself is no std::exception: it passes on and ends the thread.
         try {
             (*job)();
-        } catch (const abi::__forced_unwind&) {
-            throw;  // the cancellation itself: the thread ends
-        } catch (...) {
+        } catch (const std::exception&) {
             failure_ = std::current_exception();  // the caller's, as if the work had run there
         }
         ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);

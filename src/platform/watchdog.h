@@ -25,7 +25,7 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    // What the work throws is thrown here.
+    // A std::exception the work throws is thrown here.
     Outcome run(const std::function<void()>& work);
 
     template <typename Code>
