@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr int RUNS = 5;
 constexpr uint8_t DIRECTORIES = 0x10;
+constexpr uint8_t WALK_MASK = 0x17;  // as the walker searches: every entry, directories required
 constexpr uint8_t FILES = 0x06;
 constexpr size_t WALK_LEVELS = 15;
 constexpr std::array<const char*, 6> EXTENSIONS = {".txt", ".c", ".h", ".doc", "", ".bak"};
@@ -84,7 +85,8 @@ struct Walk {
         if (depth >= levels.size()) return;  // deeper than the walker goes
         auto& record = levels[depth];
         dos.setDta(record);
-        for (DosResult r = dos.findFirst(directory + "\\*.*", DIRECTORIES); r.ok(); dos.setDta(record), r = dos.findNext()) {
+        for (DosResult r = dos.findFirst(directory + "\\*.*", WALK_MASK, DIRECTORIES); r.ok();
+             dos.setDta(record), r = dos.findNext()) {
             std::string_view name = foundName(record);
             if (name.front() == '.' || !(foundAttributes(record) & DIRECTORIES)) continue;
             visit(directory + "\\" + std::string(name), depth + 1);

@@ -13,6 +13,7 @@
 #include "startup/process.h"
 #include "startup/startup.h"
 #include "sysconfig/state.h"
+#include "tools/state.h"
 
 namespace vexta {
 
@@ -37,6 +38,7 @@ struct Shell {
     MenuBarState menuBar;
     PrinterState printer;
     SwitchSysState switchSys;
+    ToolsState tools;
 };
 
 }  // namespace vexta

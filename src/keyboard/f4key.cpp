@@ -26,8 +26,6 @@ constexpr PlacedText RESET_QUESTION = {12, 28, " Reset  <F4> Key (Y/N)"};
 constexpr int RESET_MARK_COLUMN = 50;
 constexpr TextAttr RESET_MARK_ATTR = 0x97;
 
-constexpr uint8_t KEY_Y = 0x15;
-constexpr uint8_t KEY_N = 0x31;
 
 // The template splits around its two quotes: ESC "[0;62;" and the opening quote, then the
 // closing quote and ";13p".
@@ -157,11 +155,11 @@ void resetF4Key(Shell& shell)
     for (bool answered = false; !answered;) {
         BiosKey key = waitKey(shell, showJulianDate);
         answered = true;
-        if (key.scan == KEY_Y)
+        if (key.scan == scan::Y)
             sendReset(shell);
         else if (key.scan == scan::F2)
             shell.mainLoop.leaveMenuBar = 1;
-        else if (key.scan != KEY_N && key.scan != scan::ESC)
+        else if (key.scan != scan::N && key.scan != scan::ESC)
             answered = false;
     }
     redrawMainScreen(shell);

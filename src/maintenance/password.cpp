@@ -96,18 +96,6 @@ void sayWrong(Shell& shell)
     playTone(shell, WRONG_TONE_2_HZ, WRONG_TONE_UNITS);
 }
 
-// Reading a key only moves the ring's head past it: the typed character would stay in the BIOS
-// data area until later keys overwrite it, so the word just read is blanked at once.
-void forgetKeyJustRead(Shell& shell)
-{
-    BiosDataArea& bda = shell.pc.bda;
-    uint16_t head = bda.word(bda::KEYBOARD_HEAD);
-    uint16_t read = head == bda::KEYBOARD_RING ? bda::KEYBOARD_RING_END - 2 : head - 2;
-    shell.pc.disableInterrupts();
-    bda.setWord(read, 0);
-    shell.pc.enableInterrupts();
-}
-
 void readAnswer(Shell& shell)
 {
     for (;;) {
@@ -182,6 +170,16 @@ void playTone(Shell& shell, unsigned hertz, uint16_t units)
     ports.out(port::TIMER_2, static_cast<uint8_t>(divisor >> 8));
     shell.pc.delay(units);
     ports.out(port::SYSTEM_CONTROL, static_cast<uint8_t>(ports.in(port::SYSTEM_CONTROL) & ~SPEAKER_BITS));
+}
+
+void forgetKeyJustRead(Shell& shell)
+{
+    BiosDataArea& bda = shell.pc.bda;
+    uint16_t head = bda.word(bda::KEYBOARD_HEAD);
+    uint16_t read = head == bda::KEYBOARD_RING ? bda::KEYBOARD_RING_END - 2 : head - 2;
+    shell.pc.disableInterrupts();
+    bda.setWord(read, 0);
+    shell.pc.enableInterrupts();
 }
 
 }  // namespace vexta

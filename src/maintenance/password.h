@@ -15,6 +15,10 @@ inline constexpr uint16_t WRONG_TONE_UNITS = 144;
 // rows are left blank and the CellCursor offset as it was.
 void askPassword(Shell& shell);
 
+// Reading a key only moves the ring's head past it: a typed secret would stay in the BIOS data
+// area until later keys overwrite it, so the word of the key just read is blanked.
+void forgetKeyJustRead(Shell& shell);
+
 // The question asked over the main screen: a refusal leaves that screen as it was, with the
 // selection legend back on row 24. True when the password matched.
 bool passwordGivenOnMainScreen(Shell& shell);

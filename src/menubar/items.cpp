@@ -30,7 +30,7 @@ void requestQuit(Shell& shell)
 
 void chooseDosColours(Shell& shell)
 {
-    if (shell.startup.AnsiPresent == 1 && shell.video.VideoMode != MONOCHROME_MODE)
+    if (shell.startup.AnsiPresent == 1 && shell.video.VideoMode != MODE_MONOCHROME)
         showDosColours(shell);
     else
         showNotInstalled(shell);

@@ -2,15 +2,13 @@
 
 #include "menubar/pulldowns.h"
 #include "platform/pc.h"
+#include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "shell.h"
 
 namespace vexta {
 
 namespace {
-constexpr uint8_t KEY_Q = 0x10;
-constexpr uint8_t KEY_X = 0x2D;
-constexpr int SCREEN_WIDTH = 80;
 }  // namespace
 
 void drawMenuBar(Shell& shell)
@@ -18,11 +16,11 @@ void drawMenuBar(Shell& shell)
     CellCursor& cursor = shell.video.CellCursor;
     VideoOffset savedOffset = cursor.offset;
     cursor.offset = cellOffset(MENU_ROW, 0);
-    paintFieldBar(shell, SCREEN_WIDTH);
+    paintFieldBar(shell, SCREEN_COLUMNS);
     cursor.offset = savedOffset;
 
     TextAttr saved = shell.video.CurrentAttr;
-    TextAttr keyAttr = shell.video.VideoMode == MONOCHROME_MODE ? MENU_BAR_ATTR : MENU_KEY_ATTR;
+    TextAttr keyAttr = shell.video.VideoMode == MODE_MONOCHROME ? MENU_BAR_ATTR : MENU_KEY_ATTR;
     for (const MenuTitle& title : MENU_TITLES) {
         shell.video.CurrentAttr = keyAttr;
         writeTextAt(shell, MENU_ROW, title.letterColumn, title.letter);
@@ -43,7 +41,7 @@ void runMenuBar(Shell& shell)
         }
         // Q or X, or a letter the main loop should not have sent: nothing is open, nothing to
         // put back.
-        if (key == KEY_Q || key == KEY_X) shell.startup.QuitRequest = 1;
+        if (key == scan::Q || key == scan::X) shell.startup.QuitRequest = 1;
         shell.mainLoop.leaveMenuBar = 1;
         return;
     }

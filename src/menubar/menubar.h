@@ -21,7 +21,6 @@ inline constexpr int MENU_ROW = 0;
 inline constexpr TextAttr MENU_BAR_ATTR = 0x70;
 inline constexpr TextAttr MENU_KEY_ATTR = 0x74;
 inline constexpr TextAttr MENU_OPEN_ATTR = 0x07;
-inline constexpr uint8_t MONOCHROME_MODE = 7;
 
 // One title of the bar: its key letter and where the letter and the rest stand on row 0.
 struct MenuTitle {

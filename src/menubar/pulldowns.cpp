@@ -27,60 +27,76 @@
 namespace vexta {
 
 namespace {
-constexpr uint8_t KEY_D = 0x20;
-constexpr uint8_t KEY_M = 0x32;
-constexpr uint8_t KEY_S = 0x1F;
-constexpr uint8_t KEY_K = 0x25;
-constexpr uint8_t KEY_P = 0x19;
-constexpr uint8_t KEY_T = 0x14;
-constexpr uint8_t KEY_E = 0x12;
-constexpr uint8_t KEY_Q = 0x10;
-constexpr uint8_t KEY_X = 0x2D;
-constexpr uint8_t KEY_F2 = 0x3C;
-constexpr uint8_t KEY_F3 = 0x3D;
 constexpr PullDownItem NO_ITEM{"", nullptr};
 }  // namespace
 
 using enum PullDownId;
 
 constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
-    {Dos, KEY_D, 4, 8, 3, 21, 3, 4, 17, 1,
-     {{{" DOS Prompt   F3 ", requestDosPrompt}, NO_ITEM, NO_ITEM, NO_ITEM}},
-     '2', Exit, Maintenance,
-     false, false, false, true, false, true, false, false, false},
-    {Maintenance, KEY_M, 10, 22, 9, 31, 6, 10, 21, 4,
-     {{{" Personalize Header  ", runHeaderDesigner},
+    {.id = Dos,
+     .keyScan = scan::D,
+     .openTitleFirst = 4, .openTitleLast = 8,
+     .boxLeft = 3, .boxRight = 21, .boxBottom = 3,
+     .itemColumn = 4, .itemWidth = 17, .itemCount = 1,
+     .items = {{{" DOS Prompt   F3 ", requestDosPrompt}, NO_ITEM, NO_ITEM, NO_ITEM}},
+     .screenDigit = '2', .left = Exit, .right = Maintenance,
+     .showsJulianDate = true, .f3IsEnter = true},
+    {.id = Maintenance,
+     .keyScan = scan::M,
+     .openTitleFirst = 10, .openTitleLast = 22,
+     .boxLeft = 9, .boxRight = 31, .boxBottom = 6,
+     .itemColumn = 10, .itemWidth = 21, .itemCount = 4,
+     .items = {{{" Personalize Header  ", runHeaderDesigner},
        {" Add Command         ", runAddCommand},
        {" Command Description ", runCommandDescription},
        {" PassWord Protect    ", runPasswordProtect}}},
-     '3', Dos, Screen,
-     true, true, true, true, false, false, false, false, false},
-    {Screen, KEY_S, 24, 31, 23, 44, 5, 24, 20, 3,
-     {{{" Change Cursor Size ", showCursorSize},
+     .screenDigit = '3', .left = Dos, .right = Screen,
+     .locked = true, .movesSelection = true, .keepsBoxInSlot2 = true, .showsJulianDate = true},
+    {.id = Screen,
+     .keyScan = scan::S,
+     .openTitleFirst = 24, .openTitleLast = 31,
+     .boxLeft = 23, .boxRight = 44, .boxBottom = 5,
+     .itemColumn = 24, .itemWidth = 20, .itemCount = 3,
+     .items = {{{" Change Cursor Size ", showCursorSize},
        {" DOS Screen Colors  ", chooseDosColours},
        {" Screen Saver       ", showSaverSettings},
        NO_ITEM}},
-     '4', Maintenance, Keyboard,
-     false, true, true, true, false, false, false, true, false},
-    {Keyboard, KEY_K, 33, 42, 32, 50, 5, 33, 17, 3,
-     {{{" Keyboard Speed  ", showKeyboardSpeed},
+     .screenDigit = '4', .left = Maintenance, .right = Keyboard,
+     .movesSelection = true, .keepsBoxInSlot2 = true, .showsJulianDate = true, .marksScreenMenu = true},
+    {.id = Keyboard,
+     .keyScan = scan::K,
+     .openTitleFirst = 33, .openTitleLast = 42,
+     .boxLeft = 32, .boxRight = 50, .boxBottom = 5,
+     .itemColumn = 33, .itemWidth = 17, .itemCount = 3,
+     .items = {{{" Keyboard Speed  ", showKeyboardSpeed},
        {" Assign <F4> Key ", chooseF4Assignment},
        {" Reset  <F4> Key ", resetF4Key},
        NO_ITEM}},
-     '5', Screen, Print,
-     false, true, true, true, false, false, false, false, true},
-    {Print, KEY_P, 44, 52, 43, 59, 3, 44, 15, 1,
-     {{{" Print Options ", showPrintOptions}, NO_ITEM, NO_ITEM, NO_ITEM}},
-     '6', Keyboard, Tools,
-     false, false, false, true, true, false, false, false, false},
-    {Tools, KEY_T, 54, 60, 53, 66, 3, 54, 12, 1,
-     {{{" Tools Menu ", runToolsMenu}, NO_ITEM, NO_ITEM, NO_ITEM}},
-     '7', Print, Exit,
-     false, false, false, false, false, false, true, false, false},
-    {Exit, KEY_E, 68, 73, 61, 74, 3, 62, 12, 1,
-     {{{" Quit vEXTA ", requestQuit}, NO_ITEM, NO_ITEM, NO_ITEM}},
-     '8', Tools, Dos,
-     false, false, false, false, false, false, false, false, false},
+     .screenDigit = '5', .left = Screen, .right = Print,
+     .movesSelection = true, .keepsBoxInSlot2 = true, .showsJulianDate = true, .redrawsDateAfter = true},
+    {.id = Print,
+     .keyScan = scan::P,
+     .openTitleFirst = 44, .openTitleLast = 52,
+     .boxLeft = 43, .boxRight = 59, .boxBottom = 3,
+     .itemColumn = 44, .itemWidth = 15, .itemCount = 1,
+     .items = {{{" Print Options ", showPrintOptions}, NO_ITEM, NO_ITEM, NO_ITEM}},
+     .screenDigit = '6', .left = Keyboard, .right = Tools,
+     .showsJulianDate = true, .watchesPrinter = true},
+    {.id = Tools,
+     .keyScan = scan::T,
+     .openTitleFirst = 54, .openTitleLast = 60,
+     .boxLeft = 53, .boxRight = 66, .boxBottom = 3,
+     .itemColumn = 54, .itemWidth = 12, .itemCount = 1,
+     .items = {{{" Tools Menu ", runToolsMenu}, NO_ITEM, NO_ITEM, NO_ITEM}},
+     .screenDigit = '7', .left = Print, .right = Exit,
+     .redrawsOnClose = true},
+    {.id = Exit,
+     .keyScan = scan::E,
+     .openTitleFirst = 68, .openTitleLast = 73,
+     .boxLeft = 61, .boxRight = 74, .boxBottom = 3,
+     .itemColumn = 62, .itemWidth = 12, .itemCount = 1,
+     .items = {{{" Quit vEXTA ", requestQuit}, NO_ITEM, NO_ITEM, NO_ITEM}},
+     .screenDigit = '8', .left = Tools, .right = Dos},
 }};
 
 namespace {
@@ -96,15 +112,6 @@ constexpr bool itemsFillTheBox(const PullDownMenu& menu)
 }
 
 int itemRow(int number) { return FIRST_ITEM_ROW + number - 1; }
-
-void setSlotToBox(Shell& shell, int slot, const PullDownMenu& menu)
-{
-    AreaSlot& area = shell.video.slot(slot);
-    area.top = BOX_TOP;
-    area.left = menu.boxLeft;
-    area.height = static_cast<uint8_t>(menu.boxHeight());
-    area.width = static_cast<uint8_t>(menu.boxWidth());
-}
 
 // Gives count cells from (row, column) an attribute and leaves their characters alone.
 void paintCells(Shell& shell, int row, int column, int count, TextAttr attr)
@@ -122,14 +129,6 @@ void paintCells(Shell& shell, int row, int column, int count, TextAttr attr)
 void paintItem(Shell& shell, const PullDownMenu& menu, int number, TextAttr attr)
 {
     paintCells(shell, itemRow(number), menu.itemColumn, menu.itemWidth, attr);
-}
-
-void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr)
-{
-    TextAttr saved = shell.video.CurrentAttr;
-    shell.video.CurrentAttr = attr;
-    writeTextAt(shell, row, column, text);
-    shell.video.CurrentAttr = saved;
 }
 
 void drawBox(Shell& shell, const PullDownMenu& menu)
@@ -261,6 +260,15 @@ void moveSelectionTo(Shell& shell, const PullDownMenu& menu, int number)
 
 static_assert(std::all_of(PULL_DOWNS.begin(), PULL_DOWNS.end(), itemsFillTheBox));
 
+void setSlotToBox(Shell& shell, int slot, const PullDownMenu& menu)
+{
+    AreaSlot& area = shell.video.slot(slot);
+    area.top = BOX_TOP;
+    area.left = menu.boxLeft;
+    area.height = static_cast<uint8_t>(menu.boxHeight());
+    area.width = static_cast<uint8_t>(menu.boxWidth());
+}
+
 const PullDownMenu& pullDown(PullDownId id) { return PULL_DOWNS.at(static_cast<size_t>(id)); }
 
 std::optional<PullDownId> pullDownOfKey(uint8_t scanCode)
@@ -287,14 +295,14 @@ void runPullDown(Shell& shell, const PullDownMenu& menu)
     openPullDown(shell, menu);
     for (;;) {
         uint8_t key = readMenuKey(shell, menu);
-        if ((key == KEY_Q || key == KEY_X) && shell.mainLoop.MenuRequest == 1) {
+        if ((key == scan::Q || key == scan::X) && shell.mainLoop.MenuRequest == 1) {
             shell.mainLoop.MenuRequest = 0;
             shell.startup.QuitRequest = 1;
             return closeBar(shell, menu);
         }
         switch (key) {
         case scan::ESC:
-        case KEY_F2: return closeBar(shell, menu);
+        case scan::F2: return closeBar(shell, menu);
         case scan::RIGHT: return handOver(shell, menu, menu.right);
         case scan::LEFT: return handOver(shell, menu, menu.left);
         case scan::DOWN:
@@ -303,7 +311,7 @@ void runPullDown(Shell& shell, const PullDownMenu& menu)
         case scan::UP:
             if (menu.movesSelection) moveSelectionUp(shell, menu);
             break;
-        case KEY_F3:
+        case scan::F3:
             if (!menu.f3IsEnter) break;
             [[fallthrough]];
         case scan::ENTER:

@@ -51,15 +51,15 @@ struct PullDownMenu {
     PullDownId left;
     PullDownId right;
     // The extras of single menus.
-    bool locked;            // every item asks the password first while passwordOn is 1
-    bool movesSelection;    // Up and Down walk the items
-    bool keepsBoxInSlot2;   // the box survives the item's dialog in slot 2
-    bool showsJulianDate;   // refreshed on every idle pass
-    bool watchesPrinter;    // the printer status on row 24 on every idle pass
-    bool f3IsEnter;
-    bool redrawsOnClose;    // the main screen is redrawn when the bar closes here
-    bool marksScreenMenu;   // InScreenMenu while open
-    bool redrawsDateAfter;  // the date line is drawn again after this pull-down
+    bool locked = false;            // every item asks the password first while passwordOn is 1
+    bool movesSelection = false;    // Up and Down walk the items
+    bool keepsBoxInSlot2 = false;   // the box survives the item's dialog in slot 2
+    bool showsJulianDate = false;   // refreshed on every idle pass
+    bool watchesPrinter = false;    // the printer status on row 24 on every idle pass
+    bool f3IsEnter = false;  // F3 chooses the item, as Enter does
+    bool redrawsOnClose = false;    // the main screen is redrawn when the bar closes here
+    bool marksScreenMenu = false;   // InScreenMenu while open
+    bool redrawsDateAfter = false;  // the date line is drawn again after this pull-down
 
     constexpr int boxHeight() const { return boxBottom - BOX_TOP + 1; }
     constexpr int boxWidth() const { return boxRight - boxLeft + 1; }
@@ -71,6 +71,9 @@ extern const std::array<PullDownMenu, 7> PULL_DOWNS;
 const PullDownMenu& pullDown(PullDownId id);
 // The pull-down whose title has this key letter.
 std::optional<PullDownId> pullDownOfKey(uint8_t scanCode);
+
+// The slot's rectangle set to the box of the pull-down.
+void setSlotToBox(Shell& shell, int slot, const PullDownMenu& menu);
 
 // Opens the pull-down, runs its key loop and returns after closing the bar (leaveMenuBar = 1)
 // or after handing over (lastScanCode = the neighbour's key letter).

@@ -114,17 +114,6 @@ bool hasExtension(std::string_view name, std::string_view extension)
     return name.size() > extension.size() && sameName(name.substr(name.size() - extension.size()), extension);
 }
 
-// A program name as DOS looks it up: as written, then with .COM, .EXE and .BAT.
-std::optional<fs::path> findProgram(const fs::path& directory, std::string_view name)
-{
-    if (auto found = findEntry(directory, name); found && isRegularFile(*found)) return found;
-    for (std::string_view extension : PROGRAM_EXTENSIONS) {
-        if (auto found = findEntry(directory, std::string(name) + std::string(extension)); found && isRegularFile(*found))
-            return found;
-    }
-    return std::nullopt;
-}
-
 std::vector<fs::path> searchPath()
 {
     const char* path = std::getenv("PATH");
@@ -156,20 +145,6 @@ bool namesInterpreter(std::string_view word)
     if (name.starts_with("C:")) name.erase(0, 2);
     if (name.starts_with("\\")) name.erase(0, 1);
     return name == "COMMAND" || name == "COMMAND.COM";
-}
-
-// The names of a directory path, "\\A\\B" giving A and B.
-std::vector<std::string> dosParts(std::string_view directory)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start < directory.size()) {
-        size_t end = directory.find('\\', start);
-        if (end == std::string_view::npos) end = directory.size();
-        if (end > start) parts.emplace_back(directory.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
 }
 
 bool isDosPath(std::string_view word) { return word.find_first_of("\\:") != std::string_view::npos; }
@@ -286,33 +261,23 @@ std::string Interpreter::directory() const
 
 fs::path Interpreter::hostDirectory() const { return pc_.dos.currentHostDirectory(); }
 
+// The DOS services' own mapping, following linked folders: one DOS name names one host file,
+// whichever part of the system asks.
 std::optional<fs::path> Interpreter::hostPath(std::string_view dosPath) const
 {
-    if (dosPath.size() >= 2 && dosPath[1] == ':') {
-        if (!sameName(dosPath.substr(0, 1), "C")) return std::nullopt;
-        dosPath.remove_prefix(2);
+    HostPathResult mapped = pc_.dos.hostPath(dosPath, Links::Follow);
+    if (!mapped.ok()) return std::nullopt;
+    return mapped.path;
+}
+
+// A program name as DOS looks it up: as written, then with .COM, .EXE and .BAT.
+std::optional<fs::path> Interpreter::findProgram(std::string_view dosName) const
+{
+    if (auto found = hostPath(dosName); found && isRegularFile(*found)) return found;
+    for (std::string_view extension : PROGRAM_EXTENSIONS) {
+        if (auto found = hostPath(std::string(dosName) + std::string(extension)); found && isRegularFile(*found)) return found;
     }
-    std::vector<std::string> parts;
-    bool absolute = !dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/');
-    if (!absolute) parts = dosParts(directory());
-    size_t start = 0;
-    while (start <= dosPath.size()) {
-        size_t end = dosPath.find_first_of("\\/", start);
-        if (end == std::string_view::npos) end = dosPath.size();
-        std::string_view part = dosPath.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.emplace_back(part);
-        }
-        start = end + 1;
-    }
-    fs::path out = root_;
-    for (const std::string& part : parts) {
-        auto found = findEntry(out, part);
-        out = found ? *found : out / part;
-    }
-    return out;
+    return std::nullopt;
 }
 
 std::string Interpreter::prompt() const { return "C:" + directory() + ">"; }
@@ -329,9 +294,7 @@ Interpreter::Resolved Interpreter::resolve(std::string_view word) const
     };
     if (namesInterpreter(word)) return {Kind::Interpreter, {}, name};
     if (isDosPath(word)) {
-        auto mapped = hostPath(word);
-        if (!mapped) return {Kind::NotFound, {}, name};
-        auto found = findProgram(mapped->parent_path(), mapped->filename().string());
+        auto found = findProgram(word);
         if (!found) return {Kind::NotFound, {}, name};
         if (hasExtension(found->filename().string(), ".BAT")) return {Kind::Batch, *found, name};
         if (isSelf(*found)) return {Kind::Self, *found, name};
@@ -340,14 +303,14 @@ Interpreter::Resolved Interpreter::resolve(std::string_view word) const
     if (word.find('/') == std::string_view::npos) {
         fs::path here = hostDirectory();
         std::string batch = hasExtension(word, ".BAT") ? name : name + ".BAT";
-        if (auto found = findEntry(here, batch); found && isRegularFile(*found)) return {Kind::Batch, *found, name};
+        if (auto found = hostPath(batch); found && isRegularFile(*found)) return {Kind::Batch, *found, name};
         auto found = findInPath(word, false);
         if (!found) found = findInPath(word, true);
         if (found && isSelf(*found)) return {Kind::Self, *found, name};
         if (found) return {Kind::Shell, *found, found->filename().string()};
         // As DOS does, a program in the current directory is found by its bare name; after
         // PATH, so that a file there never takes the place of a host command.
-        if (auto local = findProgram(here, word); local && executable(*local)) return {Kind::Shell, *local, shellQuoted(local->string())};
+        if (auto local = findProgram(word); local && executable(*local)) return {Kind::Shell, *local, shellQuoted(local->string())};
         return {Kind::Shell, {}, name};
     }
     // A host path, relative to the current directory, looked up again part by part.
@@ -371,9 +334,11 @@ uint16_t Interpreter::exec(const ExecRequest& request)
         runTail(request.tail);
         return DOS_ERROR_NONE;
     }
-    auto mapped = hostPath(request.program);
-    if (!mapped) return DOS_ERROR_PATH_NOT_FOUND;
-    auto found = findProgram(mapped->parent_path(), mapped->filename().string());
+    // Another drive is a path not found; on C:, a program not there is not found, whichever
+    // part of its path is missing.
+    std::string_view program = request.program;
+    if (program.size() >= 2 && program[1] == ':' && !sameName(program.substr(0, 1), "C")) return DOS_ERROR_PATH_NOT_FOUND;
+    auto found = findProgram(program);
     if (!found) return DOS_ERROR_FILE_NOT_FOUND;
     if (hasExtension(found->filename().string(), ".BAT")) return DOS_ERROR_BAD_FORMAT;
     std::vector<std::string> arguments{found->string()};

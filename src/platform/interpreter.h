@@ -46,8 +46,8 @@ public:
     std::string directory() const;
     std::filesystem::path hostDirectory() const;
     // A DOS path (drive, backslashes, "." and "..", relative to the current directory) on the
-    // host, never above the drive's root, each part matched without regard to case. Nothing for
-    // a drive other than C:.
+    // host, as the DOS file services map it, through linked folders. Nothing for a path DOS
+    // does not find (another drive, ".." above the root, a folder that is not there).
     std::optional<std::filesystem::path> hostPath(std::string_view dosPath) const;
     bool echo() const { return echo_; }
     // The exit status of the last command: 0 for success.
@@ -56,6 +56,7 @@ public:
 private:
     struct Resolved;
     Resolved resolve(std::string_view word) const;
+    std::optional<std::filesystem::path> findProgram(std::string_view dosName) const;
     Flow step(std::string_view line);
     Flow runTail(std::string_view tail);
     Flow runBatch(const std::filesystem::path& file);

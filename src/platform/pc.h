@@ -30,6 +30,13 @@ struct Restart {
 // Timer counts in one delay unit.
 inline constexpr uint32_t DELAY_UNIT_COUNTS = 1190;
 
+// What the expanded-memory manager reports for interrupt 67h, function 42h: AH, BX and DX.
+struct EmsPageCounts {
+    uint8_t status = 0;
+    uint16_t freePages = 0;
+    uint16_t totalPages = 0;
+};
+
 // The PC the system runs on, as the system sees it: video adapter, BIOS data area, port bus,
 // the BIOS keyboard and DOS. This is the whole seam between the system and the host.
 class Pc {
@@ -59,6 +66,9 @@ public:
     // A delay of units of 1190 timer counts; with endOnKey it ends early when a key arrives.
     void delay(uint16_t units, bool endOnKey = false);
     static Nanos delayLength(uint32_t units);
+
+    // Interrupt 67h, function 42h: the expanded-memory manager's 16 KB pages.
+    EmsPageCounts emsPageCounts() const;
 
     // F000:E05B, the BIOS start-up entry. On the host the machine boots into vexta again: it is
     // re-executed with its original arguments.

@@ -67,7 +67,9 @@ PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t colu
     winsize size{};
     size.ws_row = rows;
     size.ws_col = columns;
-    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    int master = -1;
+    pid_ = ::forkpty(&master, nullptr, nullptr, &size);
+    master_.reset(master);
     if (pid_ < 0) {
         int error = errno;
         ::close(report[0]);
@@ -99,11 +101,11 @@ PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t colu
     if (got == static_cast<ssize_t>(sizeof error)) {
         int status = 0;
         ::waitpid(pid_, &status, 0);
-        ::close(master_);
+        master_.reset();
         throw LaunchError{error};
     }
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    exitFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    ::fcntl(master_.get(), F_SETFL, ::fcntl(master_.get(), F_GETFL) | O_NONBLOCK);
+    exitFd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
 }
 
 // The whole process group goes, a member that ignores the hang-up too, and so does whatever the
@@ -114,15 +116,13 @@ PtyProcess::~PtyProcess()
     ::kill(-pid_, SIGKILL);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-    if (exitFd_ >= 0) ::close(exitFd_);
-    ::close(master_);
 }
 
 std::optional<size_t> PtyProcess::read(std::span<uint8_t> buffer)
 {
     flushInput();
     for (;;) {
-        ssize_t n = ::read(master_, buffer.data(), buffer.size());
+        ssize_t n = ::read(master_.get(), buffer.data(), buffer.size());
         if (n > 0) return static_cast<size_t>(n);
         if (n == 0) return std::nullopt;
         if (errno == EINTR) continue;
@@ -140,7 +140,7 @@ void PtyProcess::write(std::string_view bytes)
 void PtyProcess::flushInput()
 {
     while (!pendingInput_.empty()) {
-        ssize_t n = ::write(master_, pendingInput_.data(), pendingInput_.size());
+        ssize_t n = ::write(master_.get(), pendingInput_.data(), pendingInput_.size());
         if (n > 0) {
             pendingInput_.erase(0, static_cast<size_t>(n));
             continue;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/fd.h"
+
 namespace vexta {
 
 // A host program to start: its arguments (the first names the program, searched in PATH when
@@ -36,9 +38,9 @@ public:
     PtyProcess(const PtyProcess&) = delete;
     PtyProcess& operator=(const PtyProcess&) = delete;
 
-    int master() const { return master_; }
+    int master() const { return master_.get(); }
     // Readable once the program has ended: a wait need not time out to notice it.
-    int exitFd() const { return exitFd_; }
+    int exitFd() const { return exitFd_.get(); }
 
     // Output of the program: bytes read, 0 when nothing is waiting, nothing once the terminal
     // has closed (every holder of its other end has gone).
@@ -56,9 +58,9 @@ public:
 private:
     void flushInput();
 
-    int master_ = -1;
+    UniqueFd master_;
     pid_t pid_ = -1;
-    int exitFd_ = -1;
+    UniqueFd exitFd_;
     std::optional<int> status_;
     std::string pendingInput_;
 };

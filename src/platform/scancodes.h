@@ -17,6 +17,7 @@ inline constexpr uint8_t ENTER = 0x1C;
 inline constexpr uint8_t SPACE = 0x39;
 inline constexpr uint8_t F1 = 0x3B;  // F1 to F10 are 3Bh to 44h
 inline constexpr uint8_t F2 = 0x3C;
+inline constexpr uint8_t F3 = 0x3D;
 inline constexpr uint8_t F4 = 0x3E;
 inline constexpr uint8_t F10 = 0x44;
 inline constexpr uint8_t HOME = 0x47;
@@ -32,6 +33,11 @@ inline constexpr uint8_t DELETE = 0x53;
 inline constexpr uint8_t SHIFT_F1 = 0x54;
 inline constexpr uint8_t CTRL_F1 = 0x5E;
 inline constexpr uint8_t ALT_F1 = 0x68;
+// The letter keys: the main screen, the menu bar and the dialogs know their keys by these.
+inline constexpr uint8_t Q = 0x10, W = 0x11, E = 0x12, R = 0x13, T = 0x14, Y = 0x15, U = 0x16, I = 0x17, O = 0x18,
+                         P = 0x19;
+inline constexpr uint8_t A = 0x1E, S = 0x1F, D = 0x20, F = 0x21, G = 0x22, H = 0x23, J = 0x24, K = 0x25, L = 0x26;
+inline constexpr uint8_t Z = 0x2C, X = 0x2D, C = 0x2E, V = 0x2F, B = 0x30, N = 0x31, M = 0x32;
 }  // namespace scan
 
 // The scan code of the key that carries a letter, digit or punctuation character on a US

@@ -144,7 +144,6 @@ constexpr uint8_t UNDERLINE = 0xC4;
 constexpr uint8_t TIME_OUT_OPEN = 1, TIME_OUT_CLOSED = 19;
 constexpr int LEGEND_MARK_ROW = 24, LEGEND_MARK_COLUMN = 28;  // the "H" of the selection legend
 constexpr uint16_t FLASH_UNITS = 250;
-constexpr uint8_t KEY_F2 = 0x3C;
 
 int markColumn(const PrintOption& option)
 {
@@ -309,7 +308,7 @@ void showPrintOptions(Shell& shell)
     for (;;) {
         BiosKey key = waitKey(shell, idlePass);
         if (key.scan == scan::ESC) break;
-        if (key.scan == KEY_F2) {
+        if (key.scan == scan::F2) {
             shell.mainLoop.leaveMenuBar = 1;
             break;
         }

@@ -98,14 +98,6 @@ void paintRun(Shell& shell, int count, bool attribute, uint8_t value)
     for (int i = 0; i < count; ++i) putByte(shell, static_cast<VideoOffset>(start + 2 * i + (attribute ? 1 : 0)), value);
 }
 
-void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr)
-{
-    TextAttr saved = shell.video.CurrentAttr;
-    shell.video.CurrentAttr = attr;
-    writeTextAt(shell, row, column, text);
-    shell.video.CurrentAttr = saved;
-}
-
 FixedText zeros(int count)
 {
     static constexpr char ZEROS[80] = {};
@@ -124,6 +116,14 @@ void drawLetters(Shell& shell, char first, int column)
 }
 
 }  // namespace
+
+void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr)
+{
+    TextAttr saved = shell.video.CurrentAttr;
+    shell.video.CurrentAttr = attr;
+    writeTextAt(shell, row, column, text);
+    shell.video.CurrentAttr = saved;
+}
 
 void showLegend(Shell& shell, std::span<const LegendPiece> legend)
 {

@@ -25,6 +25,9 @@ inline constexpr uint8_t CHECK_MARK = 0xFB;
 inline constexpr uint8_t BLINK_BLOCK = 0xDC;
 inline constexpr uint8_t TEXT_CURSOR = 0x16;
 
+// writeTextAt in an attribute of its own; CurrentAttr stays.
+void writeInAttr(Shell& shell, int row, int column, FixedText text, TextAttr attr);
+
 // How a piece of a legend is put on the screen: characters alone (the cell keeps its colour),
 // a key name (characters, each cell then highlighted), or words in CurrentAttr.
 enum class Piece { Characters, KeyName, Words };

@@ -33,15 +33,14 @@ int slotOfLetter(uint16_t letter)
     return letter >= 'A' && letter <= 'U' ? letter - 'A' : COMMAND_SLOTS - 1;
 }
 
-// The slot of the selected line, from its letter two cells left of the bar.
+}  // namespace
+
 int slotAtBar(Shell& shell)
 {
     CursorKeeper keep(shell);
     shell.video.CellCursor.offset = static_cast<VideoOffset>(shell.screen.BarOffset - 4);
     return slotOfLetter(readCellByte(shell));
 }
-
-}  // namespace
 
 void drawCommandList(Shell& shell) { drawCommands(shell, 0); }
 

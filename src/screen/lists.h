@@ -10,6 +10,9 @@ void drawCommandList(Shell& shell);   // slots 0 to 10 (A to K)
 void drawCommandList2(Shell& shell);  // slots 11 to 21 (L to V), the command editor's second page
 void drawDescriptionList(Shell& shell);
 
+// The slot of the selected line, from its letter two cells left of the bar.
+int slotAtBar(Shell& shell);
+
 // Puts back the stored text of the line whose bar starts at BarOffset.
 void redrawSlotText(Shell& shell);
 

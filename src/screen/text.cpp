@@ -44,14 +44,14 @@ void upcaseText(std::span<uint8_t> text)
         if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
 }
 
-bool formatNumber(uint16_t value, unsigned base, unsigned minDigits, std::span<uint8_t> destination)
+bool formatNumber(uint32_t value, unsigned base, unsigned minDigits, std::span<uint8_t> destination)
 {
     if (base < 2 || base > 36) return false;
-    std::array<uint8_t, 16> reversed{};  // base 2 needs 16 digits for 65535
+    std::array<uint8_t, 32> reversed{};  // base 2 needs 32 digits
     size_t count = 0;
-    unsigned rest = value;
+    uint32_t rest = value;
     do {
-        unsigned digit = rest % base;
+        uint32_t digit = rest % base;
         reversed[count++] = static_cast<uint8_t>(digit < 10 ? '0' + digit : 'A' + digit - 10);
         rest /= base;
     } while (rest != 0);

@@ -25,7 +25,8 @@ void upcaseText(std::span<uint8_t> text);
 
 // The digits of value in base (2 to 36), most significant first, at least minDigits of them,
 // then a zero. False, with the destination left alone, when the digits and the zero do not fit.
-bool formatNumber(uint16_t value, unsigned base, unsigned minDigits, std::span<uint8_t> destination);
+// 32 bits: a count of files on a host drive passes 65 535.
+bool formatNumber(uint32_t value, unsigned base, unsigned minDigits, std::span<uint8_t> destination);
 
 // A zero-terminated field as the text before its zero, for writeTextAt.
 FixedText textOf(std::span<const uint8_t> field);

@@ -20,8 +20,6 @@ namespace vexta {
 
 namespace {
 
-constexpr uint8_t KEY_B = 0x30;
-constexpr uint8_t KEY_F = 0x21;
 
 constexpr int CHOICE_BOX_TOP = 5;
 constexpr int CHOICE_BOX_BOTTOM = 19;
@@ -142,8 +140,8 @@ void runColoursKeys(Shell& shell)
         BiosKey key = waitKey(shell, showJulianDate);
         if (endsDialog(shell, key.scan)) return;
         if (key.scan == scan::ENTER) return confirmColours(shell);
-        if (key.scan == KEY_B) selectHalf(shell, BACKGROUND_HALF);
-        if (key.scan == KEY_F) selectHalf(shell, FOREGROUND_HALF);
+        if (key.scan == scan::B) selectHalf(shell, BACKGROUND_HALF);
+        if (key.scan == scan::F) selectHalf(shell, FOREGROUND_HALF);
         if (const AnsiColour* colour = colourOfKey(key.scan)) chooseColour(shell, *colour);
     }
 }

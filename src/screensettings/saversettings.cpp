@@ -16,8 +16,6 @@ namespace vexta {
 
 namespace {
 
-constexpr uint8_t KEY_T = 0x14;
-constexpr uint8_t KEY_A = 0x1E;
 
 constexpr PlacedText SAVER_TITLE{1, 33, " Screen Saver "};
 constexpr PlacedText TOGGLE_LINE{8, 24, "T - Toggle Screen Saver     [OFF]"};
@@ -174,10 +172,10 @@ void showSaverSettings(Shell& shell)
         BiosKey key = waitKey(shell, refreshClockAndDates);
         if (endsDialog(shell, key.scan)) break;
         switch (key.scan) {
-        case KEY_T: toggleSaver(shell); break;
+        case scan::T: toggleSaver(shell); break;
         case scan::UP: stepMinutes(shell, true); break;
         case scan::DOWN: stepMinutes(shell, false); break;
-        case KEY_A:
+        case scan::A:
             editSaverMessage(shell);
             showMessageMark(shell);
             break;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/pc.h"
+#include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/video.h"
@@ -16,7 +17,6 @@ namespace vexta {
 
 namespace {
 
-constexpr uint8_t SCAN_Y = 0x15;
 constexpr uint8_t LIGHT_SHADE = 0xB0;
 
 struct BoxFill {
@@ -91,7 +91,7 @@ void saveSettingsOnExit(Shell& shell)
 {
     if (shell.settings.SettingsChanged != 1) return;
     showSaveDialog(shell);
-    if (waitKey(shell).scan == SCAN_Y) writeWholeBlock(shell);
+    if (waitKey(shell).scan == scan::Y) writeWholeBlock(shell);
 }
 
 void resetSettings(Shell& shell)

@@ -58,12 +58,6 @@ private:
     int column_;
 };
 
-FixedText headerText(const Shell& shell)
-{
-    const SettingsBlock& block = shell.settings.block;
-    return block.headerDesigned == 1 ? textOf(block.headerText) : EXAMPLE_HEADER;
-}
-
 void showProtectionMarks(Shell& shell)
 {
     const vexta::PasswordRecord& record = shell.settings.block.PasswordRecord;
@@ -106,6 +100,12 @@ void drawMainScreen(Shell& shell)
     showSelectionLegend(shell);
     showClock(shell);
     showDate(shell);
+}
+
+FixedText headerText(const Shell& shell)
+{
+    const SettingsBlock& block = shell.settings.block;
+    return block.headerDesigned == 1 ? textOf(block.headerText) : EXAMPLE_HEADER;
 }
 
 void showHeader(Shell& shell)

@@ -52,6 +52,8 @@ void showClock(Shell& shell);           // row 22 from column 62, when the secon
 void showDate(Shell& shell);            // row 22 from column 5, when the weekday differs from DateShownDay
 void showLockIndicators(Shell& shell);  // row 24; follows Alt with MenuRequest
 void showHeader(Shell& shell);          // row 3, centred
+// The header shown: the header text once one is designed, the example until then.
+FixedText headerText(const Shell& shell);
 void showScreenDigit(Shell& shell, uint8_t digit);
 void buildCurrentDirText(Shell& shell);
 

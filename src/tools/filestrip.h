@@ -1,11 +1,16 @@
 #ifndef VEXTA_TOOLS_FILESTRIP_H
 #define VEXTA_TOOLS_FILESTRIP_H
 
+#include <cstddef>
+
 namespace vexta {
 
 struct Shell;
 
-// The File Strip tool of the Tools menu; it lands with its own issue and returns at once until then.
+inline constexpr size_t STRIP_BLOCK_SIZE = 1000;
+
+// File Strip of the Tools menu: the name of a file is typed, and a copy of it with the
+// extension ".STP" is written next to it in plain 7-bit printable text.
 void runFileStrip(Shell& shell);
 
 }  // namespace vexta

@@ -1,7 +1,168 @@
 #include "tools/toolsmenu.h"
 
+#include <algorithm>
+
+#include "platform/pc.h"
+#include "platform/scancodes.h"
+#include "screen/furniture.h"
+#include "screen/keyinput.h"
+#include "shell.h"
+#include "startup/mainscreen.h"
+#include "tools/erasebranch.h"
+#include "tools/filelist.h"
+#include "tools/filestrip.h"
+#include "tools/julian.h"
+#include "tools/memorycheck.h"
+#include "tools/toolchecks.h"
+
 namespace vexta {
 
-void runToolsMenu(Shell&) {}
+namespace {
+
+
+// The years a packed date holds; file dates are clamped to them as well.
+constexpr int DOS_EPOCH_YEAR = 1980;
+constexpr int DOS_LAST_YEAR = 2107;
+
+// The Tools pull-down box, rows 1 to 3, columns 53 to 66.
+constexpr AreaSlot TOOLS_BOX{1, 53, 3, 14, {}};
+constexpr int TOOLS_BOX_SLOT = 2;
+constexpr int BENEATH_BOX_SLOT = 1;
+
+// Where the Julian date stands on the frame line.
+constexpr int JULIAN_ROW = 1;
+constexpr int JULIAN_FIRST_COLUMN = 59;
+constexpr int JULIAN_CELLS = 17;
+constexpr uint8_t DOUBLE_LINE = 0xCD;
+constexpr uint8_t BLANK = 0x00;
+
+void setSlotToBox(Shell& shell, int number)
+{
+    AreaSlot& slot = shell.video.slot(number);
+    slot.top = TOOLS_BOX.top;
+    slot.left = TOOLS_BOX.left;
+    slot.height = TOOLS_BOX.height;
+    slot.width = TOOLS_BOX.width;
+}
+
+void colourKeyLetter(Shell& shell, const ToolItem& item)
+{
+    shell.video.CellCursor = {static_cast<VideoOffset>(cellOffset(item.row, item.column) + 1), TOOL_KEY_ATTR};
+    putChar(shell);
+}
+
+void drawToolsMenu(Shell& shell)
+{
+    setSlotToBox(shell, TOOLS_BOX_SLOT);
+    saveScreenArea(shell, TOOLS_BOX_SLOT);
+    drawTopFrameLine(shell);
+    TextAttr saved = shell.video.CurrentAttr;
+    shell.video.CurrentAttr = TOOLS_TITLE_ATTR;
+    writeTextAt(shell, JULIAN_ROW, TOOLS_TITLE_COLUMN, TOOLS_TITLE);
+    shell.video.CurrentAttr = saved;
+    clearWorkArea(shell);
+    drawToolsItems(shell);
+    showSelectionLegend(shell);
+}
+
+void toggleJulianDate(Shell& shell)
+{
+    uint8_t& enabled = shell.settings.block.julianEnabled;
+    shell.settings.SettingsChanged = 1;
+    if (enabled == 1) {
+        enabled = 0;
+        CursorKeeper keeper(shell);
+        shell.video.CellCursor = {cellOffset(JULIAN_CHECK.row, JULIAN_CHECK.column), BLANK};
+        putChar(shell);
+        fillBox(shell, JULIAN_ROW, JULIAN_FIRST_COLUMN, 1, JULIAN_CELLS, FRAME_ATTR, DOUBLE_LINE);
+        return;
+    }
+    enabled = 1;
+    putToolCheck(shell, JULIAN_CHECK);
+}
+
+// A tool that leaves its result on screen under its own check mark.
+void runMarkedTool(Shell& shell, const CheckCell& check, void (*tool)(Shell&))
+{
+    clearToolChecks(shell);
+    putToolCheck(shell, check);
+    tool(shell);
+}
+
+void leaveToolsMenu(Shell& shell)
+{
+    redrawMainScreen(shell);
+    showJulianDate(shell);
+    setSlotToBox(shell, BENEATH_BOX_SLOT);
+    saveScreenArea(shell, BENEATH_BOX_SLOT);
+    setSlotToBox(shell, TOOLS_BOX_SLOT);
+    restoreScreenArea(shell, TOOLS_BOX_SLOT);
+    drawBottomFrameLine(shell);
+    clearPromptRow(shell);
+    shell.screen.DateShownDay = DATE_REDRAW;
+}
+
+void idlePass(Shell& shell)
+{
+    showDate(shell);
+    showClock(shell);
+    showJulianDate(shell);
+}
+
+// Acts on one key; false when the menu is to be left.
+bool actOn(Shell& shell, uint8_t key)
+{
+    switch (key) {
+    case scan::ESC: return false;
+    case scan::F2: shell.mainLoop.leaveMenuBar = 1; return false;
+    case scan::J: toggleJulianDate(shell); break;
+    case scan::D:
+        packTodayDate(shell);
+        runFileList(shell, FileListMode::Directories);
+        break;
+    case scan::F:
+        runMarkedTool(shell, FIND_CHECK, [](Shell& s) { runFileList(s, FileListMode::FileFind); });
+        clearToolChecks(shell);
+        break;
+    case scan::M: runMarkedTool(shell, MEMORY_CHECK, runMemoryCheck); break;
+    case scan::T:
+        packTodayDate(shell);
+        runFileList(shell, FileListMode::FileToday);
+        break;
+    case scan::E: runMarkedTool(shell, ERASE_CHECK, runEraseBranch); break;
+    case scan::S: runMarkedTool(shell, STRIP_CHECK, runFileStrip); break;
+    default: break;
+    }
+    return true;
+}
+
+}  // namespace
+
+void drawToolsItems(Shell& shell)
+{
+    for (const ToolItem& item : TOOL_ITEMS) {
+        writeTextAt(shell, item.row, item.column, item.text);
+        colourKeyLetter(shell, item);
+        if (&item == &TOOL_ITEMS.front() && shell.settings.block.julianEnabled == 1) putToolCheck(shell, JULIAN_CHECK);
+    }
+}
+
+void packTodayDate(Shell& shell)
+{
+    LocalDateTime today = shell.pc.dos.date();
+    int year = std::clamp<int>(today.year, DOS_EPOCH_YEAR, DOS_LAST_YEAR);
+    shell.tools.todayPackedDate = static_cast<uint16_t>(((year - DOS_EPOCH_YEAR) << 9) | (today.month << 5) | today.day);
+}
+
+void runToolsMenu(Shell& shell)
+{
+    drawToolsMenu(shell);
+    for (;;) {
+        BiosKey key = waitKey(shell, idlePass);
+        shell.screen.lastScanCode = key.scan;
+        if (!actOn(shell, key.scan)) break;
+    }
+    leaveToolsMenu(shell);
+}
 
 }  // namespace vexta

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/host/pty.h"
 #include "platform/host/terminalmodel.h"
+#include "support/tempdrive.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -35,10 +37,10 @@ protected:
         if (!test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
     }
 
-    std::unique_ptr<Tmux> start() const
+    std::unique_ptr<Tmux> start() const { return start(copy.program()); }
+    std::unique_ptr<Tmux> start(const std::filesystem::path& program) const
     {
-        auto tmux = std::make_unique<Tmux>(std::vector<std::string>{copy.program().string()}, copy.environment(),
-                                           copy.work());
+        auto tmux = std::make_unique<Tmux>(std::vector<std::string>{program.string()}, copy.environment(), copy.work());
         testing::AssertionResult shown = test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN);
         EXPECT_TRUE(shown) << "(not the main screen)";
         return shown ? std::move(tmux) : nullptr;
@@ -66,6 +68,24 @@ protected:
         if (!openScreenItem(tmux, 3, " Screen Saver ", 33)) return testing::AssertionFailure() << "no saver dialog";
         tmux.tmux("send-keys t Down Down");
         if (!shows(tmux, 8, 52, "[ON ]") || !shows(tmux, 9, 53, "[1")) return testing::AssertionFailure() << "not on for 1 minute";
+        return testing::AssertionSuccess();
+    }
+
+    // The saver on for a minute, then Alt+X and Y: the run ends at once, with nothing left on
+    // the terminal.
+    testing::AssertionResult saveSaverForAMinute(const std::filesystem::path& program) const
+    {
+        auto tmux = start(program);
+        if (!tmux) return testing::AssertionFailure() << "no main screen";
+        if (auto on = switchSaverOnForAMinute(*tmux); !on) return on;
+        tmux->tmux("send-keys Escape Escape");
+        if (!test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN)) return testing::AssertionFailure() << "no main screen after";
+        tmux->tmux("send-keys M-x");
+        if (!shows(*tmux, 10, 30, "Save Changes (Y/N)")) return testing::AssertionFailure() << "no question";
+        tmux->tmux("send-keys y");
+        if (!tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) return testing::AssertionFailure() << "still running";
+        if (tmux->format("pane_dead_status") != "0") return testing::AssertionFailure() << "ended with " << tmux->format("pane_dead_status");
+        if (!tmux->lines().empty()) return testing::AssertionFailure() << "left: " << tmux->lines().front();
         return testing::AssertionSuccess();
     }
 
@@ -139,18 +159,7 @@ TEST_F(ScreenSettingsInTmux, SaverRunsAfterAMinuteWithTheMessage)
 // The setting outlives the run once saved with Y; the message does not.
 TEST_F(ScreenSettingsInTmux, SavedSaverSettingRunsTheSaverAfterANewStart)
 {
-    {
-        auto tmux = start();
-        ASSERT_TRUE(tmux);
-        ASSERT_TRUE(switchSaverOnForAMinute(*tmux));
-        tmux->tmux("send-keys Escape Escape");
-        ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
-        tmux->tmux("send-keys M-x");
-        ASSERT_TRUE(shows(*tmux, 10, 30, "Save Changes (Y/N)"));
-        tmux->tmux("send-keys y");
-        ASSERT_TRUE(tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) << "still running";
-        EXPECT_EQ(tmux->format("pane_dead_status"), "0");
-    }
+    ASSERT_TRUE(saveSaverForAMinute(copy.program()));
     auto tmux = start();
     ASSERT_TRUE(tmux);
     auto saver = [&] {
@@ -161,6 +170,20 @@ TEST_F(ScreenSettingsInTmux, SavedSaverSettingRunsTheSaverAfterANewStart)
     ASSERT_TRUE(tmux->eventually(saver, SAVER_SPAN)) << "no saver";
     tmux->tmux("send-keys x");
     EXPECT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
+}
+
+// The program's own file need not lie on drive C:: a copy elsewhere keeps what Y saved.
+TEST_F(ScreenSettingsInTmux, ACopyOutsideDriveCSavesAndStartsAgainWithTheSetting)
+{
+    test::TempDrive elsewhere;
+    std::filesystem::path program = elsewhere.root() / "vexta";
+    std::filesystem::copy_file(VEXTA_BINARY, program);
+    ASSERT_TRUE(saveSaverForAMinute(program));
+    auto tmux = start(program);
+    ASSERT_TRUE(tmux);
+    ASSERT_TRUE(openScreenItem(*tmux, 3, " Screen Saver ", 33));
+    EXPECT_TRUE(shows(*tmux, 8, 52, "[ON ]"));
+    EXPECT_TRUE(shows(*tmux, 9, 53, "[1"));
 }
 
 // What the program writes to its terminal: Tall shows a block in the sample window and stays

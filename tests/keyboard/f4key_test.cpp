@@ -29,7 +29,6 @@ using test::TestMachine;
 using test::textAt;
 
 constexpr int FIELD_ROW = 14, FIELD_FIRST = 17, FIELD_CELLS = 48;
-constexpr uint8_t KEY_Y = 0x15, KEY_N = 0x31;
 const std::string ESC = "\x1b";
 
 std::string assignment(const std::string& quoted) { return ESC + "[0;62;\"" + quoted + "\";13p"; }
@@ -189,7 +188,7 @@ TEST(ResetF4Key, AsksAndYSendsTheTwelveBytesThatGiveF4Back)
         mark = textAt(pc, 12, 50, 1);
         markAttr = attrAt(pc, 12, 50);
     });
-    machine.press(Keystroke{KEY_Y, 'Y'});
+    machine.press(Keystroke{scan::Y, 'Y'});
     size_t before = machine.standardOutput().size();
     EXPECT_EQ(machine.run(resetF4Key).how, RunEnd::Returned);
     EXPECT_EQ(question, " Reset  <F4> Key (Y/N)") << "a stray key leaves the question open";
@@ -201,7 +200,7 @@ TEST(ResetF4Key, AsksAndYSendsTheTwelveBytesThatGiveF4Back)
 
 TEST(ResetF4Key, NAndEscSendNothingAndF2AlsoLeavesTheMenuBar)
 {
-    for (Keystroke key : {Keystroke{KEY_N, 'n'}, namedKey(scan::ESC), functionKey(2)}) {
+    for (Keystroke key : {Keystroke{scan::N, 'n'}, namedKey(scan::ESC), functionKey(2)}) {
         TestMachine machine;
         machine.press(key);
         EXPECT_EQ(machine.run(resetF4Key).how, RunEnd::Returned);

@@ -25,7 +25,6 @@ using test::RunEnd;
 using test::TestMachine;
 using test::textAt;
 
-constexpr uint8_t KEY_S = 0x1F, KEY_N = 0x31, KEY_F = 0x21;
 constexpr int PAD_ROW = 15, PAD_FIRST = 39, PAD_CELLS = 33;
 const std::string SELECTION_LEGEND = "    Press Hi-Lited Key to make Selection   ";
 
@@ -81,7 +80,7 @@ TEST(KeyboardSpeed, FastThenSlowSendsBothSequencesAndOnlyTheSlowMarkStays)
 {
     TestMachine machine;
     Pc& pc = machine.pc();
-    machine.press(letter(KEY_F, 'f')).press(letter(KEY_S, 's'));
+    machine.press(letter(scan::F, 'f')).press(letter(scan::S, 's'));
     EXPECT_EQ(machine.run(showKeyboardSpeed).how, RunEnd::ScriptUsedUp);
 
     std::vector<PortWrite> expected = rateSequence(0x00);
@@ -99,7 +98,7 @@ TEST(KeyboardSpeed, FastThenSlowSendsBothSequencesAndOnlyTheSlowMarkStays)
 TEST(KeyboardSpeed, NormalSendsItsByteAndTheSettingIsNotASettingsChange)
 {
     TestMachine machine;
-    machine.press(letter(KEY_N, 'N'));
+    machine.press(letter(scan::N, 'N'));
     machine.run(showKeyboardSpeed);
     EXPECT_EQ(machine.typematicRates(), std::vector<uint8_t>{0x2C});
     EXPECT_EQ(textAt(machine.pc(), 6, 4, 1), "\xFB");
@@ -207,7 +206,7 @@ TEST(KeyboardSpeed, EscInThePadClosesOnlyThePadAndASecondEscLeavesTheDialog)
         titleAfterEsc = textAt(pc, 1, 32, 16);
     });
     // Tab closes the pad as well, and the dialog still takes its keys.
-    machine.press(namedKey(scan::TAB)).type("x").press(namedKey(scan::TAB)).press(letter(KEY_S, 's'));
+    machine.press(namedKey(scan::TAB)).type("x").press(namedKey(scan::TAB)).press(letter(scan::S, 's'));
     machine.press(namedKey(scan::ESC));
     EXPECT_EQ(machine.run(showKeyboardSpeed).how, RunEnd::Returned);
 

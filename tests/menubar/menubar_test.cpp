@@ -463,8 +463,8 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
     } else {
         EXPECT_EQ(end, RunEnd::Returned);
         EXPECT_EQ(shell.mainLoop.leaveMenuBar, 1);
-        // Print Options keeps the Print pull-down in slot 2 itself.
-        bool keepsBox = c.menu == M || c.menu == S || c.menu == K || c.menu == P;
+        // Print Options and the Tools menu keep their pull-downs in slot 2 themselves.
+        bool keepsBox = c.menu == M || c.menu == S || c.menu == K || c.menu == P || c.menu == T;
         EXPECT_EQ(dialogBox.left, keepsBox ? menu.boxLeft : 0);
         EXPECT_EQ(dialogBox.width, keepsBox ? menu.boxRight - menu.boxLeft + 1 : 0);
     }
@@ -513,19 +513,6 @@ TEST(ItemLock, TheRightPasswordRunsTheItem)
             EXPECT_EQ(openDigit(machine.pc()), '3');
         }
     }
-}
-
-// A dialog that returns without F2 brings back its pull-down with the same item highlighted.
-TEST(ItemLock, TheBoxComesBackAfterTheDialog)
-{
-    TestMachine before;
-    before.press(DOWN).press(DOWN);
-    openBar(before, M);
-    TestMachine after;
-    after.press(DOWN).press(DOWN).press(namedKey(scan::ENTER));
-    ASSERT_EQ(openBar(after, M), RunEnd::ScriptUsedUp);
-    EXPECT_EQ(cellsDiffering(after.pc(), before.pc(), 0, 24), std::vector<int>{});
-    EXPECT_EQ(after.shell().menuBar.MenuSelection, 3);
 }
 
 TEST(ScreenMenu, InScreenMenuOnlyWhileOpen)

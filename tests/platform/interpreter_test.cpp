@@ -11,6 +11,7 @@
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "support/scopedenv.h"
+#include "support/tempdrive.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -314,6 +315,37 @@ TEST_P(DosPromptShell, ExitInCapitalsReturnsToWhereTheShellWas)
 
 INSTANTIATE_TEST_SUITE_P(Shells, DosPromptShell, ::testing::Values("/bin/bash", "/bin/dash", "/usr/bin/zsh"),
                          [](const auto& param) { return fs::path(param.param).filename().string(); });
+
+// One DOS name names one host file, whichever part of the system asks: the interpreter runs
+// the batch file the file services open, and a linked folder maps alike when links are followed.
+TEST(Interpreter, FindsWhatTheDosServicesFind)
+{
+    TestMachine machine;
+    machine.drive().write("Tool.bat", "@ECHO mixed\r\n");
+    machine.drive().write("TOOL.BAT", "@ECHO upper\r\n");
+    machine.drive().write("tool.Bat", "@ECHO lower\r\n");
+    test::TempDrive outside;
+    fs::path program = outside.write("prog.sh", "#!/bin/sh\necho outside ran\n");
+    fs::permissions(program, fs::perms::owner_all);
+    fs::create_directory_symlink(outside.root(), machine.drive().root() / "ext");
+
+    Dos& dos = machine.pc().dos;
+    Interpreter& interpreter = machine.pc().interpreter;
+    for (const char* name : {"tool.bat", "TOOL.BAT", "Tool.Bat", "\\TOOL.bat"}) {
+        HostPathResult byDos = dos.hostPath(name);
+        ASSERT_TRUE(byDos.ok()) << name;
+        EXPECT_EQ(interpreter.hostPath(name), byDos.path) << name;
+    }
+    std::string opened = contentOf(*interpreter.hostPath("tool.bat"));
+    runLines(machine, {"tool"});
+    EXPECT_TRUE(shows(machine, opened.substr(6, opened.size() - 8))) << "ran another file than " << opened;
+
+    EXPECT_EQ(interpreter.hostPath("EXT\\PROG.SH"), dos.hostPath("EXT\\PROG.SH", Links::Follow).path);
+    EXPECT_FALSE(dos.openFile("EXT\\PROG.SH", 0).ok()) << "the file services never leave the drive";
+    runLines(machine, {"EXT\\PROG.SH"});
+    EXPECT_TRUE(shows(machine, "outside ran"));
+    EXPECT_EQ(interpreter.hostPath("\\..\\X"), std::nullopt) << "nothing lies above the root";
+}
 
 struct ExecCase {
     const char* name;

@@ -19,7 +19,7 @@ std::array<uint8_t, N> field(std::string_view text)
 std::string bytesOf(std::span<const uint8_t> s) { return std::string(s.begin(), s.end()); }
 
 struct NumberCase {
-    uint16_t value;
+    uint32_t value;
     unsigned base;
     unsigned minDigits;
     std::string expected;  // with the terminating zero
@@ -30,7 +30,7 @@ class FormatNumber : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(FormatNumber, WritesDigitsThenAZero)
 {
     const NumberCase& c = GetParam();
-    std::array<uint8_t, 7> text;
+    std::array<uint8_t, 12> text;
     text.fill(0xEE);
     ASSERT_TRUE(formatNumber(c.value, c.base, c.minDigits, text));
     EXPECT_EQ(bytesOf(std::span(text).first(c.expected.size())), c.expected);
@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatNumber,
                                            NumberCase{5, 10, 2, std::string("05", 3)},
                                            NumberCase{123, 10, 2, std::string("123", 4)},
                                            NumberCase{0xBEEF, 16, 1, std::string("BEEF", 5)},
-                                           NumberCase{10, 16, 3, std::string("00A", 4)}));
+                                           NumberCase{10, 16, 3, std::string("00A", 4)},
+                                           NumberCase{65536, 10, 1, std::string("65536", 6)},
+                                           NumberCase{4294967295u, 10, 1, std::string("4294967295", 11)}));
 
 TEST(FormatNumber, RefusesWhatDoesNotFitAndLeavesTheDestination)
 {

@@ -84,17 +84,36 @@ DiskSpaceResult Dos::diskFreeSpace(uint8_t drive)
     return result;
 }
 
-DosResult Dos::findFirst(std::string_view spec, uint8_t mask) { return {searches_.findFirst(parse(spec), mask, dta_)}; }
+// The mount's own number where the kernel gives it (a bind mount of the same device is another
+// mount), the device otherwise.
+VolumeResult Dos::volumeOf(std::string_view path)
+{
+    DosPath dosPath = parse(path);
+    if (!dosPath.ok()) return {dosPath.error};
+    HostDrive::Directory directory = drive_.openDirectory(dosPath.names);
+    if (!directory.ok()) return {directory.error};
+    struct statx figures {};
+    if (::statx(directory.fd.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &figures) == 0 && (figures.stx_mask & STATX_MNT_ID))
+        return {DOS_ERROR_NONE, figures.stx_mnt_id};
+    return {DOS_ERROR_NONE, static_cast<uint64_t>(directory.device)};
+}
+
+DosResult Dos::findFirst(std::string_view spec, uint8_t mask) { return findFirst(spec, mask, 0); }
+
+DosResult Dos::findFirst(std::string_view spec, uint8_t mask, uint8_t required)
+{
+    return {searches_.findFirst(parse(spec), mask, dta_, required)};
+}
 
 DosResult Dos::findNext() { return {searches_.findNext(dta_)}; }
 
 // Names that exist take the host's spelling; a last name that does not exist stays as given.
-HostPathResult Dos::hostPath(std::string_view path)
+HostPathResult Dos::hostPath(std::string_view path, Links links)
 {
     DosPath dosPath = parse(path);
     if (!dosPath.ok()) return {dosPath.error, {}};
     if (dosPath.names.empty()) return {DOS_ERROR_NONE, drive_.root()};
-    HostDrive::Entry entry = drive_.resolveEntry(dosPath);
+    HostDrive::Entry entry = drive_.resolveEntry(dosPath, links);
     if (!entry.ok()) return {entry.error, {}};
     return {DOS_ERROR_NONE, drive_.hostPath(namesOfEntry(entry))};
 }

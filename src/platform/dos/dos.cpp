@@ -10,7 +10,7 @@ namespace {
 uint16_t paragraphsFor(size_t bytes) { return static_cast<uint16_t>((bytes + 15) / 16); }
 }  // namespace
 
-Dos::Dos(Host& host) : host_(host), emsPresent_(host.choices().ems), drive_(host.choices().driveC)
+Dos::Dos(Host& host) : host_(host), emsPresent_(host.choices().ems), extendedKb_(host.choices().extendedKb), drive_(host.choices().driveC)
 {
     load({}, "C:\\VEXTA.EXE", "");
     const std::filesystem::path start = host.choices().startDirectory;
@@ -43,6 +43,7 @@ void Dos::load(const std::vector<std::string>& environment, std::string_view pro
     block.push_back(0);
 
     memory = ConventionalMemory();
+    memory.setWord(LIST_OF_LISTS_SEGMENT, LIST_OF_LISTS_OFFSET + LOL_EXTENDED_KB, extendedKb_);
     uint16_t envParagraphs = paragraphsFor(block.size());
     memory.claim(ENVIRONMENT_SEGMENT, envParagraphs);
     for (size_t i = 0; i < block.size(); ++i)

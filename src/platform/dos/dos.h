@@ -25,6 +25,12 @@ inline constexpr uint16_t PSP_ENVIRONMENT = 0x2C;
 inline constexpr uint16_t PSP_TAIL = 0x80;
 inline constexpr int MAX_TAIL = 126;
 
+// The list of lists (function 52h) lies in DOS's own memory, below the arena; the word at
+// LOL_EXTENDED_KB holds the extended memory size in KB that DOS recorded at boot.
+inline constexpr uint16_t LIST_OF_LISTS_SEGMENT = 0x0100;
+inline constexpr uint16_t LIST_OF_LISTS_OFFSET = 0x0026;
+inline constexpr uint16_t LOL_EXTENDED_KB = 0x45;
+
 inline constexpr int STDOUT = 1;
 inline constexpr int STDERR = 2;
 inline constexpr int STDPRN = 4;
@@ -88,6 +94,13 @@ struct DiskSpaceResult {
     uint64_t freeBytes() const { return sectorsPerCluster * bytesPerSector * freeClusters; }
 };
 
+// Result of volumeOf: the mounted file system a directory lies on.
+struct VolumeResult {
+    uint16_t error = DOS_ERROR_NONE;
+    uint64_t volume = 0;
+    bool ok() const { return error == DOS_ERROR_NONE; }
+};
+
 // What DOS tells the critical-error handler (interrupt 24h), and the handler's answer in AL.
 inline constexpr uint8_t CRITICAL_NOT_READY = 0x02;
 enum class CriticalAction : uint8_t { Ignore = 0, Retry = 1, Abort = 2, Fail = 3 };
@@ -125,6 +138,12 @@ public:
     LocalDateTime date() const { return host_.localTime(); }  // 2Ah
     LocalDateTime time() const { return host_.localTime(); }  // 2Ch
 
+    struct SegmentOffset {
+        uint16_t segment;
+        uint16_t offset;
+    };
+    SegmentOffset listOfLists() const { return {LIST_OF_LISTS_SEGMENT, LIST_OF_LISTS_OFFSET}; }  // 52h
+
     uint8_t breakState() const { return breakState_; }                    // 33h/00h
     void setBreakState(uint8_t state) { breakState_ = state ? 1 : 0; }    // 33h/01h
 
@@ -161,11 +180,19 @@ public:
     DosResult makeDirectory(std::string_view path);                           // 39h
     DosResult removeDirectory(std::string_view path);                         // 3Ah
     DiskSpaceResult diskFreeSpace(uint8_t drive = 0);                         // 36h
+    // The file system mounted where a directory lies, as JOIN shows a drive as a directory: two
+    // directories have the same volume only when they are on the same mount. A tool that works
+    // on a branch keeps to the branch's own volume.
+    VolumeResult volumeOf(std::string_view path);
 
     // Searches fill the disk transfer area, a buffer of the system of at least 43 bytes.
     void setDta(std::span<uint8_t> area) { dta_ = area; }                     // 1Ah
     std::span<uint8_t> dta() const { return dta_; }                           // 2Fh
     DosResult findFirst(std::string_view spec, uint8_t mask);                 // 4Eh
+    // Find-first of only the entries that have every attribute of required as well, as the
+    // long-name find-first (714Eh) takes them in CH: a walker that wants directories alone
+    // then costs no lookup of the files among them.
+    DosResult findFirst(std::string_view spec, uint8_t mask, uint8_t required);
     DosResult findNext();                                                     // 4Fh
 
     // The critical-error vector (interrupt 24h): set with 25h, read with 35h.
@@ -173,7 +200,7 @@ public:
     const CriticalErrorHandler& criticalErrorHandler() const { return criticalError_; }
 
     // For the host side of the model PC (the interpreter, the console).
-    HostPathResult hostPath(std::string_view path);
+    HostPathResult hostPath(std::string_view path, Links links = Links::Stay);
     std::filesystem::path currentHostDirectory() const { return drive_.hostPath(currentDirectory_); }
 
     [[noreturn]] void terminate(uint8_t returnCode);                          // 4Ch
@@ -198,6 +225,7 @@ private:
 
     Host& host_;
     bool emsPresent_;
+    uint16_t extendedKb_;
     uint16_t psp_ = 0;
     uint8_t breakState_ = 1;
     HostDrive drive_;

@@ -38,6 +38,14 @@ void putDoubleWord(std::span<uint8_t> record, size_t at, uint32_t value)
     putWord(record, at + 2, static_cast<uint16_t>(value >> 16));
 }
 
+// Whether an entry can have the required attributes, as far as its type tells before a lookup:
+// only the directory bit is known then, and only when the entry's type was given.
+bool mayHave(const Listing& listing, size_t i, uint8_t required)
+{
+    if (!(required & ATTR_DIRECTORY) || !listing.typeKnown(i)) return true;
+    return (listing.typeAttributes(i) & ATTR_DIRECTORY) != 0;
+}
+
 }  // namespace
 
 uint8_t foundAttributes(std::span<const uint8_t> record) { return record[FIND_ATTRIBUTE]; }
@@ -70,7 +78,7 @@ void Searches::forget(uint32_t id)
     });
 }
 
-Searches::Search& Searches::open(std::shared_ptr<Listing> listing, uint8_t mask)
+Searches::Search& Searches::open(std::shared_ptr<Listing> listing, uint8_t mask, uint8_t required)
 {
     if (searches_.size() >= MAX_SEARCHES) {
         auto oldest = std::min_element(searches_.begin(), searches_.end(),
@@ -79,11 +87,11 @@ Searches::Search& Searches::open(std::shared_ptr<Listing> listing, uint8_t mask)
     }
     uint32_t id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
-    searches_.push_back({id, std::move(listing), {}, mask, ++uses_});
+    searches_.push_back({id, std::move(listing), {}, mask, required, ++uses_});
     return searches_.back();
 }
 
-uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_t> record)
+uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_t> record, uint8_t required)
 {
     if (record.size() < FIND_RECORD_SIZE) return DOS_ERROR_INVALID_FUNCTION;
     std::fill(record.begin(), record.begin() + FIND_RESERVED_SIZE, 0);
@@ -97,7 +105,7 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
     if (!listing) return DOS_ERROR_PATH_NOT_FOUND;
 
     const std::string& pattern = spec.names.back();
-    Search& search = open(listing, mask);
+    Search& search = open(listing, mask, required);
     // "." and ".." lead every directory but the root, as DOS keeps them.
     if (names.size() > 1 && (mask & ATTR_DIRECTORY)) {
         if (matchesPattern(".", pattern)) search.candidates.push_back(DOT);
@@ -105,7 +113,8 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
     }
     size_t dots = search.candidates.size();
     for (uint32_t i = 0; i < listing->size(); ++i)
-        if (maskAdmits(mask, listing->typeAttributes(i)) && matchesPattern(listing->name(i), pattern))
+        if (maskAdmits(mask, listing->typeAttributes(i)) && mayHave(*listing, i, required) &&
+            matchesPattern(listing->name(i), pattern))
             search.candidates.push_back(i);
     if (mask & ATTR_DIRECTORY) {
         size_t ahead = 0;
@@ -159,6 +168,7 @@ uint16_t Searches::advance(Search& search, uint32_t position, std::span<uint8_t>
         if (name.size() >= nameRoom) continue;
         std::optional<Stamp> stamp = stampOf(search, candidate);
         if (!stamp || !maskAdmits(search.mask, stamp->attributes)) continue;  // gone since find-first
+        if ((stamp->attributes & search.required) != search.required) continue;
 
         record[FIND_ATTRIBUTE] = stamp->attributes;
         putWord(record, FIND_TIME, stamp->changed.time);

@@ -51,7 +51,8 @@ public:
     Searches(const Searches&) = delete;
     Searches& operator=(const Searches&) = delete;
 
-    uint16_t findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_t> record);  // 4Eh
+    // 4Eh; with required, 714Eh's attributes that every entry found must have.
+    uint16_t findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_t> record, uint8_t required = 0);
     uint16_t findNext(std::span<uint8_t> record);                                     // 4Fh
 
     static constexpr size_t MAX_SEARCHES = 64;
@@ -65,10 +66,11 @@ private:
         std::shared_ptr<Listing> listing;
         std::vector<uint32_t> candidates;
         uint8_t mask;
+        uint8_t required;
         uint64_t lastUse;
     };
     Search* find(uint32_t id);
-    Search& open(std::shared_ptr<Listing> listing, uint8_t mask);
+    Search& open(std::shared_ptr<Listing> listing, uint8_t mask, uint8_t required);
     uint16_t advance(Search& search, uint32_t position, std::span<uint8_t> record);
     std::optional<Stamp> stampOf(Search& search, uint32_t candidate);
     void forget(uint32_t id);

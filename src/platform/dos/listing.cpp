@@ -113,6 +113,7 @@ bool Listing::readNow(const HostDrive& drive)
         entry.nameAt = read[i].at;
         entry.nameLength = read[i].length;
         entry.typeAttributes = attributesFromType(text(names, read[i]), read[i].type);
+        entry.typeKnown = read[i].type != DT_UNKNOWN;
     }
     names_ = std::move(names);
     return true;
@@ -192,21 +193,31 @@ void StampHelpers::post(std::shared_ptr<Job> job)
         if (threads_.empty()) return;
     }
     bool wake = false;
+    // A reading is one helper's work: waking them all for it would cost more than it does.
+    bool oneHelper = job->readFrom != nullptr;
     {
         std::lock_guard guard(lock_);
         jobs_.push_back(std::move(job));
         posted_.fetch_add(1, std::memory_order_release);
         wake = sleeping_ > 0;
     }
-    if (wake) wake_.notify_all();
+    if (!wake) return;
+    if (oneHelper)
+        wake_.notify_one();
+    else
+        wake_.notify_all();
 }
 
-// From the last entry back: the caller takes them from the first, and the two meet once.
+// From the last entry back: the caller takes them from the first, and the two meet once. A
+// listing read ahead has its subdirectories looked up, which the walker entering it needs next;
+// its files wait for a search that names them, so a search for a few costs no lookup of all.
 void StampHelpers::run(Job& job, DatePacker& pack)
 {
     if (job.readFrom) {
-        if (!job.listing->read(*job.readFrom)) return;
-        for (size_t i = job.listing->size(); i-- > 0;) job.listing->lookAhead(i, user_, pack);
+        Listing& listing = *job.listing;
+        if (!listing.read(*job.readFrom)) return;
+        for (size_t i = listing.size(); i-- > 0;)
+            if (!listing.typeKnown(i) || (listing.typeAttributes(i) & ATTR_DIRECTORY)) listing.lookAhead(i, user_, pack);
         return;
     }
     for (size_t taken; (taken = job.next.fetch_add(1, std::memory_order_relaxed)) < job.entries.size();)

@@ -57,6 +57,8 @@ public:
     std::string_view name(size_t i) const { return {names_.data() + entries_[i].nameAt, entries_[i].nameLength}; }
     // Directory, system and hidden, as far as the entry's type and name tell.
     uint8_t typeAttributes(size_t i) const { return entries_[i].typeAttributes; }
+    // The file system gave the entry's type: whether it is a directory is known without a lookup.
+    bool typeKnown(size_t i) const { return entries_[i].typeKnown; }
     int fd() const { return directory_.get(); }
 
     // The entry's stamp, looked up now unless another thread has or is doing so; nothing when
@@ -79,6 +81,7 @@ private:
         uint32_t nameAt = 0;
         uint16_t nameLength = 0;
         uint8_t typeAttributes = 0;
+        bool typeKnown = false;
         std::atomic<uint8_t> state{UNKNOWN};
         Stamp stamp{};
     };
@@ -103,10 +106,12 @@ public:
 
     // Worth it only for more entries than the wake-up of a helper costs.
     static constexpr size_t AHEAD_FROM = 24;
-    static constexpr unsigned HELPERS = 7;
+    // More helpers than this lose more to waking each other than they gain, and on a busy
+    // machine they take the processor from the searching thread.
+    static constexpr unsigned HELPERS = 3;
     static constexpr std::chrono::microseconds LINGER{200};
     void lookAhead(std::shared_ptr<Listing> listing, std::vector<uint32_t> entries);
-    // Reads a listing and looks all its entries up, for a search that is likely to come.
+    // Reads a listing and looks its subdirectories up, for a walker that is likely to enter it.
     void readAhead(const HostDrive& drive, std::shared_ptr<Listing> listing);
 
 private:

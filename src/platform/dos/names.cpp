@@ -51,11 +51,10 @@ bool partMatches(std::string_view part, std::string_view pattern)
 
 bool matchesPattern(std::string_view name, std::string_view pattern)
 {
-    size_t dot = pattern.rfind('.');
-    std::string_view basePattern = dot == std::string_view::npos ? pattern : pattern.substr(0, dot);
-    std::string_view extensionPattern = dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1);
+    // The pattern splits as names do, so that ".profile" names the file .profile.
+    NameParts patternParts = splitName(pattern);
     NameParts parts = splitName(name);
-    return partMatches(parts.base, basePattern) && partMatches(parts.extension, extensionPattern);
+    return partMatches(parts.base, patternParts.base) && partMatches(parts.extension, patternParts.extension);
 }
 
 std::string_view asciiz(std::string_view text) { return text.substr(0, text.find('\0')); }

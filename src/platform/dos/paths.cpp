@@ -143,7 +143,7 @@ UniqueFd HostDrive::openSpelled(std::span<const std::string> names) const
     return UniqueFd(static_cast<int>(::syscall(SYS_openat2, rootFd_.get(), relative.c_str(), &how, sizeof how)));
 }
 
-HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names)
+HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names, Links links)
 {
     watch_.noteChange();
     if (!names.empty() && rootFd_.valid()) {
@@ -163,7 +163,7 @@ HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names
     struct stat st {};
     st.st_dev = rootDevice_;
     st.st_ino = rootInode_;
-    constexpr int STEP = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const int STEP = O_PATH | O_DIRECTORY | O_CLOEXEC | (links == Links::Stay ? O_NOFOLLOW : 0);
     for (const std::string& name : names) {
         // The name as spelled opens at once; only a miss reads the directory for another case.
         std::string hostName = name;
@@ -185,7 +185,7 @@ HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names
     return directory;
 }
 
-HostDrive::Entry HostDrive::resolveEntry(const DosPath& path)
+HostDrive::Entry HostDrive::resolveEntry(const DosPath& path, Links links)
 {
     watch_.noteChange();
     Entry entry;
@@ -194,7 +194,7 @@ HostDrive::Entry HostDrive::resolveEntry(const DosPath& path)
         return entry;
     }
     std::span<const std::string> names(path.names);
-    entry.parent = openDirectory(names.first(names.size() - 1));
+    entry.parent = openDirectory(names.first(names.size() - 1), links);
     if (!entry.parent.ok()) {
         entry.error = entry.parent.error;
         return entry;

@@ -38,10 +38,15 @@ DosPath parseDosPath(std::string_view text, std::span<const std::string> current
 // Names joined by "\", as function 47h gives the current directory.
 std::string joinDosNames(std::span<const std::string> names);
 
+// Whether a lookup enters a directory through a symbolic link. The file services never do, so
+// no file they open lies outside the drive; the interpreter finds programs through linked
+// folders, as the host shell would.
+enum class Links { Stay, Follow };
+
 // Drive C: over a host directory. Every name is looked up from the root down, one directory at
-// a time: exactly as spelled, else without regard to case. A symbolic link is never entered and
-// ".." never reaches the host, so no path leaves the root; directories on kernel file systems
-// (proc, sysfs and their kind) are not entered either.
+// a time: exactly as spelled, else without regard to case. A symbolic link is never entered
+// (unless the lookup follows links) and ".." never reaches the host, so no path leaves the root;
+// directories on kernel file systems (proc, sysfs and their kind) are not entered either.
 class HostDrive {
 public:
     explicit HostDrive(std::filesystem::path root);
@@ -61,7 +66,7 @@ public:
         ino_t inode = 0;
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
-    Directory openDirectory(std::span<const std::string> names);
+    Directory openDirectory(std::span<const std::string> names, Links links = Links::Stay);
 
     // The last name of a path inside its directory: the host's spelling when it exists.
     struct Entry {
@@ -73,7 +78,7 @@ public:
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
     // The root has no entry: a path of no names is path not found.
-    Entry resolveEntry(const DosPath& path);
+    Entry resolveEntry(const DosPath& path, Links links = Links::Stay);
 
     // The host's spelling of a DOS name in a directory, if any.
     std::optional<std::string> findName(int dirFd, std::string_view name) const;

@@ -33,6 +33,9 @@ struct HostChoices {
     bool ansiDriver = true;   // the ANSI console driver is loaded
     bool printer = false;     // LPT1 exists
     bool ems = false;         // an expanded-memory manager is loaded
+    uint16_t emsPages = 0;       // its 16 KB pages in all, and those free
+    uint16_t emsFreePages = 0;
+    uint16_t extendedKb = 0;     // memory above 1 MB in KB, as the BIOS reports it at boot
     std::filesystem::path driveC = "/";  // the host directory that is drive C:
     std::filesystem::path startDirectory{};  // current directory at start, when it lies on C:
     bool display = true;      // a terminal shows video memory; without one console output goes to stdout

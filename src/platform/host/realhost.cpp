@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +40,15 @@ const char* setting(const char* name)
     return value && *value ? value : nullptr;
 }
 
+// What the BIOS counts above the first megabyte, in the 16 bits it reports it in.
+uint16_t extendedMemoryKb()
+{
+    struct sysinfo info {};
+    if (::sysinfo(&info) != 0) return 0;
+    uint64_t kb = static_cast<uint64_t>(info.totalram) * info.mem_unit / 1024;
+    constexpr uint64_t FIRST_MEGABYTE_KB = 1024;
+    return static_cast<uint16_t>(std::min<uint64_t>(kb > FIRST_MEGABYTE_KB ? kb - FIRST_MEGABYTE_KB : 0, UINT16_MAX));
+}
 
 }  // namespace
 
@@ -48,6 +58,7 @@ HostChoices choicesFromEnvironment()
     choices.colour = setting("NO_COLOR") == nullptr;
     if (const char* root = setting("VEXTA_DRIVE_C")) choices.driveC = root;
     choices.printer = setting("VEXTA_PRN") != nullptr;
+    choices.extendedKb = extendedMemoryKb();
     std::error_code error;
     choices.startDirectory = std::filesystem::current_path(error);
     choices.selfExecutable = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dostree.h"
+#include "support/privatemount.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -65,6 +67,36 @@ TEST(Directories, DiskFiguresAreTheFileSystemsIn64Bits)
 
     DiskSpaceResult large{DOS_ERROR_NONE, 8, 512, 1u << 30, 3u << 30};
     EXPECT_EQ(large.totalBytes(), 12ull << 40);
+}
+
+}  // namespace
+}  // namespace vexta
+
+namespace vexta {
+namespace {
+
+// Mounts are made after the machine's drive is opened in the test's own namespace.
+TEST(Directories, VolumesTellMountsApartBindMountsOfTheSameDeviceToo)
+{
+    if (!test::ownMountNamespace()) GTEST_SKIP() << "no private mounts here";
+    TestMachine machine;
+    Dos& dos = machine.pc().dos;
+    const fs::path& root = machine.drive().root();
+    for (const char* directory : {"A/B", "TMP", "BOUND", "SOURCE"}) fs::create_directories(root / directory);
+    fs::create_directory_symlink(root / "A", root / "LINK");
+    test::PrivateMount tmpfs("size=64k", root / "TMP");
+    ASSERT_TRUE(tmpfs.ok());
+    ASSERT_EQ(::mount((root / "SOURCE").c_str(), (root / "BOUND").c_str(), nullptr, MS_BIND, nullptr), 0);
+
+    VolumeResult drive = dos.volumeOf("C:\\");
+    ASSERT_TRUE(drive.ok());
+    EXPECT_EQ(dos.volumeOf("A\\B").volume, drive.volume);
+    EXPECT_NE(dos.volumeOf("TMP").volume, drive.volume);
+    ASSERT_TRUE(dos.volumeOf("BOUND").ok());
+    EXPECT_NE(dos.volumeOf("BOUND").volume, drive.volume) << "a bind mount is a mount of its own";
+    EXPECT_EQ(dos.volumeOf("MISSING").error, DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(dos.volumeOf("LINK").ok()) << "a link is never entered";
+    ::umount2((root / "BOUND").c_str(), MNT_DETACH);
 }
 
 }  // namespace

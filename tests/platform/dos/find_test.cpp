@@ -94,6 +94,35 @@ TEST_F(KindsOfEntries, DotEntriesOutsideTheRootOnly)
     EXPECT_TRUE(searchAll(dos(), "C:\\", 0x17).empty());
 }
 
+// Required attributes (714Eh's CH) leave out what lacks them, the mask still deciding the rest.
+TEST_F(KindsOfEntries, RequiredAttributesLeaveOutEntriesWithoutThem)
+{
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    auto found = [&](std::string_view spec, uint8_t mask, uint8_t required) {
+        dos().setDta(record);
+        std::vector<Found> all;
+        for (DosResult r = dos().findFirst(spec, mask, required); r.ok(); r = dos().findNext())
+            all.push_back({std::string(foundName(record)), foundAttributes(record)});
+        return all;
+    };
+    EXPECT_EQ(found("*.*", 0x17, 0x10), (std::vector<Found>{{".hiddendir", 0x12}, {"Dir", 0x10}}));
+    EXPECT_EQ(found("*.*", 0x10, 0x10), (std::vector<Found>{{"Dir", 0x10}}));
+    EXPECT_EQ(found("DIR\\*.*", 0x17, 0x10), (std::vector<Found>{{".", 0x10}, {"..", 0x10}}));
+    EXPECT_EQ(found("*.*", 0x17, 0x02), (std::vector<Found>{{".hidden", 0x22}, {".hiddendir", 0x12}}));
+    EXPECT_EQ(found("*.*", 0x17, 0x00).size(), 6u);
+}
+
+TEST_F(KindsOfEntries, ADirectoryThatBecameAFileIsNotFoundAsOne)
+{
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    dos().setDta(record);
+    ASSERT_TRUE(dos().findFirst("*.*", 0x17, 0x10).ok());
+    ASSERT_EQ(foundName(record), ".hiddendir");
+    fs::remove_all(root() / "Dir");
+    machine.drive().write("Dir", "now a file");
+    EXPECT_FALSE(dos().findNext().ok());
+}
+
 TEST(FindDates, LastChangeInLocalTimePackedAsDosPacksIt)
 {
     struct Case {

@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         WildcardCase{"A.TXT", "?.TXT", true}, WildcardCase{"AB.TXT", "?.TXT", false},
         WildcardCase{"A.TXT", "??.TXT", true}, WildcardCase{"AB.TXT", "A?B.TXT", false},
         WildcardCase{"NOTES.TX", "*.TX?", true}, WildcardCase{"NOTES.TEXT", "*.TX?", false},
-        WildcardCase{".", "?", true}, WildcardCase{"..", "?", false}),
+        WildcardCase{".", "?", true}, WildcardCase{"..", "?", false},
+        // a leading dot belongs to the name in a pattern too
+        WildcardCase{".profile", ".profile", true}, WildcardCase{".profile", ".PROFILE", true},
+        WildcardCase{".bashrc.bak", ".bashrc.*", true}, WildcardCase{".profile", "profile", false}),
     [](const auto& p) { return "case" + std::to_string(p.index); });
 
 TEST(Names, SplitKeepsDotEntriesAndLeadingDotsWhole)

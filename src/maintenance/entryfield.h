@@ -1,0 +1,55 @@
+#ifndef VEXTA_MAINTENANCE_ENTRYFIELD_H
+#define VEXTA_MAINTENANCE_ENTRYFIELD_H
+
+#include <cstdint>
+#include <span>
+
+#include "keyboard/fields.h"
+#include "screen/furniture.h"
+#include "screen/keyinput.h"
+#include "screen/video.h"
+
+namespace vexta {
+
+struct Shell;
+
+// How an entry shows on the screen: the input mark, and what a removed character leaves.
+struct EntryLook {
+    uint8_t mark;
+    uint8_t erased;
+};
+inline constexpr EntryLook TEXT_ENTRY = {BLINK_BLOCK, ' '};
+inline constexpr EntryLook PASSWORD_ENTRY = {TEXT_CURSOR, 0};
+
+// The key wait of the maintenance screens: the Julian date and the idle hook on every pass.
+BiosKey readDialogKey(Shell& shell);
+
+// Top frame line, the title in the title colour, and the work area cleared.
+void openDialog(Shell& shell, const PlacedText& title);
+
+// Esc leaves a screen; F2 leaves it and the menu bar with it (leaveMenuBar).
+bool leavesScreen(Shell& shell, uint8_t scanCode);
+
+// The blinking input mark at InputCell.
+void showInputMark(Shell& shell, const EntryLook& look);
+// The shown character at InputCell in the bar's colour, the mark one cell on; TypedCount + 1.
+void typeAtInput(Shell& shell, uint8_t shown, const EntryLook& look);
+// The cell at InputCell cleared, the mark one cell back; TypedCount - 1.
+void eraseAtInput(Shell& shell, const EntryLook& look);
+
+// TypedCount characters read back from the screen cells from `from`, then zeros to the field's end.
+void copyTypedText(Shell& shell, VideoOffset from, std::span<uint8_t> target);
+
+// The character bytes of count cells from (row, column), their attributes left alone.
+void fillCharacters(Shell& shell, int row, int column, int count, uint8_t character);
+
+// The bar of a field and the blinking mark after it.
+void showFieldBar(Shell& shell, VideoOffset start, int cells);
+
+// A screen that changed what the main screen shows under the Maintenance pull-down takes a fresh
+// copy of that area, so that the new texts are there when the bar closes.
+void keepMainScreenUnderMaintenance(Shell& shell);
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,36 @@
+#include "support/privatemount.h"
+
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+
+namespace vexta::test {
+
+namespace fs = std::filesystem;
+
+bool ownMountNamespace()
+{
+    static bool own = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
+}
+
+PrivateMount::PrivateMount(const std::string& options, fs::path at) : path_(std::move(at))
+{
+    if (path_.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "vexta-mount-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        path_ = pattern;
+        ownDirectory_ = true;
+    }
+    if (!ownMountNamespace()) return;
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+PrivateMount::~PrivateMount()
+{
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    std::error_code error;
+    if (ownDirectory_) fs::remove(path_, error);
+}
+
+}  // namespace vexta::test

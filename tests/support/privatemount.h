@@ -1,0 +1,37 @@
+#ifndef VEXTA_TESTS_SUPPORT_PRIVATEMOUNT_H
+#define VEXTA_TESTS_SUPPORT_PRIVATEMOUNT_H
+
+#include <filesystem>
+#include <string>
+
+namespace vexta::test {
+
+// Gives the test process a mount namespace of its own, so that nothing outside it sees its
+// mounts. Before any thread starts, and before the descriptors that are to see the mounts are
+// opened (a drive opened earlier goes on looking at the mounts it was opened under). False
+// where it is not allowed.
+bool ownMountNamespace();
+
+// A small tmpfs mounted in the process's own namespace (made so when it is not yet): a drive
+// of a known size, or another file system inside a tree. ok() is false where mounting is not
+// allowed.
+class PrivateMount {
+public:
+    // Mounts at the given directory, or at a fresh temporary one when none is given.
+    explicit PrivateMount(const std::string& options, std::filesystem::path at = {});
+    ~PrivateMount();
+    PrivateMount(const PrivateMount&) = delete;
+    PrivateMount& operator=(const PrivateMount&) = delete;
+
+    bool ok() const { return mounted_; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    bool ownDirectory_ = false;
+    bool mounted_ = false;
+};
+
+}  // namespace vexta::test
+
+#endif
