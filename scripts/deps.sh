@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages vexta needs, only those missing. Usage: deps.sh build|test
+# Installs the Debian packages vexta needs, only those missing. Usage: deps.sh build|test|fuzz
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev
           libcairo2-dev libcups2-dev fonts-dejavu-core)
 # The .deb (dpkg-shlibdeps finds its dependencies), the man page check, the screenshots' font and PNGs.
 packaging=(dpkg-dev file man-db console-data libpng-dev)
 if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client poppler-utils zsh vim
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client poppler-utils zsh vim less dialog
              "${packaging[@]}")
+fi
+if [ "${1:-build}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -17,5 +20,6 @@ done
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 echo "Installing: ${missing[*]}" >&2
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install() { DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; }
+# The package lists are fetched again only when what is wanted cannot be found in them.
+install 2>/dev/null || { "${sudo[@]}" apt-get update -qq && install; }

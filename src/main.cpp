@@ -45,6 +45,8 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
     // Found before anything changes the block, while memory still holds what the file holds.
     pc.self = vexta::findSelfImage(vexta::ShippedSettings.bytes());
     const vexta::HostChoices& choices = pc.choices;
+    // A run killed while saving left its private copy of the executable beside it.
+    vexta::removeStaleAsideCopies(choices.selfExecutable.parent_path());
     std::string self = vexta::dosPathOf(choices.selfExecutable, choices.driveC).value_or(choices.selfExecutable.string());
     pc.dos.load(vexta::dosEnvironment(hostEnvironment(), self), self, vexta::commandTail(arguments));
     vexta::Shell shell(pc, vexta::ShippedSettings);

@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 using Ran = test::CommandResult;
 
 // The real binary with standard input and output that are no terminal.
-Ran runPiped(const std::string& arguments, const std::string& directory = ".")
+Ran runPiped(const std::string& arguments, const std::string& directory = ".", const std::string& variable = "")
 {
-    return test::runShellCommand("cd '" + directory + "' && '" VEXTA_BINARY "' " + arguments);
+    return test::runShellCommand("cd '" + directory + "' && " + (variable.empty() ? "" : "env '" + variable + "' ") + "'" VEXTA_BINARY "' " + arguments);
 }
 
 // A binary on a terminal of its own, until it ends or, when one is given, the text appears.
@@ -144,6 +144,17 @@ TEST(Main, WithoutUtf8TheScreenIsDrawnInSevenBits)
         EXPECT_NE(out.find(c.shade), std::string::npos) << c.term;
         EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char b) { return static_cast<uint8_t>(b) < 0x80; })) << c.term;
     }
+}
+
+// A COMSPEC too long for the environment is cut like one too long for its field: not found,
+// and the run ends as it does for any interpreter that is not there.
+TEST(Main, AComspecLongerThanTheEnvironmentEndsWithTheInterpretersMessage)
+{
+    Ran missing = runPiped("", ".", "COMSPEC=C:\\NOWHERE.COM");
+    Ran ran = runPiped("", ".", "COMSPEC=" + std::string(40000, 'x'));
+    EXPECT_EQ(ran.status, missing.status);
+    EXPECT_EQ(ran.out, missing.out);
+    EXPECT_NE(ran.out.find("\r\nCannot Find COMMAND.COM\r\n"), std::string::npos) << ran.out;
 }
 
 TEST(Main, OnATerminalTheConsolesLinesAreLeftBehind)

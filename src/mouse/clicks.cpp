@@ -75,7 +75,6 @@ std::string textAt(const Shell& shell, int row, int column, size_t length)
     return text;
 }
 
-bool onScreen(int row, int column) { return row >= 0 && row < SCREEN_ROWS && column >= 0 && column < SCREEN_COLUMNS; }
 
 bool cellIs(const Shell& shell, int row, int column, uint8_t character, uint8_t attribute)
 {

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "platform/codepage.h"
 #include "platform/host/mousereport.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "platform/watchdog.h"
 
 namespace vexta {
 
@@ -154,6 +156,9 @@ void reportMouse(VTerm* vterm, const MouseReport& report)
     if (!report.motion && report.button != 0) vterm_mouse_button(vterm, report.button, report.pressed, modifier);
 }
 
+// The watchdog may stop the emulator anywhere in these: they only write cells and the pen, and
+// a stopped emulator leaves the screen as far as it got. Replies allocate and write, and run
+// under shelter.
 const VTermStateCallbacks STATE_CALLBACKS = {
     onPutGlyph, onMoveCursor, onScrollRect, onMoveRect, onErase, onInitPen, onSetPenAttr, onSetTermProp,
     nullptr,    nullptr,      nullptr,
@@ -206,37 +211,60 @@ Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
       video_(video),
       ansiDriver_(choices.ansiDriver),
       display_(choices.display),
-      vterm_(vterm_new(CONSOLE_ROWS, CONSOLE_COLUMNS)),
-      state_(vterm_obtain_state(vterm_)),
       buffer_(64 * 1024)
 {
+    openEmulator();
+    cursor_ = video_.cursor();
+}
+
+void Console::openEmulator()
+{
+    vterm_ = vterm_new(CONSOLE_ROWS, CONSOLE_COLUMNS);
+    state_ = vterm_obtain_state(vterm_);
     vterm_set_utf8(vterm_, 1);
-    vterm_output_set_callback(vterm_, onOutput, this);
+    vterm_output_set_callback(vterm_, Sheltered<onOutput>::call, this);
     vterm_state_set_callbacks(state_, &STATE_CALLBACKS, this);
     vterm_state_reset(state_, 1);
     screenCleared_ = false;  // the emulator's own reset is no program's clear
-    cursor_ = video_.cursor();
+}
+
+// An emulator stopped in the middle of its work is not trusted again: a fresh one carries on
+// over the screen as it is, and the program that wrote the bytes is cut off.
+void Console::replaceEmulator()
+{
+    std::array<uint8_t, VIDEO_BYTES> shown = video_.memory;
+    CursorPosition bios = video_.cursor();
+    bool cleared = screenCleared_;
+    vterm_free(vterm_);
+    openEmulator();
+    video_.memory = shown;
+    video_.setCursorPosition(0, bios);
+    screenCleared_ = cleared;
+    cursor_ = {};
+    guard_.reset();
+    altScreen(false);
+    stalled_ = true;
 }
 
 Console::~Console() { vterm_free(vterm_); }
 
 void Console::input(std::string_view bytes)
 {
-    syncCursor();
-    vterm_input_write(vterm_, bytes.data(), bytes.size());
+    std::string safe =
+        cursorSync() + guard_.filter(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    vterm_input_write(vterm_, safe.data(), safe.size());
 }
 
 // The system moves the BIOS cursor itself (the DOS prompt's banner, hiding the cursor): the
 // emulator carries on from where the BIOS cursor is, kept on the screen.
-void Console::syncCursor()
+std::string Console::cursorSync()
 {
     CursorPosition bios = video_.cursor();
-    if (bios.row == cursor_.row && bios.column == cursor_.column) return;
+    if (bios.row == cursor_.row && bios.column == cursor_.column) return {};
     int row = std::min<int>(bios.row, CONSOLE_ROWS - 1);
     int column = std::min<int>(bios.column, CONSOLE_COLUMNS - 1);
-    std::string move = "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-    vterm_input_write(vterm_, move.data(), move.size());
     cursor_ = {static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
 void Console::show(std::span<const uint8_t> bytes)
@@ -264,9 +292,12 @@ void Console::write(std::string_view bytes)
     if (!display_) host_.output(1, span);
 }
 
+// A program's output is what may find a fault of the emulator: it runs under the watchdog.
 void Console::feed(std::span<const uint8_t> bytes)
 {
-    input(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::string safe = cursorSync() + guard_.filter(bytes);
+    auto emulate = [&] { Watchdog::interruptible([&] { vterm_input_write(vterm_, safe.data(), safe.size()); }); };
+    if (watchdog_.run(emulate) == Watchdog::Outcome::Stopped) replaceEmulator();
     if (!display_) host_.output(1, bytes);
 }
 
@@ -277,13 +308,13 @@ void Console::clear(uint8_t attribute)
         video_.memory[i] = ' ';
         video_.memory[i + 1] = attribute;
     }
-    syncCursor();
-    vterm_input_write(vterm_, "\x1b[H", 3);
+    std::string home = cursorSync() + "\x1b[H";
+    vterm_input_write(vterm_, home.data(), home.size());
 }
 
 void Console::putGlyph(const uint32_t* chars, int width, int row, int column)
 {
-    if (row >= CONSOLE_ROWS || column >= CONSOLE_COLUMNS) return;
+    if (!onScreen(row, column)) return;
     char32_t c = chars[0];
     size_t cell = static_cast<size_t>(row * CONSOLE_COLUMNS + column) * 2;
     video_.memory[cell] = c >= 0x20 && c < 0x7F ? static_cast<uint8_t>(c) : cp437FromUnicode(c).value_or('?');
@@ -296,12 +327,18 @@ void Console::putGlyph(const uint32_t* chars, int width, int row, int column)
 
 void Console::moveCursor(int row, int column)
 {
+    row = std::clamp(row, 0, CONSOLE_ROWS - 1);
+    column = std::clamp(column, 0, CONSOLE_COLUMNS - 1);
     cursor_ = {static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
     video_.setCursorPosition(0, cursor_);
 }
 
 void Console::moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int rows, int columns)
 {
+    std::optional<CellMove> move = clipMove({destTop, destLeft, srcTop, srcLeft, rows, columns});
+    if (!move) return;
+    std::tie(destTop, destLeft, srcTop, srcLeft, rows, columns) =
+        std::tie(move->destTop, move->destLeft, move->srcTop, move->srcLeft, move->rows, move->columns);
     auto rowAt = [&](int r, int c) { return video_.memory.data() + static_cast<size_t>(r * CONSOLE_COLUMNS + c) * 2; };
     size_t bytes = static_cast<size_t>(columns) * 2;
     if (destTop > srcTop) {
@@ -314,6 +351,8 @@ void Console::moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int r
 // Rows of the whole width lie one after another in video memory: a scroll is one move.
 bool Console::scrollRows(int top, int bottom, int downward)
 {
+    top = std::max(top, 0);
+    bottom = std::min<int>(bottom, CONSOLE_ROWS);
     int height = bottom - top;
     if (downward == 0 || height <= 0) return true;
     int shift = std::min(std::abs(downward), height);
@@ -333,6 +372,9 @@ bool Console::scrollRows(int top, int bottom, int downward)
 // Erasing leaves blanks in the whole current attribute, as ANSI.SYS does.
 void Console::erase(int top, int left, int bottom, int right)
 {
+    std::optional<CellRect> rect = clipToScreen({top, left, bottom, right});
+    if (!rect) return;
+    std::tie(top, left, bottom, right) = std::tie(rect->top, rect->left, rect->bottom, rect->right);
     if (top == 0 && left == 0 && bottom >= CONSOLE_ROWS && right >= CONSOLE_COLUMNS) screenCleared_ = true;
     for (int r = top; r < bottom; ++r) {
         uint8_t* cell = video_.memory.data() + static_cast<size_t>(r * CONSOLE_COLUMNS + left) * 2;
@@ -461,15 +503,18 @@ void Console::forwardKeys(Pc& pc, PtyProcess& process)
 void Console::drain(PtyProcess& process, size_t limit, bool& open)
 {
     size_t taken = 0;
-    while (open && taken < limit) {
-        auto n = process.read(buffer_);
-        if (!n) {
-            open = false;
-            return;
+    while (open && taken < limit && !stalled_) {
+        // Everything the terminal holds goes to the emulator in one piece: one trip to its thread.
+        size_t filled = 0;
+        while (filled < buffer_.size()) {
+            auto n = process.read(std::span<uint8_t>(buffer_).subspan(filled));
+            if (!n) open = false;
+            if (!n || *n == 0) break;
+            filled += *n;
         }
-        if (*n == 0) return;
-        feed(std::span<const uint8_t>(buffer_.data(), *n));
-        taken += *n;
+        if (filled == 0) return;
+        feed(std::span<const uint8_t>(buffer_.data(), filled));
+        taken += filled;
     }
 }
 
@@ -486,6 +531,7 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
             console.input(MOUSE_REPORTING_OFF);
             console.host_.passKeys({});
             console.child_ = nullptr;
+            console.guard_.reset();  // a sequence it left unfinished must not swallow what follows
             if (console.onAltScreen_) console.input("\x1b[?1049l");
         }
     } attach{*this};
@@ -506,6 +552,10 @@ int Console::run(Pc& pc, const ProgramLaunch& launch)
         forwardKeys(pc, process);
         drain(process, SLICE, open);
         if (auto directory = process.workingDirectory()) lastChildDirectory_ = std::move(directory);
+        if (stalled_) {
+            stalled_ = false;
+            return CUT_OFF_STATUS;
+        }
         if (auto status = process.exited()) {
             // What it wrote before it ended; a background job that keeps the terminal gets no wait.
             while (open) {

@@ -2,6 +2,7 @@
 #define VEXTA_PLATFORM_CONSOLE_H
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <cstdint>
@@ -12,7 +13,9 @@
 
 #include "platform/ansisys.h"
 #include "platform/host/host.h"
+#include "platform/outputguard.h"
 #include "platform/pty.h"
+#include "platform/watchdog.h"
 #include "platform/video.h"
 
 struct VTerm;
@@ -25,6 +28,10 @@ class Pc;
 inline constexpr uint16_t CONSOLE_ROWS = SCREEN_ROWS;
 inline constexpr uint16_t CONSOLE_COLUMNS = SCREEN_COLUMNS;
 inline constexpr const char* CONSOLE_TERM = "xterm";
+// How long the emulator may take over one read of a program's output before it is stopped and
+// the program cut off (with this status, as if killed).
+inline constexpr std::chrono::milliseconds EMULATOR_LIMIT{2000};
+inline constexpr int CUT_OFF_STATUS = 128 + 9;
 
 // The pen of the terminal emulator, as the emulator reports it.
 struct ConsolePen {
@@ -68,6 +75,8 @@ public:
 
     const AnsiSys& ansi() const { return ansi_; }
     uint8_t attribute() const { return attribute_; }
+    // The emulator had to be stopped over a program's output (the watchdog's limit).
+    bool emulatorStopped() const { return stalled_; }
     // The console's lines down to the cursor as UTF-8 text, trailing blanks dropped, with the
     // colours of other attributes than white on black and, when a program cleared the screen,
     // a clear before them; nothing while the cursor is off the screen (the shell's own screen
@@ -89,7 +98,9 @@ public:
 
 private:
     void input(std::string_view bytes);
-    void syncCursor();
+    std::string cursorSync();
+    void openEmulator();
+    void replaceEmulator();
     void forwardKeys(Pc& pc, PtyProcess& process);
     void drain(PtyProcess& process, size_t limit, bool& open);
     void sendAssigned(const std::string& produced);
@@ -100,8 +111,11 @@ private:
     bool ansiDriver_;
     bool display_;
     AnsiSys ansi_;
-    VTerm* vterm_;
-    VTermState* state_;
+    OutputGuard guard_;
+    Watchdog watchdog_{EMULATOR_LIMIT};
+    bool stalled_ = false;  // the emulator was stopped: the program is cut off
+    VTerm* vterm_ = nullptr;
+    VTermState* state_ = nullptr;
     ConsolePen pen_;
     uint8_t attribute_ = 0x07;
     CursorPosition cursor_{};  // where the emulator last put the cursor

@@ -43,10 +43,10 @@ std::string resolveProgram(const std::string& name, const std::vector<std::strin
     return name;
 }
 
-int statusCode(int status)
+int statusCode(const siginfo_t& info)
 {
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    if (info.si_code == CLD_EXITED) return info.si_status;
+    if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) return 128 + info.si_status;
     return 255;
 }
 
@@ -108,14 +108,14 @@ PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t colu
     exitFd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
 }
 
+// The whole process group goes, a member that ignores the hang-up too, and so does whatever the
+// program left running when it ended.
 PtyProcess::~PtyProcess()
 {
-    if (!status_) {
-        ::kill(-pid_, SIGHUP);
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-    }
+    ::kill(-pid_, SIGHUP);
+    ::kill(-pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
 }
 
 std::optional<size_t> PtyProcess::read(std::span<uint8_t> buffer)
@@ -155,9 +155,11 @@ void PtyProcess::flushInput()
 std::optional<int> PtyProcess::exited()
 {
     if (status_) return status_;
-    int status = 0;
-    pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) status_ = statusCode(status);
+    // Not reaped yet: while the ended program keeps its entry, no other process can take its
+    // number, so the clean-up's signals reach its own group and nobody else.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_)
+        status_ = statusCode(info);
     return status_;
 }
 

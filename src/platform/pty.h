@@ -51,7 +51,8 @@ public:
 
     // Where the program is in the host's file system while it runs.
     std::optional<std::filesystem::path> workingDirectory() const;
-    // The exit status once the program has ended (a signal gives 128 + its number).
+    // The exit status once the program has ended (a signal gives 128 + its number). The ended
+    // program is reaped only by the destructor.
     std::optional<int> exited();
 
 private:

@@ -4,6 +4,10 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/syscall.h>
+
+#include "platform/dos/files.h"
 
 #include "platform/scancodes.h"
 #include "settings/executablecopy.h"
@@ -72,6 +76,63 @@ TEST(InterruptedSave, LeavesTheOldBlockOrTheNewOneAtEveryStep)
     }
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
+}
+
+int asideCopiesIn(const std::filesystem::path& root)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        count += entry.path().filename().string().starts_with(".~vexta-");
+    return count;
+}
+
+// The executable on the drive and a changed setting, saved when Y answers the question.
+class PendingSave : public ::testing::Test {
+protected:
+    PendingSave()
+    {
+        machine.shell().settings.block.saverMinutes = 7;
+        machine.shell().settings.SettingsChanged = 1;
+        machine.press(typedCharacter('y'));
+    }
+    std::function<int()> save = [this] {
+        machine.run(saveSettingsOnExit);
+        return 0;
+    };
+    TestMachine machine;
+    ExecutableCopy copy{machine};
+};
+
+// A save killed after its private copy got a name leaves the copy; the next start removes it.
+TEST_F(PendingSave, LeavesNoPrivateCopyPastTheNextStart)
+{
+    test::TracedRun whole = test::runKilledAtStop(save, INT_MAX);
+    if (whole.end == ChildEnd::Untraceable) GTEST_SKIP() << "this host lets no process be traced";
+    int leftBehind = 0;
+    for (int stop = 1; stop <= whole.stops; ++stop) {
+        putBack(copy, machine.drive().root());
+        ASSERT_EQ(test::runKilledAtStop(save, stop).end, ChildEnd::Killed);
+        leftBehind += asideCopiesIn(machine.drive().root()) > 0;
+        removeStaleAsideCopies(machine.drive().root());
+        ASSERT_EQ(asideCopiesIn(machine.drive().root()), 0) << "killed at stop " << stop;
+    }
+    EXPECT_GT(leftBehind, 0);
+}
+
+// Only after the directory is on the disk is a saved block safe from a power cut.
+TEST_F(PendingSave, SyncsTheDirectoryAfterTheRename)
+{
+    std::vector<test::SystemCall> calls = test::traceSystemCalls(save);
+    if (calls.empty()) GTEST_SKIP() << "this host lets no process be traced";
+    const std::string directory = std::filesystem::canonical(machine.drive().root()).string();
+    auto renamed = std::find_if(calls.begin(), calls.end(), [](const test::SystemCall& call) {
+        return call.number == SYS_rename || call.number == SYS_renameat || call.number == SYS_renameat2;
+    });
+    ASSERT_NE(renamed, calls.end());
+    auto synced = std::find_if(renamed, calls.end(), [&](const test::SystemCall& call) {
+        return (call.number == SYS_fsync || call.number == SYS_fdatasync) && call.firstDescriptor == directory;
+    });
+    EXPECT_NE(synced, calls.end());
 }
 
 }  // namespace

@@ -2,17 +2,22 @@
 
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 namespace vexta::test {
 
 namespace {
 constexpr int UNTRACEABLE_STATUS = 77;
 constexpr int SYSCALL_STOP = SIGTRAP | 0x80;
-}  // namespace
 
-TracedRun runKilledAtStop(const std::function<int()>& body, int killAt)
+// Runs the body in a traced child and calls atStop at every system-call stop; the child is
+// killed when atStop says no more.
+TracedRun trace(const std::function<int()>& body, const std::function<bool(pid_t, int)>& atStop)
 {
     pid_t child = ::fork();
     if (child < 0) return {ChildEnd::Untraceable, 0};
@@ -36,11 +41,34 @@ TracedRun runKilledAtStop(const std::function<int()>& body, int killAt)
             deliver = WSTOPSIG(status);  // the child's own signals go on to it
             continue;
         }
-        if (++stops < killAt) continue;
+        if (atStop(child, ++stops)) continue;
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         return {ChildEnd::Killed, stops};
     }
+}
+
+}  // namespace
+
+TracedRun runKilledAtStop(const std::function<int()>& body, int killAt)
+{
+    return trace(body, [&](pid_t, int stop) { return stop < killAt; });
+}
+
+std::vector<SystemCall> traceSystemCalls(const std::function<int()>& body)
+{
+    std::vector<SystemCall> calls;
+    trace(body, [&](pid_t child, int) {
+        user_regs_struct regs{};
+        if (::ptrace(PTRACE_GETREGS, child, nullptr, &regs) != 0) return true;
+        if (static_cast<long>(regs.rax) != -ENOSYS) return true;  // the stop at a call's return
+        std::error_code error;
+        std::filesystem::path fd = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(static_cast<int>(regs.rdi));
+        std::filesystem::path named = std::filesystem::read_symlink(fd, error);
+        calls.push_back({static_cast<long>(regs.orig_rax), error ? std::string() : named.string()});
+        return true;
+    });
+    return calls;
 }
 
 }  // namespace vexta::test

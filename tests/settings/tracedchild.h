@@ -2,6 +2,8 @@
 #define VEXTA_TESTS_SETTINGS_TRACEDCHILD_H
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace vexta::test {
 
@@ -20,6 +22,17 @@ struct TracedRun {
 // and kills it with SIGKILL at stop number killAt (counted from 1): as if the machine lost
 // power right there. The child's exit status is the body's result when it finishes.
 TracedRun runKilledAtStop(const std::function<int()>& body, int killAt);
+
+// A system call the traced child made (x86-64 numbering), with what its first argument names
+// when that is one of the child's descriptors.
+struct SystemCall {
+    long number;
+    std::string firstDescriptor;
+};
+
+// The system calls the body makes, in order, run in a traced child as above; nothing when the
+// host lets no process be traced.
+std::vector<SystemCall> traceSystemCalls(const std::function<int()>& body);
 
 }  // namespace vexta::test
 

@@ -1,7 +1,7 @@
 #include "platform/dos/dos.h"
+#include "platform/host/commandline.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace vexta {
 
@@ -23,19 +23,24 @@ Dos::Dos(Host& host) : host_(host), emsPresent_(host.choices().ems), extendedKb_
 
 // Environment block: each variable zero-terminated, an empty string, the count word 1 and the
 // program's full path, zero-terminated. The program's block follows it and takes all the rest.
+// DOS has 32 KB for it: a variable that finds no room whole is cut to the room left and ends
+// the block, as a value too long for its field is cut where it is read.
 void Dos::load(const std::vector<std::string>& environment, std::string_view programPath, std::string_view tail)
 {
+    constexpr size_t TRAILER = 3 + 1;  // the empty string, the count word, the path's zero
+    programPath = programPath.substr(0, ENVIRONMENT_BLOCK_LIMIT - TRAILER - 1);  // room for one end of a string
     std::vector<uint8_t> block;
     for (const std::string& variable : environment) {
-        block.insert(block.end(), variable.begin(), variable.end());
+        size_t room = ENVIRONMENT_BLOCK_LIMIT - std::min(ENVIRONMENT_BLOCK_LIMIT, block.size() + 1 + TRAILER + programPath.size());
+        block.insert(block.end(), variable.begin(), variable.begin() + static_cast<long>(std::min(room, variable.size())));
         block.push_back(0);
+        if (variable.size() > room) break;
     }
     block.push_back(0);
     block.push_back(1);
     block.push_back(0);
     block.insert(block.end(), programPath.begin(), programPath.end());
     block.push_back(0);
-    if (block.size() > 0x8000) throw std::length_error("environment larger than 32 KB");
 
     memory = ConventionalMemory();
     memory.setWord(LIST_OF_LISTS_SEGMENT, LIST_OF_LISTS_OFFSET + LOL_EXTENDED_KB, extendedKb_);

@@ -1,12 +1,15 @@
 #include "platform/dos/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
+#include <csignal>
 
 #include "platform/dos/names.h"
 
@@ -25,10 +28,56 @@ constexpr std::array<DeviceName, 4> DEVICES = {{
     {"EMMXXXX0", Device::Ems},
 }};
 
+constexpr std::string_view TEMP_PREFIX = ".~vexta-";
+
+// Held while a file is replaced, so that two programs updating the same file take turns.
+class ReplaceLock {
+public:
+    explicit ReplaceLock(int fd) : fd_(fd)
+    {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~ReplaceLock()
+    {
+        if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+    }
+    ReplaceLock(const ReplaceLock&) = delete;
+    ReplaceLock& operator=(const ReplaceLock&) = delete;
+
+private:
+    int fd_;
+};
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The file is as it was when it was opened: same size, not written to, not replaced by another.
+bool unchangedSince(const struct stat& now, const struct stat& then)
+{
+    return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+           sameTime(now.st_mtim, then.st_mtim) && sameTime(now.st_ctim, then.st_ctim);
+}
+
+// The process a copy's name records, when the name is one the shell gives its copies.
+std::optional<pid_t> copyOwner(std::string_view name)
+{
+    if (!name.starts_with(TEMP_PREFIX)) return std::nullopt;
+    name.remove_prefix(TEMP_PREFIX.size());
+    size_t dash = name.find('-');
+    auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)))
+        return std::nullopt;
+    long pid = std::stol(std::string(name.substr(0, dash)));
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
 std::string tempNameFor(unsigned attempt)
 {
     char text[48];
-    std::snprintf(text, sizeof text, ".~vexta-%ld-%u", static_cast<long>(::getpid()), attempt);
+    std::snprintf(text, sizeof text, "%s%ld-%u", TEMP_PREFIX.data(), static_cast<long>(::getpid()), attempt);
     return text;
 }
 }  // namespace
@@ -144,7 +193,23 @@ bool AsideCopy::linkIn(int fd)
     return false;
 }
 
-uint16_t AsideCopy::commit(int fd, bool replace, const struct stat* keep, bool readOnly)
+bool AsideCopy::syncDirectory() const
+{
+    UniqueFd dir(::openat(directory_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.valid() && (::fsync(dir.get()) == 0 || errno == EINVAL);
+}
+
+// An update takes the place of the file it was made from only while that file still stands
+// there unchanged: what another program wrote in the meantime is never silently lost.
+bool AsideCopy::stillInPlace(int original, const struct stat& then) const
+{
+    struct stat named {};
+    struct stat held {};
+    if (::fstatat(directory_.get(), name_.c_str(), &named, 0) != 0 || ::fstat(original, &held) != 0) return false;
+    return named.st_dev == held.st_dev && named.st_ino == held.st_ino && unchangedSince(held, then);
+}
+
+uint16_t AsideCopy::commit(int fd, bool replace, const struct stat* keep, bool readOnly, int original)
 {
     if (keep) {
         if (::geteuid() == 0) (void)::fchown(fd, keep->st_uid, keep->st_gid);
@@ -156,6 +221,11 @@ uint16_t AsideCopy::commit(int fd, bool replace, const struct stat* keep, bool r
     }
     if (::fsync(fd) != 0 && errno != EINVAL) return DOS_ERROR_ACCESS_DENIED;
     if (!linkIn(fd)) return DOS_ERROR_ACCESS_DENIED;
+    ReplaceLock lock(original);
+    if (original >= 0 && (!keep || !stillInPlace(original, *keep))) {
+        discard();
+        return DOS_ERROR_ACCESS_DENIED;
+    }
     int moved = replace ? ::renameat(directory_.get(), tempName_.c_str(), directory_.get(), name_.c_str())
                         : ::renameat2(directory_.get(), tempName_.c_str(), directory_.get(), name_.c_str(), RENAME_NOREPLACE);
     if (moved != 0) {
@@ -165,7 +235,19 @@ uint16_t AsideCopy::commit(int fd, bool replace, const struct stat* keep, bool r
         return error == DOS_ERROR_FILE_EXISTS ? DOS_ERROR_ACCESS_DENIED : error;
     }
     tempName_.clear();
-    return DOS_ERROR_NONE;
+    // Until the directory is on the disk, a power cut can bring the old file back.
+    return syncDirectory() ? DOS_ERROR_NONE : DOS_ERROR_ACCESS_DENIED;
+}
+
+void removeStaleAsideCopies(const std::filesystem::path& directory)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        std::optional<pid_t> owner = copyOwner(entry.path().filename().native());
+        if (!owner || *owner == ::getpid() || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+        if (::kill(*owner, 0) == 0 || errno != ESRCH) continue;  // its program may still be saving
+        std::filesystem::remove(entry.path(), error);
+    }
 }
 
 }  // namespace vexta

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,13 +35,16 @@ public:
     ~AsideCopy();
 
     // Puts the copy in the file's place: replacing whatever has the name, or only while the name
-    // is still free. The file keeps mode and owner when keep is given.
-    uint16_t commit(int fd, bool replace, const struct stat* keep, bool readOnly);
+    // is still free. The file keeps mode and owner when keep is given. An update of an original
+    // (open, with keep as it was then) replaces it only while it is there unchanged.
+    uint16_t commit(int fd, bool replace, const struct stat* keep, bool readOnly, int original = -1);
 
 private:
     AsideCopy(UniqueFd directory, std::string name, std::string tempName)
         : directory_(std::move(directory)), name_(std::move(name)), tempName_(std::move(tempName)) {}
     bool linkIn(int fd);
+    bool stillInPlace(int original, const struct stat& then) const;
+    bool syncDirectory() const;
     void discard();
 
     UniqueFd directory_;
@@ -57,7 +61,13 @@ struct OpenFile {
     bool replace = true;                 // create-new: only while the name is free
     std::optional<struct stat> keep;     // the file replaced, whose mode and owner stay
     bool readOnly = false;               // created with the read-only attribute
+    UniqueFd original;                   // the file an update was made from
 };
+
+// Removes the private copies that programs of this shell, killed while saving, left in the
+// directory: only names of the copies' own pattern, and only when no process of the number
+// the name records is alive.
+void removeStaleAsideCopies(const std::filesystem::path& directory);
 
 // The DOS error for a failed host call.
 uint16_t dosErrorFor(int hostErrno);

@@ -89,6 +89,18 @@ bool isReadOnly(const HostDrive& drive, const HostDrive::Entry& entry)
     return (dosAttributes(entry.name, entry.st, drive.user()) & ATTR_READ_ONLY) != 0;
 }
 
+// Changes the mode of the very file the entry was found to be: the name is held without
+// following a link, and a name that has become something else since is left alone.
+bool changeModeOf(const HostDrive::Entry& entry, mode_t mode)
+{
+    UniqueFd held(::openat(entry.parent.fd.get(), entry.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!held.valid() || ::fstat(held.get(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode) || st.st_dev != entry.st.st_dev || st.st_ino != entry.st.st_ino) return false;
+    std::string self = "/proc/self/fd/" + std::to_string(held.get());
+    return ::chmod(self.c_str(), mode) == 0;
+}
+
 const std::string& lastName(const DosPath& path)
 {
     static const std::string none;
@@ -164,6 +176,7 @@ HandleResult Dos::openOpened(UniqueFd original, int parentFd, const std::string&
     if (!copyContent(original.get(), opened.fd.get()) || ::lseek(opened.fd.get(), 0, SEEK_SET) != 0)
         return {DOS_ERROR_ACCESS_DENIED, -1};
     opened.keep = st;
+    opened.original = std::move(original);
     return adopt(std::move(opened));
 }
 
@@ -309,7 +322,7 @@ DosResult Dos::close(int handle)
     uint16_t error = DOS_ERROR_NONE;
     if (opened->aside) {
         error = opened->aside->commit(opened->fd.get(), opened->replace, opened->keep ? &*opened->keep : nullptr,
-                                      opened->readOnly);
+                                      opened->readOnly, opened->original.get());
         drive_.watch().noteChange();  // the file replaced: searches must look again
     }
     files_[static_cast<size_t>(handle)].reset();
@@ -384,7 +397,7 @@ DosResult Dos::setAttributes(std::string_view path, uint8_t attributes)
     if (S_ISLNK(entry.st.st_mode)) return {};
     mode_t mode = entry.st.st_mode & 07777;
     mode = (attributes & ATTR_READ_ONLY) ? mode & ~static_cast<mode_t>(0222) : mode | writeBitFor(entry.st, drive_.user());
-    if (::fchmodat(entry.parent.fd.get(), entry.name.c_str(), mode, 0) != 0) return {DOS_ERROR_ACCESS_DENIED};
+    if (!changeModeOf(entry, mode)) return {DOS_ERROR_ACCESS_DENIED};
     return {};
 }
 

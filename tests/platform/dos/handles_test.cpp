@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <atomic>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dostree.h"
+#include "support/tempdrive.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -343,6 +349,115 @@ TEST(Devices, AbortFromTheHandlerEndsTheProgram)
     machine.pc().dos.setCriticalErrorHandler([](const CriticalError&) { return CriticalAction::Abort; });
     test::RunResult result = machine.run([](Shell& shell) { shell.pc.dos.write(STDPRN, bytesOf("x")); });
     EXPECT_EQ(result.how, test::RunEnd::Terminated);
+}
+
+// A name that turns into a link to a file off the drive between the look-up and the change
+// must not carry the change through: the file outside keeps its mode however the race falls.
+TEST_F(Handles, SetAttributesNeverFollowsANameSwappedForALink)
+{
+    fs::path outside = fs::path(root().string() + "-outside");
+    fs::create_directories(outside);
+    std::ofstream(outside / "secret.txt") << "not on the drive";
+    fs::permissions(outside / "secret.txt", fs::perms(0644));
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        while (!done) {
+            std::ofstream(root() / "plain.new") << "x";
+            fs::rename(root() / "plain.new", root() / "target.txt");
+            fs::create_symlink(outside / "secret.txt", root() / "link.new");
+            fs::rename(root() / "link.new", root() / "target.txt");
+        }
+    });
+    for (int i = 0; i < 20000 && modeOf(outside / "secret.txt") == 0644; ++i) (void)dos().setAttributes("TARGET.TXT", ATTR_READ_ONLY);
+    done = true;
+    swapper.join();
+    EXPECT_EQ(modeOf(outside / "secret.txt"), 0644u);
+    fs::remove_all(outside);
+}
+
+// An update replaces its file only while the file is as it was opened: a change another
+// program made in the meantime fails the later save instead of being lost.
+struct MeanwhileCase {
+    const char* name;
+    std::function<void(Dos&, const fs::path&)> meanwhile;
+    std::string expected;  // the file after the update's close
+    bool closes;
+};
+
+class UpdateRace : public ::testing::TestWithParam<MeanwhileCase> {};
+
+TEST_P(UpdateRace, NeverLosesTheOtherChange)
+{
+    TestMachine machine;
+    Dos& dos = machine.pc().dos;
+    machine.drive().write("SELF.EXE", "original");
+    HandleResult update = dos.openFile("SELF.EXE", 2);
+    ASSERT_TRUE(update.ok());
+    GetParam().meanwhile(dos, machine.drive().root() / "SELF.EXE");
+    ASSERT_TRUE(dos.write(update.handle, bytesOf("update")).ok());
+    EXPECT_EQ(dos.close(update.handle).ok(), GetParam().closes);
+    EXPECT_EQ(contentOf(machine.drive().root() / "SELF.EXE").substr(0, GetParam().expected.size()), GetParam().expected);
+    EXPECT_EQ(test::hostListing(machine.drive().root()), std::vector<std::string>{"SELF.EXE"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meanwhile, UpdateRace,
+    ::testing::Values(
+        MeanwhileCase{"nothing", [](Dos&, const fs::path&) {}, "updateal", true},
+        MeanwhileCase{"another_update_saved_first",
+                      [](Dos& dos, const fs::path&) {
+                          HandleResult first = dos.openFile("SELF.EXE", 2);
+                          ASSERT_TRUE(first.ok());
+                          ASSERT_TRUE(dos.write(first.handle, bytesOf("FIRST")).ok());
+                          ASSERT_TRUE(dos.close(first.handle).ok());
+                      },
+                      "FIRSTnal", false},
+        MeanwhileCase{"rewritten_in_place",
+                      [](Dos&, const fs::path& file) {
+                          std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+                          out.write("IN", 2);
+                      },
+                      "INiginal", false},
+        MeanwhileCase{"replaced_by_another_file",
+                      [](Dos&, const fs::path& file) {
+                          std::ofstream(file.string() + ".new") << "replaced";
+                          fs::rename(file.string() + ".new", file);
+                      },
+                      "replaced", false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+pid_t endedProcess()
+{
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// Only the shell's own copies, of runs no longer alive, go; everything else stays.
+TEST(AsideCopies, TheNextStartRemovesOnlyCopiesOfEndedRuns)
+{
+    test::TempDrive drive;
+    std::string dead = std::to_string(endedProcess());
+    std::string self = std::to_string(::getpid());
+    struct Name {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Name> files = {
+        {".~vexta-" + dead + "-0", true},   {".~vexta-" + dead + "-12", true},  {".~vexta-" + self + "-0", false},
+        {".~vexta-1-0", false},             {".~vexta-" + dead + "-0x", false}, {".~vexta-" + dead, false},
+        {".~vexta--0", false},              {"~vexta-" + dead + "-0", false},   {"VEXTA.EXE", false},
+    };
+    for (const Name& file : files) drive.write(file.name, "copy");
+    fs::create_directory(drive.root() / (".~vexta-" + dead + "-1"));
+    fs::create_symlink(drive.root() / "VEXTA.EXE", drive.root() / (".~vexta-" + dead + "-2"));
+
+    removeStaleAsideCopies(drive.root());
+    for (const Name& file : files) EXPECT_EQ(!fs::exists(drive.root() / file.name), file.removed) << file.name;
+    EXPECT_TRUE(fs::is_directory(drive.root() / (".~vexta-" + dead + "-1")));
+    EXPECT_TRUE(fs::is_symlink(drive.root() / (".~vexta-" + dead + "-2")));
 }
 
 }  // namespace

@@ -28,6 +28,26 @@ TEST(Loader, EnvironmentHoldsVariablesEmptyStringCountWordAndPath)
     EXPECT_EQ(dos.memory.word(dos.pspSegment(), PSP_ENVIRONMENT), dos.environmentSegment());
 }
 
+// 32 KB is all DOS has for the environment: what does not fit is cut, and the path still follows.
+TEST(Loader, AnEnvironmentTooLargeIsCutAtItsLimit)
+{
+    TestMachine machine;
+    Dos& dos = machine.pc().dos;
+    std::string comspec = "COMSPEC=" + std::string(40000, 'x');
+    dos.load({comspec, "PATH=C:\\"}, "C:\\VEXTA.EXE", "");
+    std::string block = environmentBytes(dos, 0x8000);
+    std::string trailer("\0\0\1\0C:\\VEXTA.EXE\0", 17);
+    ASSERT_EQ(block.size(), 0x8000u);
+    EXPECT_EQ(block.substr(0, 9), "COMSPEC=x");
+    EXPECT_EQ(block.substr(0x8000 - trailer.size()), trailer);
+    EXPECT_EQ(block.find("PATH="), std::string::npos);
+    EXPECT_GT(dos.pspSegment(), dos.environmentSegment());
+
+    dos.load({"A=1"}, std::string(40000, 'p'), "");  // the path too is cut to what fits
+    EXPECT_EQ(environmentBytes(dos, 4), std::string("\0\0\1\0", 4));
+    EXPECT_EQ(environmentBytes(dos, 0x8000).back(), '\0');
+}
+
 TEST(Loader, CommandTailHasItsLengthAndClosingCarriageReturn)
 {
     TestMachine machine;

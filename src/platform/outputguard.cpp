@@ -1,0 +1,365 @@
+#include "platform/outputguard.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/codepage.h"
+#include "platform/video.h"
+
+namespace vexta {
+
+namespace {
+
+constexpr uint8_t NUL = 0x00;
+constexpr uint8_t BEL = 0x07;
+constexpr uint8_t CR = 0x0D;
+constexpr uint8_t CAN = 0x18;
+constexpr uint8_t SUB = 0x1A;
+constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t DEL = 0x7F;
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+// libvterm holds 16 CSI arguments; real sequences use one leader and one intermediate.
+constexpr int MAX_SEPARATORS = 15;
+constexpr uint32_t MAX_PARAMETER = 65535;
+constexpr int MAX_LEADERS = 3;
+constexpr int MAX_INTERMEDIATES = 3;
+// Titles and status requests are short; nothing the console shows needs a longer string.
+constexpr size_t MAX_STRING = 1024;
+
+bool isIntermediate(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
+
+// The emulator ignores these in its ground state, or acts on them (CAN, SUB) only inside a
+// sequence, which the guard has already taken apart.
+bool passesInGround(uint8_t byte) { return byte != NUL && byte != DEL && byte != CAN && byte != SUB; }
+
+bool validUtf8(char32_t codePoint, int length)
+{
+    static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < SMALLEST[length] || codePoint > 0x10FFFF) return false;
+    return codePoint < 0xD800 || codePoint > 0xDFFF;
+}
+
+// The strings libvterm acts on, and the only ones it is given: the window and icon titles
+// (OSC 0, 1, 2) and the status requests it knows (DECRQSS). An unknown request makes it format
+// its answer from garbage, and an OSC number of many digits overflows its int.
+constexpr std::array<std::string_view, 5> STATUS_REQUESTS = {"P$qm", "P$qr", "P$qs", "P$q q", "P$q\"q"};
+
+bool understoodString(const std::string& sequence)
+{
+    if (sequence.front() == 'P') return std::ranges::find(STATUS_REQUESTS, sequence) != STATUS_REQUESTS.end();
+    size_t digits = sequence.find_first_not_of("0123456789", 1);
+    if (digits == std::string::npos) digits = sequence.size();
+    if (digits != 2 || digits >= sequence.size() || sequence[digits] != ';') return false;
+    return sequence[1] >= '0' && sequence[1] <= '2';
+}
+
+}  // namespace
+
+std::string OutputGuard::filter(std::span<const uint8_t> bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + 16);
+    for (size_t at = 0; at < bytes.size();) {
+        if (state_ == State::Ground && utf8Left_ == 0) {
+            size_t run = plainRun(bytes.subspan(at));
+            if (run > 0) {
+                out.append(reinterpret_cast<const char*>(bytes.data() + at), run);
+                at += run;
+                continue;
+            }
+        }
+        uint8_t byte = bytes[at++];
+        switch (state_) {
+        case State::Ground: ground(byte, out); break;
+        case State::Escape: escape(byte, out); break;
+        case State::Csi: csi(byte, out); break;
+        case State::String: stringByte(byte, out); break;
+        case State::StringEscape: stringEscape(byte, out); break;
+        }
+    }
+    return out;
+}
+
+// Printable ASCII and the everyday controls pass as they are, the bulk of most output.
+size_t OutputGuard::plainRun(std::span<const uint8_t> bytes)
+{
+    size_t run = 0;
+    for (; run < bytes.size(); ++run) {
+        uint8_t byte = bytes[run];
+        if (byte >= 0x20 && byte < DEL)
+            repeatable_ = true;
+        else if (byte < BEL || byte > CR)
+            break;
+    }
+    return run;
+}
+
+void OutputGuard::reset()
+{
+    toGround();
+    utf8Left_ = 0;
+}
+
+void OutputGuard::toGround()
+{
+    state_ = State::Ground;
+    sequence_.clear();
+    parameters_ = 0;
+    leaders_ = 0;
+    intermediates_ = 0;
+    number_ = 0;
+    inNumber_ = false;
+    malformed_ = false;
+}
+
+void OutputGuard::ground(uint8_t byte, std::string& out)
+{
+    if (byte >= 0x80) {
+        utf8(byte, out);
+        return;
+    }
+    if (utf8Left_ > 0) {  // a character cut short
+        utf8Left_ = 0;
+        text(REPLACEMENT, out);
+    }
+    if (byte == ESC) {
+        toGround();
+        state_ = State::Escape;
+    } else if (byte < 0x20 || byte == DEL) {
+        if (passesInGround(byte)) out.push_back(static_cast<char>(byte));
+    } else {
+        text(byte, out);
+    }
+}
+
+void OutputGuard::utf8(uint8_t byte, std::string& out)
+{
+    if (byte < 0xC0) {
+        if (utf8Left_ == 0) {
+            text(REPLACEMENT, out);
+            return;
+        }
+        codePoint_ = codePoint_ << 6 | (byte & 0x3F);
+        if (--utf8Left_ == 0) text(validUtf8(codePoint_, utf8Length_) ? codePoint_ : REPLACEMENT, out);
+        return;
+    }
+    if (utf8Left_ > 0) text(REPLACEMENT, out);
+    utf8Left_ = 0;
+    if (byte < 0xE0)
+        codePoint_ = byte & 0x1F, utf8Length_ = 2;
+    else if (byte < 0xF0)
+        codePoint_ = byte & 0x0F, utf8Length_ = 3;
+    else if (byte < 0xF8)
+        codePoint_ = byte & 0x07, utf8Length_ = 4;
+    else {
+        text(REPLACEMENT, out);
+        return;
+    }
+    utf8Left_ = utf8Length_ - 1;
+}
+
+// A C1 control as a character has width -1 for libvterm: its cursor would step back off the row.
+void OutputGuard::text(char32_t codePoint, std::string& out)
+{
+    if (codePoint >= 0x80 && codePoint < 0xA0) return;
+    appendUtf8(out, codePoint);
+    // The code page's glyphs are one cell wide and never combining; of anything else the guard
+    // cannot be sure that libvterm gives it a width, and REP of a width of 0 never ends.
+    repeatable_ = cp437FromUnicode(codePoint).has_value();
+}
+
+// Controls inside an escape or control sequence act at once, as on a terminal; ESC starts the
+// sequence again, CAN and SUB abandon it.
+bool OutputGuard::control(uint8_t byte, std::string& out)
+{
+    if (byte >= 0x20 && byte != DEL) return false;
+    if (byte == ESC) {
+        toGround();
+        state_ = State::Escape;
+    } else if (byte == CAN || byte == SUB) {
+        toGround();
+    } else if (byte != NUL && byte != DEL) {
+        out.push_back(static_cast<char>(byte));
+    }
+    return true;
+}
+
+// A control acts at once; a byte beyond ASCII ends the sequence unfinished and is text.
+bool OutputGuard::interrupts(uint8_t byte, std::string& out)
+{
+    if (control(byte, out)) return true;
+    if (byte < 0x80) return false;
+    toGround();
+    ground(byte, out);
+    return true;
+}
+
+void OutputGuard::escape(uint8_t byte, std::string& out)
+{
+    if (interrupts(byte, out)) return;
+    if (isIntermediate(byte)) {
+        if (++intermediates_ > MAX_INTERMEDIATES) malformed_ = true;
+        if (!malformed_) sequence_.push_back(static_cast<char>(byte));
+        return;
+    }
+    if (intermediates_ == 0) {
+        switch (byte) {
+        case '[': state_ = State::Csi; return;
+        case ']':
+        case 'P': startString(static_cast<char>(byte)); return;
+        case 'X':
+        case '^':
+        case '_':
+            startString(static_cast<char>(byte));
+            stringKind_ = StringKind::Dropped;
+            return;
+        case '\\': toGround(); return;  // a string terminator with no string
+        case 'c': repeatable_ = false; break;  // a full reset forgets the last glyph
+        default: break;
+        }
+    }
+    // libvterm opens a control sequence or a string at these finals even after intermediates.
+    bool opensSequence = intermediates_ > 0 && std::string_view("[]PX^_\\").find(static_cast<char>(byte)) != std::string_view::npos;
+    if (!malformed_ && !opensSequence) {
+        out.push_back(static_cast<char>(ESC));
+        out += sequence_;
+        out.push_back(static_cast<char>(byte));
+    }
+    toGround();
+}
+
+void OutputGuard::endNumber()
+{
+    if (inNumber_ && !malformed_) sequence_ += std::to_string(number_);
+    number_ = 0;
+    inNumber_ = false;
+}
+
+void OutputGuard::csi(uint8_t byte, std::string& out)
+{
+    if (interrupts(byte, out)) return;
+    if (byte >= 0x40) {
+        finishCsi(byte, out);
+        return;
+    }
+    if (byte >= '0' && byte <= '9') {
+        if (intermediates_ > 0) malformed_ = true;
+        number_ = std::min<uint32_t>(number_ * 10 + (byte - '0'), MAX_PARAMETER);
+        inNumber_ = true;
+        return;
+    }
+    if (byte == ';' || byte == ':') {
+        if (intermediates_ > 0 || ++parameters_ > MAX_SEPARATORS) malformed_ = true;
+        endNumber();
+        if (!malformed_) sequence_.push_back(static_cast<char>(byte));
+        return;
+    }
+    if (byte >= 0x3C && byte <= 0x3F) {  // a private leader, only at the start
+        bool started = inNumber_ || sequence_.size() != static_cast<size_t>(leaders_);
+        if (started || ++leaders_ > MAX_LEADERS) malformed_ = true;
+        if (!malformed_) sequence_.push_back(static_cast<char>(byte));
+        return;
+    }
+    endNumber();
+    if (++intermediates_ > MAX_INTERMEDIATES) malformed_ = true;
+    if (!malformed_) sequence_.push_back(static_cast<char>(byte));
+}
+
+void OutputGuard::finishCsi(uint8_t final, std::string& out)
+{
+    endNumber();
+    bool repeat = final == 'b' && leaders_ == 0 && intermediates_ == 0;
+    if (!malformed_ && (!repeat || repeatable_)) {
+        out += "\x1b[";
+        out += sequence_;
+        out.push_back(static_cast<char>(final));
+        if (final == 'p' && sequence_ == "!") repeatable_ = false;  // a soft reset
+    }
+    toGround();
+}
+
+void OutputGuard::startString(char introducer)
+{
+    toGround();
+    state_ = State::String;
+    stringKind_ = StringKind::Kept;
+    sequence_.push_back(introducer);
+}
+
+void OutputGuard::stringByte(uint8_t byte, std::string& out)
+{
+    if (byte == ESC) {
+        state_ = State::StringEscape;
+    } else if (byte == BEL) {
+        finishString(out);
+    } else if (byte == CAN || byte == SUB) {
+        toGround();
+    } else if (byte >= 0x20 && byte != DEL && stringKind_ == StringKind::Kept) {
+        if (sequence_.size() >= MAX_STRING)
+            stringKind_ = StringKind::Dropped;
+        else
+            sequence_.push_back(static_cast<char>(byte));
+    }
+}
+
+// ESC \ ends the string; ESC and anything else abandons it and begins an escape sequence.
+void OutputGuard::stringEscape(uint8_t byte, std::string& out)
+{
+    if (byte == '\\') {
+        finishString(out);
+        return;
+    }
+    toGround();
+    state_ = State::Escape;
+    escape(byte, out);
+}
+
+void OutputGuard::finishString(std::string& out)
+{
+    bool kept = stringKind_ == StringKind::Kept && understoodString(sequence_);
+    if (kept) {
+        out.push_back(static_cast<char>(ESC));
+        out += sequence_;
+        out += "\x1b\\";
+    }
+    toGround();
+}
+
+bool onScreen(int row, int column) { return row >= 0 && row < SCREEN_ROWS && column >= 0 && column < SCREEN_COLUMNS; }
+
+std::optional<CellRect> clipToScreen(CellRect rect)
+{
+    rect.top = std::max(rect.top, 0);
+    rect.left = std::max(rect.left, 0);
+    rect.bottom = std::min(rect.bottom, SCREEN_ROWS);
+    rect.right = std::min(rect.right, SCREEN_COLUMNS);
+    if (rect.top >= rect.bottom || rect.left >= rect.right) return std::nullopt;
+    return rect;
+}
+
+namespace {
+
+// One axis of a move: skips what starts before the screen and stops at its end, for both sides.
+bool clipSpan(int& dest, int& src, int& count, int limit)
+{
+    int64_t skip = std::max<int64_t>({0, -int64_t{dest}, -int64_t{src}});
+    int64_t end = std::min<int64_t>({count, int64_t{limit} - dest, int64_t{limit} - src});
+    if (end <= skip) return false;
+    dest = static_cast<int>(dest + skip);
+    src = static_cast<int>(src + skip);
+    count = static_cast<int>(end - skip);
+    return true;
+}
+
+}  // namespace
+
+std::optional<CellMove> clipMove(CellMove move)
+{
+    if (!clipSpan(move.destTop, move.srcTop, move.rows, SCREEN_ROWS)) return std::nullopt;
+    if (!clipSpan(move.destLeft, move.srcLeft, move.columns, SCREEN_COLUMNS)) return std::nullopt;
+    return move;
+}
+
+}  // namespace vexta

@@ -1,0 +1,23 @@
+// Terminal input in pieces of any size: the decoder holds what is unfinished and always comes to
+// an end, whatever the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/keydecoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vexta::KeyDecoder decoder;
+    std::vector<vexta::InputEvent> events;
+    size_t at = 0;
+    while (at < size) {
+        size_t piece = std::min<size_t>(size - at, data[at] % 17 + 1);
+        decoder.feed(std::span<const uint8_t>(data + at, piece), events);
+        if (data[at] & 0x80) decoder.expire(events);
+        at += piece;
+    }
+    decoder.expire(events);
+    if (decoder.pending()) __builtin_trap();
+    return 0;
+}
