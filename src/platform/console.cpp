@@ -160,8 +160,17 @@ void reportMouse(VTerm* vterm, const MouseReport& report)
 // a stopped emulator leaves the screen as far as it got. Replies allocate and write, and run
 // under shelter.
 const VTermStateCallbacks STATE_CALLBACKS = {
-    onPutGlyph, onMoveCursor, onScrollRect, onMoveRect, onErase, onInitPen, onSetPenAttr, onSetTermProp,
-    nullptr,    nullptr,      nullptr,
+    .putglyph = onPutGlyph,
+    .movecursor = onMoveCursor,
+    .scrollrect = onScrollRect,
+    .moverect = onMoveRect,
+    .erase = onErase,
+    .initpen = onInitPen,
+    .setpenattr = onSetPenAttr,
+    .settermprop = onSetTermProp,
+    .bell = nullptr,
+    .resize = nullptr,
+    .setlineinfo = nullptr,
 };
 
 // Extended keys of the BIOS by scan code, as the emulator's keys with their modifiers.
