@@ -11,23 +11,26 @@ constexpr bool endsSequence(char c) { return c >= 0x40 && c <= 0x7E; }
 
 }  // namespace
 
+// Text goes on in runs up to the next escape; only sequences are taken a byte at a time.
 std::string PlainText::filter(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    for (char c : bytes) {
-        switch (state_) {
-        case State::Text:
-            if (c == ESC)
-                state_ = State::Escape;
-            else
-                out.push_back(c);
-            break;
-        case State::Escape: state_ = c == '[' ? State::Sequence : State::Text; break;
-        case State::Sequence:
-            if (endsSequence(c)) state_ = State::Text;
-            break;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        if (state_ == State::Text) {
+            size_t escape = bytes.find(ESC, at);
+            out.append(bytes.substr(at, escape == std::string_view::npos ? std::string_view::npos : escape - at));
+            if (escape == std::string_view::npos) break;
+            state_ = State::Escape;
+            at = escape + 1;
+            continue;
         }
+        char c = bytes[at++];
+        if (state_ == State::Escape)
+            state_ = c == '[' ? State::Sequence : State::Text;
+        else if (endsSequence(c))
+            state_ = State::Text;
     }
     return out;
 }
