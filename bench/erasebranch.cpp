@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host/clock.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "settings/settingsblock.h"
+#include "scriptedhost.h"
 #include "shell.h"
 #include "tools/erasebranch.h"
 
@@ -27,42 +27,18 @@ namespace fs = std::filesystem;
 constexpr int RUNS = 3;
 constexpr const char* BRANCH = "BRANCH";
 
-// A host without a display whose keyboard types the branch and answers Y.
-class ScriptedHost : public Host {
+// The keyboard types the branch and answers Y.
+class EraseHost : public bench::ScriptedHost {
 public:
-    explicit ScriptedHost(fs::path root) : root_(std::move(root))
+    explicit EraseHost(fs::path root) : ScriptedHost(std::move(root))
     {
         for (char c : std::string_view(BRANCH)) script_.push_back(typedCharacter(static_cast<uint8_t>(c)));
         script_.push_back(namedKey(scan::ENTER));
         script_.push_back(typedCharacter('y'));
     }
-    HostChoices choices() const override
-    {
-        HostChoices choices;
-        choices.driveC = root_;
-        choices.display = false;
-        return choices;
-    }
-    Nanos monotonic() override { return Clock::now() - start_; }
-    LocalDateTime localTime() override { return localDateTimeFrom(std::chrono::system_clock::now()); }
-    void poll(Pc&) override {}
-    void wait(Pc& pc, Nanos, bool) override
-    {
-        if (script_.empty()) std::exit(3);  // the tool waits for more than it was given
-        pc.keyboard.type(script_.front());
-        script_.pop_front();
-    }
-    void waitForOutput(Pc&, int, int) override {}
-    void output(int, std::span<const uint8_t>) override {}
-    bool printerWrite(std::span<const uint8_t>) override { return false; }
-    bool printerReady() override { return false; }
-    void speaker(bool, unsigned) override {}
-    void typematic(uint8_t) override {}
 
 private:
-    fs::path root_;
-    std::deque<Keystroke> script_;
-    Clock::time_point start_ = Clock::now();
+    void scriptUsedUp(Pc&) override { std::exit(3); }  // the tool waits for more than it was given
 };
 
 double seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
@@ -97,7 +73,7 @@ int main(int argc, char** argv)
         fs::path root = freshRoot();
         makeTree(root / BRANCH, directories, files);
         {
-            ScriptedHost host(root);
+            EraseHost host(root);
             Pc pc(host);
             SettingsBlock settings = shippedSettings();
             Shell shell(pc, settings);

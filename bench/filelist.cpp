@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host/clock.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "settings/settingsblock.h"
+#include "scriptedhost.h"
 #include "shell.h"
 #include "tools/filelist.h"
 #include "tools/toolsmenu.h"
@@ -29,50 +29,27 @@ constexpr int RUNS = 5;
 constexpr int END_ROW = 24;
 constexpr int END_COLUMN = 33;
 
-// A host without a display whose keyboard types the pattern, then answers every page prompt
-// with Space and the end of the list with Esc.
-class ScriptedHost : public Host {
+// The keyboard types the pattern, then answers every page prompt with Space and the end of the
+// list with Esc.
+class ListHost : public bench::ScriptedHost {
 public:
-    ScriptedHost(fs::path root, std::string_view typed) : root_(std::move(root))
+    ListHost(fs::path root, std::string_view typed) : ScriptedHost(std::move(root))
     {
         for (char c : typed) script_.push_back(typedCharacter(static_cast<uint8_t>(c)));
         if (!typed.empty()) script_.push_back(namedKey(scan::ENTER));
     }
     long pages() const { return pages_; }
 
-    HostChoices choices() const override
-    {
-        HostChoices choices;
-        choices.driveC = root_;
-        choices.display = false;
-        return choices;
-    }
-    Nanos monotonic() override { return Clock::now() - start_; }
-    LocalDateTime localTime() override { return localDateTimeFrom(std::chrono::system_clock::now()); }
-    void poll(Pc&) override {}
-    void wait(Pc& pc, Nanos, bool) override
-    {
-        if (!script_.empty()) {
-            pc.keyboard.type(script_.front());
-            script_.pop_front();
-        } else if (pc.video.character(END_ROW, END_COLUMN) == 'E') {
-            pc.keyboard.type(namedKey(scan::ESC));
-        } else {
-            ++pages_;
-            pc.keyboard.type(namedKey(scan::SPACE));
-        }
-    }
-    void waitForOutput(Pc&, int, int) override {}
-    void output(int, std::span<const uint8_t>) override {}
-    bool printerWrite(std::span<const uint8_t>) override { return false; }
-    bool printerReady() override { return false; }
-    void speaker(bool, unsigned) override {}
-    void typematic(uint8_t) override {}
-
 private:
-    fs::path root_;
-    std::deque<Keystroke> script_;
-    Clock::time_point start_ = Clock::now();
+    void scriptUsedUp(Pc& pc) override
+    {
+        if (pc.video.character(END_ROW, END_COLUMN) == 'E') {
+            pc.keyboard.type(namedKey(scan::ESC));
+            return;
+        }
+        ++pages_;
+        pc.keyboard.type(namedKey(scan::SPACE));
+    }
     long pages_ = 0;
 };
 
@@ -87,7 +64,7 @@ ListRun bestList(const fs::path& root, FileListMode mode, std::string_view typed
 {
     ListRun best{1e9, 0};
     for (int i = 0; i < RUNS; ++i) {
-        ScriptedHost host(root, typed);
+        ListHost host(root, typed);
         Pc pc(host);
         SettingsBlock settings = shippedSettings();
         Shell shell(pc, settings);

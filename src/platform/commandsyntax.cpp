@@ -1,10 +1,12 @@
 #include "platform/commandsyntax.h"
 
+#include <algorithm>
+
 namespace vexta {
 
 namespace {
 
-constexpr std::string_view BLANKS = " \t";
+constexpr std::string_view BLANKS = COMMAND_BLANKS;
 
 bool wordStart(std::string_view line, size_t at) { return at == 0 || BLANKS.find(line[at - 1]) != std::string_view::npos; }
 
@@ -37,6 +39,26 @@ size_t afterEscapeSequence(std::string_view line, size_t at)
 }
 
 }  // namespace
+
+std::string upperCase(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::vector<std::string> commandWords(std::string_view text)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(BLANKS, at)) != std::string_view::npos) {
+        size_t end = std::min(text.find_first_of(BLANKS, at), text.size());
+        out.emplace_back(text.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
 
 bool usesShellSyntax(std::string_view line)
 {

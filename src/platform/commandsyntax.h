@@ -4,8 +4,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexta {
+
+// The blanks that separate the words of a DOS command line.
+inline constexpr std::string_view COMMAND_BLANKS = " \t";
+
+// A DOS name in capitals (ASCII letters only; DOS compares names so).
+std::string upperCase(std::string_view text);
+// The words of a command line, as the blanks separate them.
+std::vector<std::string> commandWords(std::string_view text);
 
 // A line that needs the host shell: lists (&&, ||, ;), quotes, $, a backquote, ~ at the start of
 // a word, or a redirection of another descriptor (2>). DOS knows none of them.

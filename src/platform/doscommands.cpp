@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/commandsyntax.h"
+#include "platform/dos/names.h"
 #include "platform/pc.h"
 
 namespace vexta {
 
 namespace {
 
-constexpr std::string_view BLANKS = " \t";
+constexpr std::string_view BLANKS = COMMAND_BLANKS;
 constexpr std::string_view CRLF = "\r\n";
 constexpr uint8_t END_OF_TEXT = 0x1A;  // TYPE stops at Ctrl-Z, as DOS's does
 constexpr size_t COPY_BLOCK = 32 * 1024;
@@ -20,33 +22,12 @@ constexpr size_t WIDE_COLUMN = 16;
 constexpr size_t WIDE_COLUMNS = 5;
 constexpr uint8_t ACCESS_READ = 0;
 
-std::string upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::vector<std::string> words(std::string_view text)
-{
-    std::vector<std::string> out;
-    size_t at = 0;
-    while ((at = text.find_first_not_of(BLANKS, at)) != std::string_view::npos) {
-        size_t end = text.find_first_of(BLANKS, at);
-        if (end == std::string_view::npos) end = text.size();
-        out.emplace_back(text.substr(at, end - at));
-        at = end;
-    }
-    return out;
-}
-
 // Switches may follow a name without a blank ("DIR *.TXT/W"); they are split off.
 std::pair<std::vector<std::string>, std::string> argumentsAndSwitches(std::string_view text)
 {
     std::vector<std::string> names;
     std::string switches;
-    for (const std::string& word : words(text)) {
+    for (const std::string& word : commandWords(text)) {
         size_t slash = word.find('/');
         if (slash > 0 && slash != std::string::npos) names.push_back(word.substr(0, slash));
         if (slash == std::string::npos) {
@@ -54,12 +35,10 @@ std::pair<std::vector<std::string>, std::string> argumentsAndSwitches(std::strin
             continue;
         }
         for (size_t at = slash; at < word.size(); ++at)
-            if (word[at] != '/') switches.push_back(static_cast<char>(upper(word.substr(at, 1))[0]));
+            if (word[at] != '/') switches.push_back(static_cast<char>(upperCase(word.substr(at, 1))[0]));
     }
     return {names, switches};
 }
-
-bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 // The directory part of a file spec, with its final backslash or drive colon.
 std::string directoryPart(std::string_view spec)
@@ -220,7 +199,7 @@ int DosCommands::dir(std::string_view arguments)
     HostPathResult host = pc_.dos.hostPath(directory.empty() ? "." : directory);
     std::string shownDirectory = "C:\\" + pc_.dos.currentDirectory().path;
     if (!directory.empty()) {
-        std::string full = upper(directory);
+        std::string full = upperCase(directory);
         if (full.starts_with("C:")) full.erase(0, 2);
         if (!full.starts_with("\\"))
             full = "\\" + pc_.dos.currentDirectory().path + (pc_.dos.currentDirectory().path.empty() ? "" : "\\") + full;
@@ -236,7 +215,7 @@ int DosCommands::dir(std::string_view arguments)
     std::stable_sort(entries.begin(), entries.end(), [](const Found& a, const Found& b) {
         auto rank = [](const Found& f) { return f.name == "." ? 0 : f.name == ".." ? 1 : 2; };
         if (rank(a) != rank(b)) return rank(a) < rank(b);
-        return upper(a.name) < upper(b.name);
+        return upperCase(a.name) < upperCase(b.name);
     });
 
     int lines = 0;

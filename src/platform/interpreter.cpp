@@ -25,19 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view BLANKS = " \t";
+constexpr std::string_view BLANKS = COMMAND_BLANKS;
 constexpr std::string_view CRLF = "\r\n";
 constexpr std::array<std::string_view, 3> PROGRAM_EXTENSIONS{".COM", ".EXE", ".BAT"};
 
-std::string upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-bool sameName(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+bool sameName(std::string_view a, std::string_view b) { return upperCase(a) == upperCase(b); }
 
 std::string_view trimLeft(std::string_view text)
 {
@@ -65,18 +57,6 @@ std::pair<std::string_view, std::string_view> splitCommand(std::string_view line
             return {word.substr(0, builtin.size()), line.substr(builtin.size())};
     }
     return {word, line.substr(end)};
-}
-
-std::vector<std::string> words(std::string_view text)
-{
-    std::vector<std::string> out;
-    while (!(text = trimLeft(text)).empty()) {
-        size_t end = text.find_first_of(BLANKS);
-        if (end == std::string_view::npos) end = text.size();
-        out.emplace_back(text.substr(0, end));
-        text = text.substr(end);
-    }
-    return out;
 }
 
 std::string shellQuoted(const std::string& text)
@@ -143,7 +123,7 @@ std::optional<fs::path> findInPath(std::string_view name, bool ignoreCase)
 // COMMAND, COMMAND.COM, and either at the root of C: name the interpreter.
 bool namesInterpreter(std::string_view word)
 {
-    std::string name = upper(word);
+    std::string name = upperCase(word);
     if (name.starts_with("C:")) name.erase(0, 2);
     if (name.starts_with("\\")) name.erase(0, 1);
     return name == "COMMAND" || name == "COMMAND.COM";
@@ -346,7 +326,7 @@ uint16_t Interpreter::exec(const ExecRequest& request)
     if (!found) return DOS_ERROR_FILE_NOT_FOUND;
     if (hasExtension(found->filename().string(), ".BAT")) return DOS_ERROR_BAD_FORMAT;
     std::vector<std::string> arguments{found->string()};
-    for (std::string& word : words(request.tail)) arguments.push_back(std::move(word));
+    for (std::string& word : commandWords(request.tail)) arguments.push_back(std::move(word));
     try {
         runHost(std::move(arguments));
     } catch (const LaunchError& failure) {
@@ -400,7 +380,7 @@ Interpreter::Flow Interpreter::step(std::string_view line)
     if (line.empty()) return Flow::Next;
     if (usesShellSyntax(line)) return runShellLine(line);
     auto [word, rest] = splitCommand(line);
-    std::string command = upper(word);
+    std::string command = upperCase(word);
 
     if (command.size() == 2 && command[1] == ':') {
         if (command[0] != 'C') say("Invalid drive specification\r\n");
@@ -426,7 +406,7 @@ Interpreter::Flow Interpreter::step(std::string_view line)
         chainTo_ = found.path;
         return Flow::Stop;
     case Resolved::Kind::Self:
-        throw Restart{words(rest)};
+        throw Restart{commandWords(rest)};
     case Resolved::Kind::NotFound:
         say("Bad command or file name\r\n");
         return Flow::Next;

@@ -52,7 +52,7 @@ bool appendNames(const DirectoryWalker& walker, size_t count, std::span<uint8_t>
     return true;
 }
 
-// The specification of a level's find-first; nothing when it does not fit.
+// What a level's find-first searches for; nothing when it does not fit.
 std::optional<std::string_view> levelSpec(DirectoryWalker& walker, size_t k)
 {
     if (walker.callerSpecMode) return textOf(walker.searchSpec);

@@ -1,0 +1,60 @@
+#ifndef VEXTA_BENCH_SCRIPTEDHOST_H
+#define VEXTA_BENCH_SCRIPTEDHOST_H
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <span>
+#include <utility>
+
+#include "platform/host/clock.h"
+#include "platform/pc.h"
+
+namespace vexta::bench {
+
+// A host without a display over a drive C: whose keyboard types a script, one key per wait;
+// what a wait does once the script is used up is the benchmark's own.
+class ScriptedHost : public Host {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit ScriptedHost(std::filesystem::path root) : root_(std::move(root)) {}
+
+    HostChoices choices() const override
+    {
+        HostChoices choices;
+        choices.driveC = root_;
+        choices.display = false;
+        return choices;
+    }
+    Nanos monotonic() override { return Clock::now() - start_; }
+    LocalDateTime localTime() override { return localDateTimeFrom(std::chrono::system_clock::now()); }
+    void poll(Pc&) override {}
+    void wait(Pc& pc, Nanos, bool) override
+    {
+        if (script_.empty()) {
+            scriptUsedUp(pc);
+            return;
+        }
+        pc.keyboard.type(script_.front());
+        script_.pop_front();
+    }
+    void waitForOutput(Pc&, int, int) override {}
+    void output(int, std::span<const uint8_t>) override {}
+    bool printerWrite(std::span<const uint8_t>) override { return false; }
+    bool printerReady() override { return false; }
+    void speaker(bool, unsigned) override {}
+    void typematic(uint8_t) override {}
+
+protected:
+    virtual void scriptUsedUp(Pc& pc) = 0;
+    std::deque<Keystroke> script_;
+
+private:
+    std::filesystem::path root_;
+    Clock::time_point start_ = Clock::now();
+};
+
+}  // namespace vexta::bench
+
+#endif
