@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/ansisys.h"
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/outputguard.h"
 #include "platform/pty.h"
 #include "platform/watchdog.h"

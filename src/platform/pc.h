@@ -10,7 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/interpreter.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 
 namespace vexta {
 

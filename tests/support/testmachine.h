@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "shell.h"

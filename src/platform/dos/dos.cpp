@@ -1,5 +1,4 @@
 #include "platform/dos/dos.h"
-#include "platform/host/commandline.h"
 
 #include <algorithm>
 

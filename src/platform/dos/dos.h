@@ -16,11 +16,13 @@
 #include "platform/dos/exec.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/paths.h"
-#include "platform/host/host.h"
+#include "platform/host.h"
 
 namespace vexta {
 
 inline constexpr uint16_t ENVIRONMENT_SEGMENT = 0x0600;
+// The largest DOS environment block.
+inline constexpr size_t ENVIRONMENT_BLOCK_LIMIT = 0x8000;
 inline constexpr uint16_t PSP_ENVIRONMENT = 0x2C;
 inline constexpr uint16_t PSP_TAIL = 0x80;
 inline constexpr int MAX_TAIL = 126;

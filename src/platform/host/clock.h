@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 
 namespace vexta {
 

@@ -9,9 +9,6 @@
 
 namespace vexta {
 
-// The largest DOS environment block.
-inline constexpr size_t ENVIRONMENT_BLOCK_LIMIT = 0x8000;
-
 // What the host does with its command line before the PC starts. ShellCommand: "-c COMMAND",
 // as sshd, scp and su give a login shell a command to run; it goes to the user's real shell.
 enum class HostRequest { Run, Help, Version, ShellCommand };

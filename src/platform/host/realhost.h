@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/host/consoledevice.h"
-#include "platform/host/host.h"
+#include "platform/host.h"
 #include "platform/host/keydecoder.h"
 #include "platform/host/mousereport.h"
 #include "platform/host/plaintext.h"

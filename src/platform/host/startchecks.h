@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/host.h"
 
 namespace vexta {
 

@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_HOST_HOST_H
-#define VEXTA_PLATFORM_HOST_HOST_H
+#ifndef VEXTA_PLATFORM_HOST_H
+#define VEXTA_PLATFORM_HOST_H
 
 #include <chrono>
 #include <cstdint>
