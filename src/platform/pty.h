@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/fd.h"
+#include "platform/host/fd.h"
 
 namespace vexta {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/fd.h"
+#include "platform/host/fd.h"
 #include "platform/dos/paths.h"
 
 namespace vexta {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/fd.h"
+#include "platform/host/fd.h"
 #include "platform/dos/listing.h"
 #include "platform/dos/paths.h"
 

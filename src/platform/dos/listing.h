@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/dos/attributes.h"
-#include "platform/dos/fd.h"
+#include "platform/host/fd.h"
 #include "platform/dos/paths.h"
 
 namespace vexta {

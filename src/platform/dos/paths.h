@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/dos/attributes.h"
-#include "platform/dos/fd.h"
+#include "platform/host/fd.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/watch.h"
 

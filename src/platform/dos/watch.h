@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/dos/fd.h"
+#include "platform/host/fd.h"
 
 namespace vexta {
 

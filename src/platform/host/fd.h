@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_DOS_FD_H
-#define VEXTA_PLATFORM_DOS_FD_H
+#ifndef VEXTA_PLATFORM_HOST_FD_H
+#define VEXTA_PLATFORM_HOST_FD_H
 
 #include <unistd.h>
 
