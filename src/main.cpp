@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/commandline.h"
+#include "platform/dos/names.h"
 #include "platform/host/fdio.h"
 #include "platform/host/realhost.h"
 #include "platform/host/startchecks.h"
@@ -14,6 +14,7 @@
 #include "platform/usershell.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
+#include "startup/commandline.h"
 #include "startup/startup.h"
 
 extern char** environ;
