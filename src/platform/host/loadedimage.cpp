@@ -1,11 +1,8 @@
-#include "platform/selfimage.h"
+#include "platform/host/loadedimage.h"
 
 #include <link.h>
 
-#include <algorithm>
-#include <fstream>
 #include <system_error>
-#include <vector>
 
 namespace vexta {
 
@@ -40,17 +37,6 @@ std::filesystem::path ownExecutable()
     std::error_code error;
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path{} : path;
-}
-
-bool SelfImage::holds(std::span<const uint8_t> bytes, uint64_t offsetInBlock) const
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    in.seekg(static_cast<std::streamoff>(blockOffset + offsetInBlock));
-    std::vector<uint8_t> found(bytes.size());
-    in.read(reinterpret_cast<char*>(found.data()), static_cast<std::streamsize>(found.size()));
-    if (in.gcount() != static_cast<std::streamsize>(found.size())) return false;
-    return std::equal(found.begin(), found.end(), bytes.begin());
 }
 
 std::optional<SelfImage> findSelfImage(std::span<const uint8_t> block)
