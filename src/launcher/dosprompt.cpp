@@ -23,7 +23,7 @@ void openDosPrompt(Shell& shell)
     setField(shell.process.CommandBuffer, INTERACTIVE_INTERPRETER);
     execComspec(shell);
     shell.process.CommandBuffer.fill(0);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 }  // namespace vexta

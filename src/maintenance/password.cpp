@@ -106,7 +106,7 @@ void readAnswer(Shell& shell)
         case scan::ENTER:
             if (typedLength(shell) == 0) return;
             if (typedTextMatches(shell))
-                shell.maintenance.PasswordAccepted = 1;
+                shell.flags.PasswordAccepted = 1;
             else
                 sayWrong(shell);
             return;
@@ -122,7 +122,7 @@ void finishEntry(Shell& shell, VideoOffset cursorOffset)
     static constexpr char ZEROS[WIPE_CELLS] = {};
     writeTextAt(shell, ENTRY_ROW, WIPE_COLUMN, FixedText(ZEROS, WIPE_CELLS));
     clearPromptRow(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     shell.maintenance.TypedCount = 0;
     shell.video.CellCursor.offset = cursorOffset;
 }
@@ -144,7 +144,7 @@ private:
 void askPassword(Shell& shell)
 {
     VideoOffset cursorOffset = shell.video.CellCursor.offset;
-    shell.maintenance.PasswordAccepted = 0;
+    shell.flags.PasswordAccepted = 0;
     TypedTextWiper wiper(shell);
     drawEntry(shell);
     shell.maintenance.TypedCount = 1;
@@ -155,7 +155,7 @@ void askPassword(Shell& shell)
 bool passwordGivenOnMainScreen(Shell& shell)
 {
     askPassword(shell);
-    if (shell.maintenance.PasswordAccepted == 1) return true;
+    if (shell.flags.PasswordAccepted == 1) return true;
     showSelectionLegend(shell);
     return false;
 }

@@ -32,23 +32,23 @@ void drawMenuBar(Shell& shell)
 void runMenuBar(Shell& shell)
 {
     for (;;) {
-        uint8_t key = shell.screen.lastScanCode;
+        uint8_t key = shell.flags.lastScanCode;
         if (std::optional<PullDownId> menu = pullDownOfKey(key)) {
             runPullDown(shell, pullDown(*menu));
-            if (shell.mainLoop.leaveMenuBar == 1) return;
+            if (shell.flags.leaveMenuBar == 1) return;
             continue;
         }
         // Q or X, or a letter the main loop should not have sent: nothing is open, nothing to
         // put back.
-        if (key == scan::Q || key == scan::X) shell.startup.QuitRequest = 1;
-        shell.mainLoop.leaveMenuBar = 1;
+        if (key == scan::Q || key == scan::X) shell.flags.QuitRequest = 1;
+        shell.flags.leaveMenuBar = 1;
         return;
     }
 }
 
 void sampleAltKey(Shell& shell)
 {
-    shell.mainLoop.MenuRequest = (shell.pc.bda.byte(bda::SHIFT_STATE) & bda::ALT) ? 1 : 0;
+    shell.flags.MenuRequest = (shell.pc.bda.byte(bda::SHIFT_STATE) & bda::ALT) ? 1 : 0;
 }
 
 }  // namespace vexta

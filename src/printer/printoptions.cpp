@@ -308,7 +308,7 @@ void showPrintOptions(Shell& shell)
         BiosKey key = waitKey(shell, idlePass);
         if (key.scan == scan::ESC) break;
         if (key.scan == scan::F2) {
-            shell.mainLoop.leaveMenuBar = 1;
+            shell.flags.leaveMenuBar = 1;
             break;
         }
         const PrintOption* option = optionOfKey(key.scan);

@@ -34,7 +34,6 @@ struct StartupState {
     uint8_t AnsiPresent = 0;
     uint8_t DosScreenAttr = 0x07;
     CursorShape StartCursorShape;
-    uint8_t QuitRequest = 0;
     uint8_t NumLockDone = 0;
     std::array<char, CONFIG_PATH_SIZE> ConfigPattern{};
     std::array<char, CONFIG_PATH_SIZE> ConfigSysPath{};

@@ -156,7 +156,7 @@ void choose(Shell& shell, int row)
     takeChosenExtension(shell, row);
     if (switchProtected(shell)) {
         askPassword(shell);
-        if (shell.maintenance.PasswordAccepted != 1) return leave(shell);
+        if (shell.flags.PasswordAccepted != 1) return leave(shell);
     }
     shell.switchSys.SwitchConfirmed = 1;
 }

@@ -107,7 +107,7 @@ void finishList(Shell& shell)
     clearText(list.lineText);
     clearText(shell.tools.walker.searchSpec);
     shell.pc.dos.setDta(list.savedDtaAddress);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     shell.tools.walker.driveLetter = 'A';
 }
 

@@ -109,7 +109,7 @@ TEST_P(SlotEntry, EnterStoresTheTypedTextInTheSlotUnderTheBar)
     EXPECT_EQ(block.commands, expected.commands);
     EXPECT_EQ(block.descriptions, expected.descriptions);
     EXPECT_EQ(machine.shell().settings.SettingsChanged, c.stored.empty() ? 0 : 1);
-    EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 0);
+    EXPECT_EQ(machine.shell().flags.leaveMenuBar, 0);
 }
 
 const Steps LEAVE = {key(scan::ESC)};
@@ -302,8 +302,8 @@ TEST(CommandList, F2LeavesTheMenuBarFromTheListAndFromAnEntry)
             TestMachine machine;
             test::script(machine, steps);
             ASSERT_EQ(machine.run(screen).how, RunEnd::Returned);
-            EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 1);
-            EXPECT_EQ(machine.shell().screen.DateShownDay, DATE_REDRAW);
+            EXPECT_EQ(machine.shell().flags.leaveMenuBar, 1);
+            EXPECT_EQ(machine.shell().flags.DateShownDay, DATE_REDRAW);
         }
 }
 

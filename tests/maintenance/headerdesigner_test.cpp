@@ -120,7 +120,7 @@ TEST_P(HeaderEntry, StoresTheTypedHeaderAndTheMainScreenShowsIt)
         EXPECT_EQ(block.headerDesigned, 1);
         EXPECT_EQ(shell.settings.SettingsChanged, 1);
     }
-    EXPECT_EQ(shell.mainLoop.leaveMenuBar, 0);
+    EXPECT_EQ(shell.flags.leaveMenuBar, 0);
     std::string shown =
         block.headerDesigned == 1 ? std::string(reinterpret_cast<const char*>(block.headerText.data())) : EXAMPLE;
     int column = (80 - static_cast<int>(shown.size())) / 2;
@@ -177,7 +177,7 @@ TEST(HeaderDesigner, F2LeavesTheMenuBar)
         TestMachine machine;
         test::script(machine, steps);
         ASSERT_EQ(machine.run(runHeaderDesigner).how, RunEnd::Returned);
-        EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 1);
+        EXPECT_EQ(machine.shell().flags.leaveMenuBar, 1);
     }
 }
 

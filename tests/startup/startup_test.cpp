@@ -129,7 +129,7 @@ TEST(Startup, TheSeventhArgumentIsNeverExamined)
     TestMachine machine;
     RunResult result = start(machine, "A B C D E F /E");
     EXPECT_EQ(result.how, RunEnd::ScriptUsedUp);
-    EXPECT_EQ(machine.shell().startup.QuitRequest, 0);
+    EXPECT_EQ(machine.shell().flags.QuitRequest, 0);
     EXPECT_EQ(machine.pc().dos.breakState(), 0);
     EXPECT_GE(machine.now(), Pc::delayLength(4000));
 }
