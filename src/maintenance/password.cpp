@@ -116,7 +116,7 @@ void readAnswer(Shell& shell)
     }
 }
 
-void finishEntry(Shell& shell, VideoOffset cursorOffset)
+void finishEntry(Shell& shell)
 {
     sodium_memzero(shell.screen.TextScratch.data(), shell.screen.TextScratch.size());
     static constexpr char ZEROS[WIPE_CELLS] = {};
@@ -124,7 +124,6 @@ void finishEntry(Shell& shell, VideoOffset cursorOffset)
     clearPromptRow(shell);
     shell.flags.DateShownDay = DATE_REDRAW;
     shell.maintenance.TypedCount = 0;
-    shell.video.CellCursor.offset = cursorOffset;
 }
 
 // The typed text must not outlive the question, whichever way the question ends.
@@ -143,13 +142,13 @@ private:
 
 void askPassword(Shell& shell)
 {
-    VideoOffset cursorOffset = shell.video.CellCursor.offset;
+    CursorKeeper keepCursor(shell);
     shell.flags.PasswordAccepted = 0;
     TypedTextWiper wiper(shell);
     drawEntry(shell);
     shell.maintenance.TypedCount = 1;
     readAnswer(shell);
-    finishEntry(shell, cursorOffset);
+    finishEntry(shell);
 }
 
 bool passwordGivenOnMainScreen(Shell& shell)

@@ -8,17 +8,13 @@
 
 namespace vexta {
 
-namespace {
-}  // namespace
-
 void drawMenuBar(Shell& shell)
 {
-    CellCursor& cursor = shell.video.CellCursor;
-    VideoOffset savedOffset = cursor.offset;
-    cursor.offset = cellOffset(MENU_ROW, 0);
-    paintFieldBar(shell, SCREEN_COLUMNS);
-    cursor.offset = savedOffset;
-
+    {
+        CursorKeeper keepCursor(shell);
+        shell.video.CellCursor.offset = cellOffset(MENU_ROW, 0);
+        paintFieldBar(shell, SCREEN_COLUMNS);
+    }
     AttrKeeper keepAttr(shell);
     TextAttr keyAttr = shell.video.VideoMode == MODE_MONOCHROME ? MENU_BAR_ATTR : MENU_KEY_ATTR;
     for (const MenuTitle& title : MENU_TITLES) {

@@ -238,9 +238,7 @@ void perform(Shell& shell, const PrintOption& option)
 
 void writeTitle(Shell& shell)
 {
-    AttrKeeper keepAttr(shell);
-    shell.video.CurrentAttr = TITLE_ATTR;
-    writeTextAt(shell, TITLE_ROW, TITLE_COLUMN, TITLE);
+    writeInAttr(shell, TITLE_ROW, TITLE_COLUMN, TITLE, TITLE_ATTR);
 }
 
 void drawDialog(Shell& shell)

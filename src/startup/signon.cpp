@@ -1,6 +1,7 @@
 #include "startup/signon.h"
 
 #include "platform/pc.h"
+#include "screen/furniture.h"
 #include "screen/video.h"
 #include "shell.h"
 #include "startup/process.h"
@@ -23,13 +24,6 @@ void writeStandardOutput(Shell& shell, std::string_view text)
 void fill(Shell& shell, const SignOnBox& box, uint8_t character)
 {
     fillBox(shell, box.top, box.left, box.height, box.width, box.attr, character);
-}
-
-void writeIn(Shell& shell, uint8_t attr, int row, int column, std::string_view text)
-{
-    AttrKeeper keepAttr(shell);
-    shell.video.CurrentAttr = attr;
-    writeTextAt(shell, row, column, text);
 }
 
 }  // namespace
@@ -68,11 +62,11 @@ void showSignOn(Shell& shell)
 {
     fillBox(shell, 0, 0, SCREEN_ROWS, SCREEN_COLUMNS, SIGN_ON_BACKGROUND_ATTR, SIGN_ON_SHADE);
     fill(shell, SIGN_ON_TITLE_BAR, ' ');
-    writeIn(shell, SIGN_ON_TITLE_BAR.attr, SIGN_ON_TITLE_ROW, SIGN_ON_TITLE_COLUMN, SIGN_ON_TITLE);
+    writeInAttr(shell, SIGN_ON_TITLE_ROW, SIGN_ON_TITLE_COLUMN, SIGN_ON_TITLE, SIGN_ON_TITLE_BAR.attr);
     fill(shell, SIGN_ON_BODY, ' ');
     if (shell.video.VideoMode != MODE_MONOCHROME)
         for (const SignOnBox& shadow : SIGN_ON_SHADOW) fill(shell, shadow, ' ');
-    writeIn(shell, SIGN_ON_BODY.attr, SIGN_ON_NOTICE_ROW, SIGN_ON_NOTICE_COLUMN, NOTICE_TEXT);
+    writeInAttr(shell, SIGN_ON_NOTICE_ROW, SIGN_ON_NOTICE_COLUMN, NOTICE_TEXT, SIGN_ON_BODY.attr);
     timerDelay(shell, SIGN_ON_DELAY);
 }
 

@@ -235,11 +235,7 @@ bool makeFullPath(Shell& shell, std::string_view typed, std::span<uint8_t> fullP
 
 bool confirmErase(Shell& shell)
 {
-    {
-        AttrKeeper keepAttr(shell);
-        shell.video.CurrentAttr = QUESTION_ATTR;
-        writeTextAt(shell, QUESTION_ROW, QUESTION_COLUMN, QUESTION);
-    }
+    writeInAttr(shell, QUESTION_ROW, QUESTION_COLUMN, QUESTION, QUESTION_ATTR);
     {
         CursorKeeper keeper(shell);
         shell.video.CellCursor.offset = cellOffset(QUESTION_ROW, QUESTION_CURSOR_COLUMN);

@@ -242,14 +242,15 @@ bool listLine(Shell& shell, std::optional<std::string_view> fileName, uint8_t at
         return true;
     }
     bool striped = listsFiles(list) && list.stripeNext;
-    TextAttr saved = shell.video.CurrentAttr;
-    if (striped) {
-        shell.video.CurrentAttr = STRIPE_ATTR;
-        fillBox(shell, list.listRow, STRIPE_COLUMN, 1, STRIPE_CELLS, STRIPE_ATTR, ' ');
+    {
+        AttrKeeper keepAttr(shell);
+        if (striped) {
+            shell.video.CurrentAttr = STRIPE_ATTR;
+            fillBox(shell, list.listRow, STRIPE_COLUMN, 1, STRIPE_CELLS, STRIPE_ATTR, ' ');
+        }
+        writeListText(shell, list.listRow, textOf(list.lineText));
     }
-    writeListText(shell, list.listRow, textOf(list.lineText));
     if (listsFiles(list)) {
-        shell.video.CurrentAttr = saved;
         list.stripeNext = striped ? 0 : 1;
         putFlagLetters(shell, attributes);
     }

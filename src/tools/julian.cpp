@@ -51,7 +51,7 @@ void showJulianDate(Shell& shell)
     formatNumber(julian.daysLeft, 10, 1, s.NumberText);
     appendText(s.NumberText, text);
 
-    VideoOffset entryOffset = shell.video.CellCursor.offset;
+    CursorKeeper keepCursor(shell);
     writeTextAt(shell, JULIAN_ROW, LABEL_COLUMN, JULIAN_LABEL);
     // The zero after the text blanks the last cell of a longer text from an earlier call.
     writeTextAt(shell, JULIAN_ROW, TEXT_COLUMN, fieldOf(text, textLength(text) + 1));
@@ -61,7 +61,6 @@ void showJulianDate(Shell& shell)
 
     clearBuffer(text);
     clearBuffer(s.NumberText);
-    shell.video.CellCursor.offset = entryOffset;
 }
 
 }  // namespace vexta

@@ -56,11 +56,7 @@ void drawToolsMenu(Shell& shell)
     setSlotToBox(shell, TOOLS_BOX_SLOT);
     saveScreenArea(shell, TOOLS_BOX_SLOT);
     drawTopFrameLine(shell);
-    {
-        AttrKeeper keepAttr(shell);
-        shell.video.CurrentAttr = TOOLS_TITLE_ATTR;
-        writeTextAt(shell, JULIAN_ROW, TOOLS_TITLE_COLUMN, TOOLS_TITLE);
-    }
+    writeInAttr(shell, JULIAN_ROW, TOOLS_TITLE_COLUMN, TOOLS_TITLE, TOOLS_TITLE_ATTR);
     clearWorkArea(shell);
     drawToolsItems(shell);
     showSelectionLegend(shell);
