@@ -129,8 +129,7 @@ void readCommand(Shell& shell, TypedField& field)
 
 void sendReset(Shell& shell)
 {
-    auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(F4_RESET_SEQUENCE.data()),
-                                          F4_RESET_SEQUENCE.size());
+    auto bytes = bytesOf(F4_RESET_SEQUENCE);
     shell.pc.dos.write(STDOUT, bytes);
 }
 

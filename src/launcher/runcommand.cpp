@@ -36,7 +36,7 @@ bool passwordRefused(Shell& shell)
 
 void copySlotToCommandBuffer(Shell& shell, const CommandSlot& slot)
 {
-    setField(shell.process.CommandBuffer, textOf(slot));
+    setText(shell.process.CommandBuffer, textOf(slot));
 }
 
 [[noreturn]] void runThroughBatch(Shell& shell, const CommandSlot& slot)

@@ -194,12 +194,12 @@ void buildCurrentDirText(Shell& shell)
     DirectoryResult directory = dos.currentDirectory(0);
     if (directory.ok()) {
         std::string shown = cp437FromUtf8(directory.path);
-        auto path = std::span(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
-        std::span<uint8_t> work = shell.process.commandBytes();
+        auto path = bytesOf(shown);
+        std::span<uint8_t> work = shell.process.CommandBuffer;
         copyBytes(path, work.first(work.size() - 1), path.size());
         appendText(work, s.CurrentDirText);
     }
-    clearBuffer(shell.process.commandBytes());
+    clearBuffer(shell.process.CommandBuffer);
 }
 
 void showSwitchSysLegend(Shell& shell)

@@ -1,6 +1,7 @@
 #include "startup/signon.h"
 
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/video.h"
 #include "shell.h"
@@ -18,7 +19,7 @@ constexpr std::string_view ANSI_WARNING = "\r            \r ANSI.SYS not install
 
 void writeStandardOutput(Shell& shell, std::string_view text)
 {
-    shell.pc.dos.write(STDOUT, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    shell.pc.dos.write(STDOUT, bytesOf(text));
 }
 
 void fill(Shell& shell, const SignOnBox& box, uint8_t character)
@@ -47,7 +48,7 @@ std::string helpText()
 void showHelp(Shell& shell)
 {
     std::string text = helpText() + "$";
-    shell.pc.dos.printString(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    shell.pc.dos.printString(bytesOf(text));
 }
 
 void showExitMessage(Shell& shell)

@@ -306,7 +306,7 @@ bool searchDirectory(Shell& shell)
 void setPattern(Shell& shell, FixedText pattern)
 {
     clearBuffer(patternOf(shell));
-    copyBytes({reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size()}, patternOf(shell), pattern.size());
+    copyBytes(bytesOf(pattern), patternOf(shell), pattern.size());
 }
 
 void listRoot(Shell& shell)

@@ -6,6 +6,7 @@
 
 #include "maintenance/dialogscript.h"
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "shell.h"
 #include "support/testmachine.h"
 
@@ -29,7 +30,7 @@ const std::string FIFTY = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx";
 void nameCommands(SettingsBlock& block)
 {
     for (int i = 0; i < COMMAND_SLOTS; ++i)
-        test::setField(block.commands[static_cast<size_t>(i)], std::string("echo ") + static_cast<char>('a' + i));
+        setText(block.commands[static_cast<size_t>(i)], std::string("echo ") + static_cast<char>('a' + i));
 }
 
 std::string commandOf(int slot) { return std::string("echo ") + static_cast<char>('a' + slot); }

@@ -6,6 +6,7 @@
 
 #include "maintenance/dialogscript.h"
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "shell.h"
 #include "startup/mainscreen.h"
 #include "support/testmachine.h"
@@ -103,7 +104,7 @@ TEST_P(HeaderEntry, StoresTheTypedHeaderAndTheMainScreenShowsIt)
     TestMachine machine;
     SettingsBlock& block = machine.settings();
     if (!c.before.empty()) {
-        test::setField(block.headerText, c.before);
+        setText(block.headerText, c.before);
         block.headerDesigned = 1;
     }
     const SettingsBlock original = block;
@@ -163,7 +164,7 @@ TEST(HeaderDesigner, AFiveCharacterHeaderStandsOneColumnFurtherRightAfterTheEntr
     EXPECT_EQ(textAt(machine.pc(), 22, 2, 76), std::string(76, '\xC4'));
 
     TestMachine again;
-    test::setField(again.settings().headerText, "Hello");
+    setText(again.settings().headerText, "Hello");
     again.settings().headerDesigned = 1;
     ASSERT_EQ(again.run(runHeaderDesigner).how, RunEnd::ScriptUsedUp);
     expectDesignerRow(again.pc(), "Hello", 37);
