@@ -25,10 +25,24 @@ void appendText(std::span<const uint8_t> source, std::span<uint8_t> destination)
     if (end + count < destination.size()) destination[end + count] = 0;
 }
 
+bool appendWhole(std::span<uint8_t> text, std::string_view piece)
+{
+    size_t end = textLength(text);
+    if (end + piece.size() >= text.size()) return false;
+    std::copy(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(end));
+    text[end + piece.size()] = 0;
+    return true;
+}
+
 bool textEquals(std::span<const uint8_t> a, std::span<const uint8_t> b)
 {
     size_t length = textLength(a);
     return length == textLength(b) && std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(length), b.begin());
+}
+
+void clearText(std::span<uint8_t> text)
+{
+    std::fill_n(text.begin(), std::min(textLength(text) + 1, text.size()), uint8_t{0});
 }
 
 std::string_view textOf(std::span<const uint8_t> field)

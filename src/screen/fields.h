@@ -25,7 +25,12 @@ void copyBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, 
 // Appends the characters of source at the end of destination, whose bytes past its end are
 // zero; what does not fit before the field's last byte is left off, so the result is terminated.
 void appendText(std::span<const uint8_t> source, std::span<uint8_t> destination);
+// Appends piece to a zero-terminated text whole, or nothing at all: a cut path would name
+// another file. False when it does not fit with its terminator.
+bool appendWhole(std::span<uint8_t> text, std::string_view piece);
 bool textEquals(std::span<const uint8_t> a, std::span<const uint8_t> b);
+// Zeroes a text up to its terminator; the bytes after it are zero already.
+void clearText(std::span<uint8_t> text);
 
 // Zero-fills the field and puts in as much of text as leaves room for the terminating zero.
 // Usable in constant expressions: the shipped settings are built with it.

@@ -58,5 +58,17 @@ TEST(FieldText, TextOfEndsAtTheZeroOrTheFieldFieldOfTakesTheCount)
     EXPECT_EQ(textOf(bytesOf("C:\\VEXTA")), "C:\\VEXTA");
 }
 
+TEST(FieldText, AppendWholePutsAllOrNothing)
+{
+    std::array<uint8_t, 8> text{'a', 'b', 0};
+    EXPECT_TRUE(appendWhole(text, "cdefg"));
+    EXPECT_EQ(textOf(text), "abcdefg");
+    EXPECT_FALSE(appendWhole(text, "h"));
+    EXPECT_EQ(textOf(text), "abcdefg");
+    std::array<uint8_t, 4> small{};
+    EXPECT_FALSE(appendWhole(small, "four"));
+    EXPECT_EQ(textLength(small), 0u);
+}
+
 }  // namespace
 }  // namespace vexta
