@@ -53,17 +53,13 @@ constexpr std::array<LetterKey, 11> LETTER_KEYS{{
     {'Z', Named::BackTab},
 }};
 
-// Control characters that name a key.
+// Control characters that name a key, alone and after the escape prefix (with Alt).
 struct ControlNamed {
     uint8_t byte;
     Named key;
 };
 constexpr std::array<ControlNamed, 4> CONTROL_NAMED{{
     {0x08, Named::Backspace}, {0x7F, Named::Backspace}, {0x09, Named::Tab}, {0x0D, Named::Enter},
-}};
-// Alt through the escape prefix with the control characters that name a key.
-constexpr std::array<ControlNamed, 4> PREFIXED_NAMED{{
-    {0x7F, Named::Backspace}, {0x08, Named::Backspace}, {0x0D, Named::Enter}, {0x09, Named::Tab},
 }};
 
 template <typename Table>
@@ -89,7 +85,7 @@ std::optional<InputEvent> prefixedKey(uint8_t next)
         if (auto key = keys::altKey(next)) return keys::keyEvent(*key);
         return std::nullopt;
     }
-    if (auto named = lookup(PREFIXED_NAMED, next, &ControlNamed::byte)) return keys::namedEvent(named->key, bda::ALT);
+    if (auto named = lookup(CONTROL_NAMED, next, &ControlNamed::byte)) return keys::namedEvent(named->key, bda::ALT);
     return std::nullopt;
 }
 
@@ -108,8 +104,7 @@ uint8_t upper(uint8_t final) { return static_cast<uint8_t>(final - 'a' + 'A'); }
 
 std::optional<InputEvent> ss3Key(const InputSequence& sequence)
 {
-    int value = sequence.parameters.value(0, 0, 1);
-    uint8_t held = keys::Modifiers{static_cast<unsigned>(value > 0 ? value - 1 : 0)}.held();
+    uint8_t held = keys::modifiersOf(sequence.parameters, 0).held();
     if (sequence.final == 'M') return keys::namedEvent(Named::Enter, held);
     if (auto key = lookup(keys::KEYPAD_KEYS, static_cast<char>(sequence.final), &keys::KeypadKey::ss3)) return keys::keypadEvent(*key, held);
     if (isRxvtCursorFinal(sequence.final)) return letterKey(upper(sequence.final), held | bda::CTRL);

@@ -73,10 +73,10 @@ uint16_t wordWith(const NamedWords& words, uint8_t modifiers)
 
 }  // namespace
 
-Modifiers modifiersOf(const SequenceParameters& parameters)
+Modifiers modifiersOf(const SequenceParameters& parameters, size_t field)
 {
-    int value = parameters.value(1, 0, 1);
-    return {static_cast<unsigned>(value > 0 ? value - 1 : 0), parameters.value(1, 1, Modifiers::Press)};
+    int value = parameters.value(field, 0, 1);
+    return {static_cast<unsigned>(value > 0 ? value - 1 : 0), parameters.value(field, 1, Modifiers::Press)};
 }
 
 InputEvent keyEvent(Keystroke key, bool togglesInsert)

@@ -40,14 +40,15 @@ constexpr uint8_t shiftBitsOf(const std::array<ModifierBit, N>& table, unsigned 
     return bits;
 }
 
-// The modifier parameter "1 + bits" with the event type after it.
+// The modifier parameter "1 + bits" with the event type after it (in the second field of CSI,
+// the only one of SS3).
 struct Modifiers {
     enum Event { Press = 1, Repeat = 2, Release = 3 };
     unsigned bits = 0;
     int event = Press;
     uint8_t held() const { return shiftBitsOf(HELD_MODIFIERS, bits); }
 };
-Modifiers modifiersOf(const SequenceParameters& parameters);
+Modifiers modifiersOf(const SequenceParameters& parameters, size_t field = 1);
 
 InputEvent keyEvent(Keystroke key, bool togglesInsert = false);
 // The keystroke the BIOS gives for the key with these bits of 0040:0017 held.
