@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -36,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SetTextCase{"emptyText", "zzz", "", std::string(3, '\0')},
                       SetTextCase{"oneByteFieldHoldsTheZero", "z", "abc", std::string(1, '\0')},
                       SetTextCase{"emptyField", "", "abc", ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The shipped settings are built at compile time with it.
 constexpr std::array<uint8_t, 4> builtAtCompileTime()

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "screen/video.h"
 #include "screensettings/saver.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 #include "tools/julian.h"
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, DetectVideo,
                          ::testing::Values(AdapterCase{"vga", {.colour = true, .egaVga = true}, 0xB800, 0x17, 0},
                                            AdapterCase{"cga", {.colour = true, .egaVga = false}, 0xB800, 0x17, 1},
                                            AdapterCase{"mda", {.colour = false, .egaVga = false}, 0xB000, 0x07, 0}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 }  // namespace
 }  // namespace vexta
@@ -253,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawingStateCase{"passwordQuestionCutShort", [](TestMachine& m) { m.type("Se"); }, askPassword,
                          RunEnd::ScriptUsedUp},
         DrawingStateCase{"screenSaverCutShort", [](TestMachine&) {}, runScreenSaver, RunEnd::ScriptUsedUp}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 }  // namespace
 }  // namespace vexta
