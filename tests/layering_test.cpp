@@ -12,21 +12,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The system, above the seam: every folder of src/ but platform/, and shell.h. main.cpp is the
-// program's wiring and builds the host, so it is no part of it.
-bool inSystem(const fs::path& relative)
+// The layers of src/: the model is the PC and DOS that the system runs on (platform/); the
+// system is everything above platform/pc.h; the host (platform/host/) carries the model's
+// services to the operating system. The system and the host each stand on the model alone, only
+// the host includes the operating system's headers, and only the program's wiring (main.cpp)
+// sees every layer.
+enum class Layer { Model, System, Host, Program };
+
+Layer layerOf(std::string_view path)
 {
-    const std::string path = relative.generic_string();
-    return path != "main.cpp" && !path.starts_with("platform/");
+    if (path == "main.cpp") return Layer::Program;
+    if (path.starts_with("platform/host/")) return Layer::Host;
+    if (path.starts_with("platform/")) return Layer::Model;
+    return Layer::System;
 }
 
-// What a system file may include: the C++ standard library (its names have no ".h" and no
-// folder), libsodium, and the project's headers outside the host.
-bool allowedInSystem(std::string_view header)
+// Libraries that are not the operating system's, where the model and the system use them.
+constexpr std::string_view LIBRARY_HEADERS[] = {"<sodium.h>", "<vterm.h>"};
+
+// The C++ standard library's names have no ".h" and no folder; every other header in angle
+// brackets is the operating system's or a host library's.
+bool standardOrLibrary(std::string_view header)
 {
-    if (header.starts_with('"')) return !header.starts_with("\"platform/host/");
-    if (header == "<sodium.h>") return true;
+    if (std::ranges::find(LIBRARY_HEADERS, header) != std::end(LIBRARY_HEADERS)) return true;
     return header.find('/') == std::string_view::npos && !header.ends_with(".h>");
+}
+
+// Whether a file of the layer may include the header (quotes or angle brackets kept).
+bool allowedIn(Layer layer, std::string_view header)
+{
+    if (layer == Layer::Program) return true;
+    if (header.starts_with('<')) return layer == Layer::Host || standardOrLibrary(header);
+    Layer included = layerOf(header.substr(1, header.size() - 2));
+    return included == Layer::Model || included == layer;
 }
 
 // The header named by an include line, quotes or angle brackets kept; empty for other lines.
@@ -61,39 +79,64 @@ TEST(Layering, IncludeLinesAreReadAsTheCompilerReadsThem)
     for (const Case& c : cases) EXPECT_EQ(includedHeader(c.line), c.header) << c.line;
 }
 
-TEST(Layering, TheSystemRuleAdmitsTheStandardLibrarySodiumAndTheModel)
+TEST(Layering, EachLayerIncludesItsOwnAndTheModelOnly)
 {
-    for (std::string_view header : {"<array>", "<cstdint>", "<sodium.h>", "\"platform/pc.h\"", "\"platform/host.h\"",
-                                    "\"screen/fields.h\""})
-        EXPECT_TRUE(allowedInSystem(header)) << header;
-    for (std::string_view header : {"<unistd.h>", "<sys/stat.h>", "<termios.h>", "<string.h>", "<linux/kd.h>",
-                                    "\"platform/host/fd.h\"", "\"platform/host/printer/filesink.h\""})
-        EXPECT_FALSE(allowedInSystem(header)) << header;
+    struct Case {
+        std::string_view file;
+        std::string_view header;
+        bool allowed;
+    } cases[] = {
+        {"startup/mainloop.cpp", "<array>", true},
+        {"startup/mainloop.cpp", "<cstdint>", true},
+        {"maintenance/password.cpp", "<sodium.h>", true},
+        {"startup/mainloop.cpp", "\"platform/pc.h\"", true},
+        {"startup/mainloop.cpp", "\"platform/host.h\"", true},
+        {"tools/walker.cpp", "\"screen/fields.h\"", true},
+        {"startup/mainloop.cpp", "<unistd.h>", false},
+        {"startup/mainloop.cpp", "<sys/stat.h>", false},
+        {"startup/mainloop.cpp", "<string.h>", false},
+        {"startup/mainloop.cpp", "\"platform/host/fd.h\"", false},
+        {"printer/printfile.cpp", "\"platform/host/printer/filesink.h\"", false},
+        {"platform/console.cpp", "<vterm.h>", true},
+        {"platform/dos/find.cpp", "\"platform/dos/names.h\"", true},
+        {"platform/console.cpp", "<termios.h>", false},
+        {"platform/dos/find.cpp", "<linux/openat2.h>", false},
+        {"platform/dos/find.cpp", "\"platform/host/fd.h\"", false},
+        {"platform/dos/dos.cpp", "\"startup/signon.h\"", false},
+        {"platform/host/realhost.cpp", "<unistd.h>", true},
+        {"platform/host/realhost.cpp", "\"platform/video.h\"", true},
+        {"platform/host/realhost.cpp", "\"startup/signon.h\"", false},
+        {"main.cpp", "\"platform/host/realhost.h\"", true},
+        {"main.cpp", "<unistd.h>", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(allowedIn(layerOf(c.file), c.header), c.allowed) << c.file << " including " << c.header;
 }
 
-// No system file reaches past the seam: no POSIX header, no host header.
-TEST(Layering, NoSystemFileIncludesAPosixOrHostHeader)
+// No include climbs: no model or system file reaches the host or the operating system, and
+// neither the model nor the host leans on the system.
+TEST(Layering, NoFileIncludesAcrossTheLayers)
 {
     const fs::path src = fs::path(VEXTA_SOURCE_DIR) / "src";
     std::vector<std::string> offences;
     size_t filesRead = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
-        const fs::path relative = fs::relative(entry.path(), src);
+        const std::string relative = fs::relative(entry.path(), src).generic_string();
         const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp") || !inSystem(relative)) continue;
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
         ++filesRead;
+        Layer layer = layerOf(relative);
         std::ifstream file(entry.path());
         std::string line;
         for (int number = 1; std::getline(file, line); ++number) {
             std::string header = includedHeader(line);
-            if (!header.empty() && !allowedInSystem(header))
-                offences.push_back(relative.generic_string() + ":" + std::to_string(number) + ": " + header);
+            if (!header.empty() && !allowedIn(layer, header))
+                offences.push_back(relative + ":" + std::to_string(number) + ": " + header);
         }
     }
     EXPECT_GT(filesRead, 100u);  // the tree was found
     std::string listed;
     for (const std::string& offence : offences) listed += "\n  " + offence;
-    EXPECT_TRUE(offences.empty()) << "system files that include past the seam:" << listed;
+    EXPECT_TRUE(offences.empty()) << "includes across the layers:" << listed;
 }
 
 }  // namespace
