@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/host/fd.h"
-#include "platform/dos/listing.h"
+#include "platform/host/drive/listing.h"
 #include "platform/dos/paths.h"
 
 namespace vexta {

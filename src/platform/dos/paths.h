@@ -16,7 +16,7 @@
 #include "platform/dos/attributes.h"
 #include "platform/host/fd.h"
 #include "platform/dos/memory.h"
-#include "platform/dos/watch.h"
+#include "platform/host/drive/watch.h"
 
 namespace vexta {
 

@@ -1,4 +1,4 @@
-#include "platform/dos/watch.h"
+#include "platform/host/drive/watch.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_DOS_WATCH_H
-#define VEXTA_PLATFORM_DOS_WATCH_H
+#ifndef VEXTA_PLATFORM_HOST_DRIVE_WATCH_H
+#define VEXTA_PLATFORM_HOST_DRIVE_WATCH_H
 
 #include <atomic>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "platform/dos/listing.h"
+#include "platform/host/drive/listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/dos/watch.h"
+#include "platform/host/drive/watch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
