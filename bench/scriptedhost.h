@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/host/clock.h"
+#include "platform/host/drive/filesystem.h"
 #include "platform/pc.h"
 
 namespace vexta::bench {
@@ -27,6 +28,7 @@ public:
         choices.display = false;
         return choices;
     }
+    std::unique_ptr<Drive> mountDrive(const std::filesystem::path& root) override { return mountHostDrive(root); }
     Nanos monotonic() override { return Clock::now() - start_; }
     LocalDateTime localTime() override { return localDateTimeFrom(std::chrono::system_clock::now()); }
     void poll(Pc&) override {}

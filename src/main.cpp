@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/commandline.h"
+#include "platform/host/drive/asidecopy.h"
 #include "platform/host/fdio.h"
 #include "platform/host/realhost.h"
 #include "platform/host/startchecks.h"

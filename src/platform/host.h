@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 
 namespace vexta {
 
+class Drive;
 class Pc;
 
 using Nanos = std::chrono::nanoseconds;
@@ -49,6 +51,8 @@ public:
     virtual ~Host() = default;
 
     virtual HostChoices choices() const = 0;
+    // The host directory root as drive C:, for the DOS kernel's file services.
+    virtual std::unique_ptr<Drive> mountDrive(const std::filesystem::path& root) = 0;
 
     // Monotonic time since the machine was switched on.
     virtual Nanos monotonic() = 0;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/host/clock.h"
+#include "platform/host/drive/filesystem.h"
 #include "platform/scancodes.h"
 
 namespace vexta::test {
@@ -79,6 +80,8 @@ RunResult TestMachine::run(const std::function<void(Shell&)>& body)
 }
 
 void TestMachine::setClock(const LocalDateTime& start) { start_ = start; }
+
+std::unique_ptr<Drive> TestMachine::mountDrive(const std::filesystem::path& root) { return mountHostDrive(root); }
 
 LocalDateTime TestMachine::localTime() { return addToDateTime(start_, now_); }
 

@@ -71,6 +71,8 @@ public:
 
     // Host.
     HostChoices choices() const override { return choices_; }
+    // The file system is real: the host's own drive over the temporary directory.
+    std::unique_ptr<Drive> mountDrive(const std::filesystem::path& root) override;
     Nanos monotonic() override { return now_; }
     LocalDateTime localTime() override;
     void poll(Pc& pc) override;

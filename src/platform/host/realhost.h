@@ -31,6 +31,7 @@ public:
     ~RealHost() override;
 
     HostChoices choices() const override { return choices_; }
+    std::unique_ptr<Drive> mountDrive(const std::filesystem::path& root) override;
     Nanos monotonic() override;
     LocalDateTime localTime() override;
     void poll(Pc& pc) override;

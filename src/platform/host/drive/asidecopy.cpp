@@ -1,4 +1,4 @@
-#include "platform/dos/files.h"
+#include "platform/host/drive/asidecopy.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,22 +11,11 @@
 #include <limits>
 #include <csignal>
 
-#include "platform/dos/names.h"
+#include "platform/dos/memory.h"
 
 namespace vexta {
 
 namespace {
-
-struct DeviceName {
-    std::string_view name;
-    Device device;
-};
-constexpr std::array<DeviceName, 4> DEVICES = {{
-    {"PRN", Device::Printer},
-    {"LPT1", Device::Printer},
-    {"NUL", Device::Null},
-    {"EMMXXXX0", Device::Ems},
-}};
 
 constexpr std::string_view TEMP_PREFIX = ".~vexta-";
 
@@ -81,17 +70,6 @@ std::string tempNameFor(unsigned attempt)
     return text;
 }
 }  // namespace
-
-Device deviceNamed(std::string_view name, bool emsPresent)
-{
-    std::string_view base = splitName(name).base;
-    for (const DeviceName& device : DEVICES) {
-        if (!equalFolded(base, device.name)) continue;
-        if (device.device == Device::Ems && !emsPresent) return Device::None;
-        return device.device;
-    }
-    return Device::None;
-}
 
 uint16_t dosErrorFor(int hostErrno)
 {

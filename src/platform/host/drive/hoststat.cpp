@@ -1,4 +1,4 @@
-#include "platform/dos/attributes.h"
+#include "platform/host/drive/hoststat.h"
 
 #include <unistd.h>
 
@@ -30,12 +30,6 @@ uint8_t dosAttributes(std::string_view name, const struct stat& st, const HostUs
     return attributes;
 }
 
-bool maskAdmits(uint8_t mask, uint8_t attributes)
-{
-    constexpr uint8_t SPECIAL = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY;
-    return (attributes & SPECIAL & ~mask) == 0;
-}
-
 PackedDateTime packDateTime(std::time_t when)
 {
     std::tm local{};
@@ -52,6 +46,20 @@ uint32_t dosSize(off_t size)
 {
     if (size <= 0) return 0;
     return static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(size), std::numeric_limits<uint32_t>::max()));
+}
+
+PackedDateTime DatePacker::operator()(std::time_t when)
+{
+    if (when != last_) {
+        last_ = when;
+        packed_ = packDateTime(when);
+    }
+    return packed_;
+}
+
+Stamp stampOf(std::string_view name, const struct stat& st, const HostUser& user, DatePacker& pack)
+{
+    return {dosAttributes(name, st, user), pack(st.st_mtime), S_ISDIR(st.st_mode) ? 0 : dosSize(st.st_size)};
 }
 
 }  // namespace vexta

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 
 #include "platform/dos/names.h"
+#include "platform/host/drive/stamphelpers.h"
 
 namespace vexta {
 
@@ -52,15 +52,6 @@ bool readEntries(int fd, std::string& names, std::vector<Read>& read)
 }
 }  // namespace
 
-PackedDateTime DatePacker::operator()(std::time_t when)
-{
-    if (when != last_) {
-        last_ = when;
-        packed_ = packDateTime(when);
-    }
-    return packed_;
-}
-
 std::shared_ptr<Listing> Listing::of(UniqueFd directory, dev_t device, ino_t inode)
 {
     auto listing = std::make_shared<Listing>();
@@ -72,21 +63,21 @@ std::shared_ptr<Listing> Listing::of(UniqueFd directory, dev_t device, ino_t ino
 
 bool Listing::read(const HostDrive& drive)
 {
-    uint8_t expected = UNKNOWN;
+    uint32_t expected = UNKNOWN;
     if (reading_.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire)) {
         bool done = readNow(drive);
         reading_.store(done ? FOUND : GONE, std::memory_order_release);
+        reading_.notify_all();
         return done;
     }
-    return awaitRead();
+    return settled(reading_) == FOUND;
 }
 
-bool Listing::awaitRead() const
+uint32_t Listing::settled(const std::atomic<uint32_t>& state)
 {
-    uint8_t state;
-    for (int spin = 0; (state = reading_.load(std::memory_order_acquire)) == CLAIMED; ++spin)
-        if (spin > 4096) std::this_thread::yield();
-    return state == FOUND;
+    uint32_t now;
+    while ((now = state.load(std::memory_order_acquire)) == CLAIMED) state.wait(CLAIMED, std::memory_order_acquire);
+    return now;
 }
 
 bool Listing::readNow(const HostDrive& drive)
@@ -123,18 +114,15 @@ void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
 {
     struct stat st {};
     const char* name = names_.data() + entry.nameAt;
-    if (::fstatat(directory_.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        entry.state.store(GONE, std::memory_order_release);
-        return;
-    }
-    entry.stamp = {dosAttributes({name, entry.nameLength}, st, user), pack(st.st_mtime),
-                   S_ISDIR(st.st_mode) ? 0 : dosSize(st.st_size)};
-    entry.state.store(FOUND, std::memory_order_release);
+    bool found = ::fstatat(directory_.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found) entry.stamp = stampOf({name, entry.nameLength}, st, user, pack);
+    entry.state.store(found ? FOUND : GONE, std::memory_order_release);
+    entry.state.notify_all();
 }
 
 void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack)
 {
-    uint8_t expected = UNKNOWN;
+    uint32_t expected = UNKNOWN;
     if (entries_[i].state.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire))
         lookUp(entries_[i], user, pack);
 }
@@ -143,117 +131,37 @@ std::optional<Stamp> Listing::stamp(size_t i, const HostUser& user, DatePacker& 
 {
     Entry& entry = entries_[i];
     lookAhead(i, user, pack);
-    uint8_t state;
-    // A helper that took the entry may have lost its processor: after a lookup's time the
-    // caller looks the entry up itself rather than wait for it.
-    for (int spin = 0; (state = entry.state.load(std::memory_order_acquire)) == CLAIMED; ++spin)
-        if (spin > 4096) {
-            Entry own;
-            own.nameAt = entry.nameAt;
-            own.nameLength = entry.nameLength;
-            lookUp(own, user, pack);
-            if (own.state.load(std::memory_order_relaxed) == GONE) return std::nullopt;
-            return own.stamp;
-        }
-    if (state == GONE) return std::nullopt;
+    if (settled(entry.state) == GONE) return std::nullopt;
     return entry.stamp;
 }
 
-StampHelpers::~StampHelpers()
+SearchedListing::~SearchedListing() { listings_.release(*listing_); }
+
+std::optional<Stamp> SearchedListing::stamp(size_t i)
 {
-    {
-        std::lock_guard guard(lock_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    listings_.refresh();
+    if (!listing_->stale) return listing_->stamp(i, listings_.user(), listings_.pack());
+    return lookUpNow(listing_->name(i).data(), AT_SYMLINK_NOFOLLOW);
 }
 
-void StampHelpers::lookAhead(std::shared_ptr<Listing> listing, std::vector<uint32_t> entries)
+std::optional<Stamp> SearchedListing::ownStamp(bool parent)
 {
-    auto job = std::make_shared<Job>();
-    job->listing = std::move(listing);
-    job->entries = std::move(entries);
-    post(std::move(job));
+    struct stat st {};
+    int found = parent ? ::fstatat(listing_->fd(), "..", &st, 0) : ::fstatat(listing_->fd(), "", &st, AT_EMPTY_PATH);
+    if (found != 0) return std::nullopt;
+    return stampOf(parent ? ".." : ".", st, listings_.user(), listings_.pack());
 }
 
-void StampHelpers::readAhead(const HostDrive& drive, std::shared_ptr<Listing> listing)
+std::optional<Stamp> SearchedListing::lookUpNow(const char* name, int flags)
 {
-    auto job = std::make_shared<Job>();
-    job->listing = std::move(listing);
-    job->readFrom = &drive;
-    post(std::move(job));
+    struct stat st {};
+    if (::fstatat(listing_->fd(), name, &st, flags) != 0) return std::nullopt;
+    return stampOf(name, st, listings_.user(), listings_.pack());
 }
 
-void StampHelpers::post(std::shared_ptr<Job> job)
-{
-    if (threads_.empty()) {
-        unsigned count = std::min(std::thread::hardware_concurrency(), HELPERS + 1);
-        for (unsigned i = 1; i < count; ++i) threads_.emplace_back([this] { work(); });
-        if (threads_.empty()) return;
-    }
-    bool wake = false;
-    // A reading is one helper's work: waking them all for it would cost more than it does.
-    bool oneHelper = job->readFrom != nullptr;
-    {
-        std::lock_guard guard(lock_);
-        jobs_.push_back(std::move(job));
-        posted_.fetch_add(1, std::memory_order_release);
-        wake = sleeping_ > 0;
-    }
-    if (!wake) return;
-    if (oneHelper)
-        wake_.notify_one();
-    else
-        wake_.notify_all();
-}
+void SearchedListing::willReturn(std::span<const uint32_t> entries) { listings_.lookAhead(listing_, entries); }
 
-// From the last entry back: the caller takes them from the first, and the two meet once. A
-// listing read ahead has its subdirectories looked up, which the walker entering it needs next;
-// its files wait for a search that names them, so a search for a few costs no lookup of all.
-void StampHelpers::run(Job& job, DatePacker& pack)
-{
-    if (job.readFrom) {
-        Listing& listing = *job.listing;
-        if (!listing.read(*job.readFrom)) return;
-        for (size_t i = listing.size(); i-- > 0;)
-            if (!listing.typeKnown(i) || (listing.typeAttributes(i) & ATTR_DIRECTORY)) listing.lookAhead(i, user_, pack);
-        return;
-    }
-    for (size_t taken; (taken = job.next.fetch_add(1, std::memory_order_relaxed)) < job.entries.size();)
-        job.listing->lookAhead(job.entries[job.entries.size() - 1 - taken], user_, pack);
-}
-
-// Searches come in bursts, one directory after another: a helper that has just finished looks
-// for the next job a while before it sleeps, which spares both sides a wake-up.
-bool StampHelpers::awaitJob(std::unique_lock<std::mutex>& guard, uint64_t& seen)
-{
-    guard.unlock();
-    auto until = std::chrono::steady_clock::now() + LINGER;
-    while (posted_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();  // a busy machine runs the searching thread meanwhile
-    guard.lock();
-    ++sleeping_;
-    wake_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
-    --sleeping_;
-    seen = posted_.load(std::memory_order_relaxed);
-    return !stopping_;
-}
-
-void StampHelpers::work()
-{
-    DatePacker pack;
-    uint64_t seen = 0;
-    std::unique_lock guard(lock_);
-    while (awaitJob(guard, seen)) {
-        std::shared_ptr<Job> job = jobs_.front();
-        if (job->readFrom) jobs_.pop_front();  // a reading is one helper's work
-        guard.unlock();
-        run(*job, pack);
-        guard.lock();
-        if (!jobs_.empty() && jobs_.front() == job) jobs_.pop_front();
-    }
-}
+void SearchedListing::willEnter(size_t i) { listings_.readAhead(*listing_, listing_->name(i)); }
 
 Listings::~Listings()
 {
@@ -280,7 +188,7 @@ void Listings::drop(Listing& listing)
     listing.watch = -1;
 }
 
-std::shared_ptr<Listing> Listings::open(HostDrive::Directory& directory)
+std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory)
 {
     refresh();
     auto same = std::find_if(kept_.begin(), kept_.end(), [&](const auto& listing) {
@@ -309,7 +217,14 @@ std::shared_ptr<Listing> Listings::open(HostDrive::Directory& directory)
     listing->lastUse = ++uses_;
     ++listing->searches;
     trim();
-    return listing;
+    return std::make_unique<SearchedListing>(*this, std::move(listing));
+}
+
+// The first entry is the caller's; the rest go to the helpers when there are enough of them.
+void Listings::lookAhead(std::shared_ptr<Listing> listing, std::span<const uint32_t> entries)
+{
+    if (listing->stale || entries.size() < StampHelpers::AHEAD_FROM) return;
+    helpers_.lookAhead(std::move(listing), {entries.begin(), entries.end()});
 }
 
 void Listings::readAhead(const Listing& parent, std::string_view name)

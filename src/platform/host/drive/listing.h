@@ -4,46 +4,30 @@
 #include <sys/types.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <ctime>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include "platform/dos/attributes.h"
+#include "platform/dos/drive.h"
+#include "platform/host/drive/hostdrive.h"
+#include "platform/host/drive/hoststat.h"
 #include "platform/host/fd.h"
-#include "platform/dos/paths.h"
 
 namespace vexta {
 
-// What a find record holds of an entry besides its name.
-struct Stamp {
-    uint8_t attributes;
-    PackedDateTime changed;
-    uint32_t size;
-};
-
-// Entries of one directory share their dates, mostly to the second; the local time of the
-// last one is kept so the time zone is asked once per second seen.
-class DatePacker {
-public:
-    PackedDateTime operator()(std::time_t when);
-
-private:
-    std::time_t last_ = 0;
-    PackedDateTime packed_ = packDateTime(0);
-};
+class StampHelpers;
 
 // One reading of a directory: its names sorted without regard to case (then as spelled), what
 // their entry types tell, and each entry's stamp once somebody has looked it up. Stamps may be
 // looked up by any thread; everything else is written once, before the listing is shared.
+//
+// Who waits for whom: the reading and every entry's stamp go from UNKNOWN to CLAIMED (by the
+// one thread that won the exchange) to FOUND or GONE. Only the claimer stores the last two; it
+// then wakes whoever waits on that state word. Any other thread that needs the value blocks on
+// the word (a futex) until it leaves CLAIMED: nobody spins, and nothing is looked up twice.
 class Listing {
 public:
     // A listing of the directory open as dirFd, to be read by whoever needs it first.
@@ -76,64 +60,50 @@ public:
     uint64_t lastUse = 0;
 
 private:
-    enum State : uint8_t { UNKNOWN, CLAIMED, FOUND, GONE };
+    enum State : uint32_t { UNKNOWN, CLAIMED, FOUND, GONE };
     struct Entry {
         uint32_t nameAt = 0;
         uint16_t nameLength = 0;
         uint8_t typeAttributes = 0;
         bool typeKnown = false;
-        std::atomic<uint8_t> state{UNKNOWN};
+        std::atomic<uint32_t> state{UNKNOWN};
         Stamp stamp{};
     };
     void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
     bool readNow(const HostDrive& drive);
-    bool awaitRead() const;
+    static uint32_t settled(const std::atomic<uint32_t>& state);
 
     UniqueFd directory_;
-    std::atomic<uint8_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
+    std::atomic<uint32_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
     std::string names_;  // each name followed by its zero
     std::vector<Entry> entries_;
 };
 
-// Threads that look up the stamps of a search's entries ahead of the find-next calls that
-// return them, so that the lookups of one directory run side by side.
-class StampHelpers {
-public:
-    explicit StampHelpers(const HostUser& user) : user_(user) {}
-    ~StampHelpers();
-    StampHelpers(const StampHelpers&) = delete;
-    StampHelpers& operator=(const StampHelpers&) = delete;
+class Listings;
 
-    // Worth it only for more entries than the wake-up of a helper costs.
-    static constexpr size_t AHEAD_FROM = 24;
-    // More helpers than this lose more to waking each other than they gain, and on a busy
-    // machine they take the processor from the searching thread.
-    static constexpr unsigned HELPERS = 3;
-    static constexpr std::chrono::microseconds LINGER{200};
-    void lookAhead(std::shared_ptr<Listing> listing, std::vector<uint32_t> entries);
-    // Reads a listing and looks its subdirectories up, for a walker that is likely to enter it.
-    void readAhead(const HostDrive& drive, std::shared_ptr<Listing> listing);
+// A listing as one search holds it: its entries for the search, its stamps looked up afresh
+// once the directory changed, and its use returned when the search is forgotten.
+class SearchedListing : public DirectoryEntries {
+public:
+    SearchedListing(Listings& listings, std::shared_ptr<Listing> listing) : listings_(listings), listing_(std::move(listing)) {}
+    ~SearchedListing() override;
+    SearchedListing(const SearchedListing&) = delete;
+    SearchedListing& operator=(const SearchedListing&) = delete;
+
+    size_t size() const override { return listing_->size(); }
+    std::string_view name(size_t i) const override { return listing_->name(i); }
+    uint8_t typeAttributes(size_t i) const override { return listing_->typeAttributes(i); }
+    bool typeKnown(size_t i) const override { return listing_->typeKnown(i); }
+    std::optional<Stamp> stamp(size_t i) override;
+    std::optional<Stamp> ownStamp(bool parent) override;
+    void willReturn(std::span<const uint32_t> entries) override;
+    void willEnter(size_t i) override;
 
 private:
-    struct Job {
-        std::shared_ptr<Listing> listing;
-        std::vector<uint32_t> entries;
-        const HostDrive* readFrom = nullptr;  // a listing to read first, by one helper
-        std::atomic<size_t> next{0};
-    };
-    void post(std::shared_ptr<Job> job);
-    void run(Job& job, DatePacker& pack);
-    void work();
-    bool awaitJob(std::unique_lock<std::mutex>& guard, uint64_t& seen);
+    std::optional<Stamp> lookUpNow(const char* name, int flags);
 
-    HostUser user_;
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::deque<std::shared_ptr<Job>> jobs_;
-    std::atomic<uint64_t> posted_{0};  // jobs ever posted: what a helper looks for before it sleeps
-    int sleeping_ = 0;
-    std::vector<std::thread> threads_;
-    bool stopping_ = false;
+    Listings& listings_;
+    std::shared_ptr<Listing> listing_;
 };
 
 // The listings that searches read from: one per directory, reused by the next search of the
@@ -146,12 +116,17 @@ public:
     Listings& operator=(const Listings&) = delete;
 
     // The listing of a directory for a new search: reused, or read now.
-    std::shared_ptr<Listing> open(HostDrive::Directory& directory);
+    std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory);
     void release(Listing& listing);
     // Has the helpers read the subdirectory of a listing that a walker is about to enter.
     void readAhead(const Listing& parent, std::string_view name);
+    // Has the helpers look these entries up, when there are enough of them to be worth it.
+    void lookAhead(std::shared_ptr<Listing> listing, std::span<const uint32_t> entries);
     // Marks what changed since the last call stale.
     void refresh();
+
+    const HostUser& user() const { return drive_.user(); }
+    DatePacker& pack() { return pack_; }
 
     static constexpr size_t KEPT_UNUSED = 64;
 
@@ -164,6 +139,7 @@ private:
     StampHelpers& helpers_;
     std::vector<std::shared_ptr<Listing>> kept_;
     uint64_t uses_ = 0;
+    DatePacker pack_;  // the searching thread's
 };
 
 }  // namespace vexta
