@@ -127,7 +127,7 @@ FileResult HostFileSystem::open(const DosPath& path, bool forWriting)
     UniqueFd original(openForReading(drive_, entry, &error));
     if (!original.valid()) return {dosErrorFor(error), nullptr};
     if (!forWriting) return {DOS_ERROR_NONE, std::make_unique<HostFile>(std::move(original))};
-    return HostFile::update(std::move(original), entry.parent.fd.get(), entry.name, drive_.watch());
+    return HostFile::update(std::move(original), entry.parent.fd.get(), entry.name, drive_.changes());
 }
 
 FileResult HostFileSystem::openHost(const std::filesystem::path& file, bool forWriting)
@@ -142,7 +142,7 @@ FileResult HostFileSystem::openHost(const std::filesystem::path& file, bool forW
     UniqueFd original(::openat(parent.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!original.valid()) return {dosErrorFor(errno), nullptr};
     if (!forWriting) return {DOS_ERROR_NONE, std::make_unique<HostFile>(std::move(original))};
-    return HostFile::update(std::move(original), parent.get(), name, drive_.watch());
+    return HostFile::update(std::move(original), parent.get(), name, drive_.changes());
 }
 
 FileResult HostFileSystem::create(const DosPath& path, bool replace, bool readOnly)
@@ -156,7 +156,7 @@ FileResult HostFileSystem::create(const DosPath& path, bool replace, bool readOn
         if (isReadOnly(entry)) return {DOS_ERROR_ACCESS_DENIED, nullptr};
         if (S_ISREG(entry.st.st_mode)) keep = entry.st;
     }
-    return HostFile::create(entry.parent.fd.get(), entry.name, replace, keep, readOnly, drive_.watch());
+    return HostFile::create(entry.parent.fd.get(), entry.name, replace, keep, readOnly, drive_.changes());
 }
 
 DosResult HostFileSystem::remove(const DosPath& path)
@@ -166,6 +166,7 @@ DosResult HostFileSystem::remove(const DosPath& path)
     if (!entry.exists) return {DOS_ERROR_FILE_NOT_FOUND};
     if (S_ISDIR(entry.st.st_mode) || isReadOnly(entry)) return {DOS_ERROR_ACCESS_DENIED};
     if (::unlinkat(entry.parent.fd.get(), entry.name.c_str(), 0) != 0) return {dosErrorFor(errno)};
+    drive_.changes().note();
     return {};
 }
 
@@ -182,6 +183,7 @@ DosResult HostFileSystem::rename(const DosPath& from, const DosPath& to)
         uint16_t error = dosErrorFor(errno);
         return {error == DOS_ERROR_FILE_EXISTS ? DOS_ERROR_ACCESS_DENIED : error};
     }
+    drive_.changes().note();
     return {};
 }
 
@@ -202,7 +204,9 @@ DosResult HostFileSystem::setReadOnly(const DosPath& path, bool readOnly)
     if (S_ISLNK(entry.st.st_mode)) return {};
     mode_t mode = entry.st.st_mode & 07777;
     mode = readOnly ? mode & ~static_cast<mode_t>(0222) : mode | writeBitFor(entry.st, drive_.user());
-    if (!changeModeOf(entry, mode)) return {DOS_ERROR_ACCESS_DENIED};
+    bool changed = changeModeOf(entry, mode);
+    drive_.changes().note();
+    if (!changed) return {DOS_ERROR_ACCESS_DENIED};
     return {};
 }
 
@@ -221,6 +225,7 @@ DosResult HostFileSystem::makeDirectory(const DosPath& path)
     if (!entry.ok()) return {entry.error};
     if (entry.exists) return {DOS_ERROR_ACCESS_DENIED};
     if (::mkdirat(entry.parent.fd.get(), entry.name.c_str(), 0777) != 0) return {DOS_ERROR_ACCESS_DENIED};
+    drive_.changes().note();
     return {};
 }
 
@@ -232,6 +237,7 @@ DosResult HostFileSystem::removeDirectory(const DosPath& path, std::span<const s
     std::vector<std::string> names = namesOfEntry(entry);
     if (std::equal(names.begin(), names.end(), current.begin(), current.end())) return {DOS_ERROR_CURRENT_DIRECTORY};
     if (::unlinkat(entry.parent.fd.get(), entry.name.c_str(), AT_REMOVEDIR) != 0) return {DOS_ERROR_ACCESS_DENIED};
+    drive_.changes().note();
     return {};
 }
 

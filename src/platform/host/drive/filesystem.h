@@ -12,7 +12,7 @@
 namespace vexta {
 
 // Drive C: over a host directory: the DOS file services done by the host's own calls, the
-// directories read once and kept while their watches say nothing changed.
+// directories read once and kept while their own times say nothing changed.
 class HostFileSystem : public Drive {
 public:
     explicit HostFileSystem(std::filesystem::path root);

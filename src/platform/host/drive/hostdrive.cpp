@@ -100,7 +100,6 @@ UniqueFd HostDrive::openSpelled(std::span<const std::string> names) const
 
 HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names, Links links)
 {
-    watch_.noteChange();
     if (!names.empty() && rootFd_.valid()) {
         Directory directory;
         directory.fd = openSpelled(names);
@@ -109,6 +108,7 @@ HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names
             directory.names.assign(names.begin(), names.end());
             directory.device = st.st_dev;
             directory.inode = st.st_ino;
+            directory.st = st;
             return directory;
         }
     }
@@ -135,14 +135,15 @@ HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names
         directory.fd = std::move(next);
         directory.names.push_back(std::move(hostName));
     }
+    if (names.empty() && ::fstat(directory.fd.get(), &st) != 0) return {DOS_ERROR_PATH_NOT_FOUND, {}, {}};
     directory.device = st.st_dev;
     directory.inode = st.st_ino;
+    directory.st = st;
     return directory;
 }
 
 HostDrive::Entry HostDrive::resolveEntry(const DosPath& path, Links links)
 {
-    watch_.noteChange();
     Entry entry;
     if (!path.ok() || path.names.empty()) {
         entry.error = DOS_ERROR_PATH_NOT_FOUND;

@@ -15,7 +15,7 @@
 
 #include "platform/dos/paths.h"
 #include "platform/host/drive/hoststat.h"
-#include "platform/host/drive/watch.h"
+#include "platform/host/drive/changes.h"
 #include "platform/host/fd.h"
 
 namespace vexta {
@@ -31,8 +31,9 @@ public:
     const std::filesystem::path& root() const { return root_; }
     int rootFd() const { return rootFd_.get(); }
     const HostUser& user() const { return user_; }
-    // Every lookup asks it to be drained, as a change through the drive may follow.
-    DirectoryWatch& watch() { return watch_; }
+    // Every change made through the drive is noted here once it is made.
+    DriveChanges& changes() { return changes_; }
+    const DriveChanges& changes() const { return changes_; }
 
     // A directory reached by its names: a descriptor for lookups below it and its host names.
     struct Directory {
@@ -41,6 +42,7 @@ public:
         std::vector<std::string> names;
         dev_t device = 0;
         ino_t inode = 0;
+        struct stat st {};  // of the directory, as it was reached
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
     Directory openDirectory(std::span<const std::string> names, Links links = Links::Stay);
@@ -77,7 +79,7 @@ private:
     ino_t rootInode_ = 0;
     HostUser user_;
     std::map<dev_t, bool> kernelDevices_;
-    DirectoryWatch watch_;
+    DriveChanges changes_;
 };
 
 }  // namespace vexta

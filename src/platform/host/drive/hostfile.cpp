@@ -7,7 +7,7 @@
 
 namespace vexta {
 
-FileResult HostFile::update(UniqueFd original, int parentFd, const std::string& name, DirectoryWatch& watch)
+FileResult HostFile::update(UniqueFd original, int parentFd, const std::string& name, DriveChanges& changes)
 {
     std::unique_ptr<HostFile> file(new HostFile);
     struct stat st {};
@@ -20,12 +20,12 @@ FileResult HostFile::update(UniqueFd original, int parentFd, const std::string& 
         return {DOS_ERROR_ACCESS_DENIED, nullptr};
     file->keep_ = st;
     file->original_ = std::move(original);
-    file->watch_ = &watch;
+    file->changes_ = &changes;
     return {DOS_ERROR_NONE, std::move(file)};
 }
 
 FileResult HostFile::create(int parentFd, const std::string& name, bool replace, std::optional<struct stat> keep,
-                            bool readOnly, DirectoryWatch& watch)
+                            bool readOnly, DriveChanges& changes)
 {
     std::unique_ptr<HostFile> file(new HostFile);
     int asideFd = -1;
@@ -35,7 +35,7 @@ FileResult HostFile::create(int parentFd, const std::string& name, bool replace,
     file->replace_ = replace;
     file->keep_ = keep;
     file->readOnly_ = readOnly;
-    file->watch_ = &watch;
+    file->changes_ = &changes;
     return {DOS_ERROR_NONE, std::move(file)};
 }
 
@@ -88,7 +88,7 @@ DosResult HostFile::close()
     if (!aside_) return {};
     uint16_t error = aside_->commit(fd_.get(), replace_, keep_ ? &*keep_ : nullptr, readOnly_, original_.get());
     aside_.reset();
-    if (watch_) watch_->noteChange();  // the file replaced: searches must look again
+    if (changes_) changes_->note();  // the file replaced: searches must look again
     return {error};
 }
 

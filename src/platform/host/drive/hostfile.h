@@ -9,7 +9,7 @@
 
 #include "platform/dos/drive.h"
 #include "platform/host/drive/asidecopy.h"
-#include "platform/host/drive/watch.h"
+#include "platform/host/drive/changes.h"
 #include "platform/host/fd.h"
 
 namespace vexta {
@@ -22,11 +22,11 @@ public:
     explicit HostFile(UniqueFd fd) : fd_(std::move(fd)) {}
     // A file open for reading, to be updated: its content is copied aside, and the copy takes
     // its place on close only while the file is still there unchanged.
-    static FileResult update(UniqueFd original, int parentFd, const std::string& name, DirectoryWatch& watch);
+    static FileResult update(UniqueFd original, int parentFd, const std::string& name, DriveChanges& changes);
     // A new content for a name, replacing the file keep describes (when given) or only while
     // the name is free.
     static FileResult create(int parentFd, const std::string& name, bool replace, std::optional<struct stat> keep,
-                             bool readOnly, DirectoryWatch& watch);
+                             bool readOnly, DriveChanges& changes);
 
     TransferResult read(std::span<uint8_t> buffer) override;
     TransferResult write(std::span<const uint8_t> bytes) override;
@@ -43,7 +43,7 @@ private:
     std::optional<struct stat> keep_;     // the file replaced, whose mode and owner stay
     bool readOnly_ = false;               // created with the read-only attribute
     UniqueFd original_;                   // the file an update was made from
-    DirectoryWatch* watch_ = nullptr;     // told when the copy has taken the file's place
+    DriveChanges* changes_ = nullptr;     // told once the copy has taken the file's place
 };
 
 }  // namespace vexta

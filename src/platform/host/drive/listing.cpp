@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <ctime>
 
 #include "platform/dos/names.h"
 #include "platform/host/drive/stamphelpers.h"
@@ -50,14 +51,17 @@ bool readEntries(int fd, std::string& names, std::vector<Read>& read)
         }
     }
 }
+bool sameTime(const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 }  // namespace
 
-std::shared_ptr<Listing> Listing::of(UniqueFd directory, dev_t device, ino_t inode)
+std::shared_ptr<Listing> Listing::of(UniqueFd directory, const struct stat& st)
 {
     auto listing = std::make_shared<Listing>();
     listing->directory_ = std::move(directory);
-    listing->device = device;
-    listing->inode = inode;
+    listing->seen_ = st;
+    listing->device = st.st_dev;
+    listing->inode = st.st_ino;
     return listing;
 }
 
@@ -73,6 +77,18 @@ bool Listing::read(const HostDrive& drive)
     return settled(reading_) == FOUND;
 }
 
+// Any change of its entries gives a directory a new change time, unless the change falls in the
+// clock step its last change time lies in: a directory changed that recently is read again.
+bool Listing::stillHolds(const struct stat& now, DriveChanges::Moment lastChange) const
+{
+    if (reading_.load(std::memory_order_acquire) != FOUND || readAt_ <= lastChange) return false;
+    if (now.st_dev != seen_.st_dev || now.st_ino != seen_.st_ino || now.st_size != seen_.st_size ||
+        now.st_nlink != seen_.st_nlink || !sameTime(now.st_mtim, seen_.st_mtim) || !sameTime(now.st_ctim, seen_.st_ctim))
+        return false;
+    return seen_.st_ctim.tv_sec + CLOCK_STEP_SECONDS < readFrom_.tv_sec &&
+           seen_.st_mtim.tv_sec + CLOCK_STEP_SECONDS < readFrom_.tv_sec;
+}
+
 uint32_t Listing::settled(const std::atomic<uint32_t>& state)
 {
     uint32_t now;
@@ -82,6 +98,8 @@ uint32_t Listing::settled(const std::atomic<uint32_t>& state)
 
 bool Listing::readNow(const HostDrive& drive)
 {
+    ::clock_gettime(CLOCK_REALTIME, &readFrom_);
+    readAt_ = DriveChanges::now();
     UniqueFd listingFd = drive.openForListing(directory_.get());
     if (!listingFd.valid()) return false;
     std::string names;
@@ -114,6 +132,7 @@ void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
 {
     struct stat st {};
     const char* name = names_.data() + entry.nameAt;
+    entry.lookedUp = DriveChanges::now();
     bool found = ::fstatat(directory_.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (found) entry.stamp = stampOf({name, entry.nameLength}, st, user, pack);
     entry.state.store(found ? FOUND : GONE, std::memory_order_release);
@@ -127,21 +146,33 @@ void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack)
         lookUp(entries_[i], user, pack);
 }
 
-std::optional<Stamp> Listing::stamp(size_t i, const HostUser& user, DatePacker& pack)
+std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const HostUser& user, DatePacker& pack)
 {
     Entry& entry = entries_[i];
     lookAhead(i, user, pack);
-    if (settled(entry.state) == GONE) return std::nullopt;
-    return entry.stamp;
+    uint32_t state = settled(entry.state);
+    if (entry.lookedUp > since && DriveChanges::now() - entry.lookedUp < FRESH) {
+        if (state == GONE) return std::nullopt;
+        return entry.stamp;
+    }
+    Entry again;
+    again.nameAt = entry.nameAt;
+    again.nameLength = entry.nameLength;
+    lookUp(again, user, pack);
+    if (again.state.load(std::memory_order_relaxed) == GONE) return std::nullopt;
+    return again.stamp;
+}
+
+SearchedListing::SearchedListing(Listings& listings, std::shared_ptr<Listing> listing)
+    : listings_(listings), listing_(std::move(listing)), since_(DriveChanges::now())
+{
 }
 
 SearchedListing::~SearchedListing() { listings_.release(*listing_); }
 
 std::optional<Stamp> SearchedListing::stamp(size_t i)
 {
-    listings_.refresh();
-    if (!listing_->stale) return listing_->stamp(i, listings_.user(), listings_.pack());
-    return lookUpNow(listing_->name(i).data(), AT_SYMLINK_NOFOLLOW);
+    return listing_->stamp(i, std::max(since_, listings_.lastChange()), listings_.user(), listings_.pack());
 }
 
 std::optional<Stamp> SearchedListing::ownStamp(bool parent)
@@ -152,67 +183,24 @@ std::optional<Stamp> SearchedListing::ownStamp(bool parent)
     return stampOf(parent ? ".." : ".", st, listings_.user(), listings_.pack());
 }
 
-std::optional<Stamp> SearchedListing::lookUpNow(const char* name, int flags)
-{
-    struct stat st {};
-    if (::fstatat(listing_->fd(), name, &st, flags) != 0) return std::nullopt;
-    return stampOf(name, st, listings_.user(), listings_.pack());
-}
-
 void SearchedListing::willReturn(std::span<const uint32_t> entries) { listings_.lookAhead(listing_, entries); }
 
 void SearchedListing::willEnter(size_t i) { listings_.readAhead(*listing_, listing_->name(i)); }
 
-Listings::~Listings()
-{
-    for (const auto& listing : kept_) drive_.watch().remove(listing->watch);
-}
-
-void Listings::refresh()
-{
-    if (drive_.watch().drainDue()) drive_.watch().drain([this](int watch) { changed(watch); });
-}
-
-void Listings::changed(int watch)
-{
-    for (const auto& listing : kept_)
-        if (watch < 0 || listing->watch == watch) drop(*listing);
-    std::erase_if(kept_, [](const auto& listing) { return listing->stale; });
-}
-
-// A stale listing keeps serving the searches that hold it, each entry looked up afresh.
-void Listings::drop(Listing& listing)
-{
-    listing.stale = true;
-    drive_.watch().remove(listing.watch);
-    listing.watch = -1;
-}
-
 std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory)
 {
-    refresh();
     auto same = std::find_if(kept_.begin(), kept_.end(), [&](const auto& listing) {
         return listing->device == directory.device && listing->inode == directory.inode;
     });
     std::shared_ptr<Listing> listing;
-    // A listing a helper is still reading is read again here: the helper may be far behind.
-    if (same != kept_.end() && !(*same)->beingRead() && (*same)->read(drive_)) {
+    // One a helper is reading ahead is waited for: it has been at it longer than a new reading.
+    if (same != kept_.end() && (*same)->read(drive_) && (*same)->stillHolds(directory.st, lastChange())) {
         listing = *same;
     } else {
-        // Watched before it is read, so that no change slips in between.
-        int watch = drive_.watch().add(directory.fd.get());
-        if (same != kept_.end()) {
-            drop(**same);
-            kept_.erase(same);
-        }
-        listing = Listing::of(std::move(directory.fd), directory.device, directory.inode);
-        if (!listing->read(drive_)) {
-            drive_.watch().remove(watch);
-            return nullptr;
-        }
-        listing->watch = watch;
-        if (watch >= 0) kept_.push_back(listing);
-        else listing->stale = true;  // nothing tells when it changes
+        if (same != kept_.end()) kept_.erase(same);
+        listing = Listing::of(std::move(directory.fd), directory.st);
+        if (!listing->read(drive_)) return nullptr;
+        kept_.push_back(listing);
     }
     listing->lastUse = ++uses_;
     ++listing->searches;
@@ -223,13 +211,12 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
 // The first entry is the caller's; the rest go to the helpers when there are enough of them.
 void Listings::lookAhead(std::shared_ptr<Listing> listing, std::span<const uint32_t> entries)
 {
-    if (listing->stale || entries.size() < StampHelpers::AHEAD_FROM) return;
+    if (entries.size() < StampHelpers::AHEAD_FROM) return;
     helpers_.lookAhead(std::move(listing), {entries.begin(), entries.end()});
 }
 
 void Listings::readAhead(const Listing& parent, std::string_view name)
 {
-    if (parent.stale) return;
     std::string spelled(name);
     UniqueFd fd(::openat(parent.fd(), spelled.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
@@ -239,10 +226,7 @@ void Listings::readAhead(const Listing& parent, std::string_view name)
         return listing->device == st.st_dev && listing->inode == st.st_ino;
     });
     if (known) return;
-    int watch = drive_.watch().add(fd.get());
-    if (watch < 0) return;
-    std::shared_ptr<Listing> listing = Listing::of(std::move(fd), st.st_dev, st.st_ino);
-    listing->watch = watch;
+    std::shared_ptr<Listing> listing = Listing::of(std::move(fd), st);
     listing->lastUse = ++uses_;
     kept_.push_back(listing);
     helpers_.readAhead(drive_, std::move(listing));
@@ -263,7 +247,6 @@ void Listings::trim()
         auto oldest = std::end(kept_);
         for (auto it = kept_.begin(); it != kept_.end(); ++it)
             if ((*it)->searches == 0 && (oldest == kept_.end() || (*it)->lastUse < (*oldest)->lastUse)) oldest = it;
-        drop(**oldest);
         kept_.erase(oldest);
         --unused;
     }

@@ -28,13 +28,21 @@ class StampHelpers;
 // one thread that won the exchange) to FOUND or GONE. Only the claimer stores the last two; it
 // then wakes whoever waits on that state word. Any other thread that needs the value blocks on
 // the word (a futex) until it leaves CLAIMED: nobody spins, and nothing is looked up twice.
+//
+// What can be trusted: the names while the directory still has the times it had before it was
+// read, as long as those were older than the reading by more than a file system's clock step
+// (a change in the same step would leave them as they were); a stamp only for the search that
+// looked it up, and only for a short while.
 class Listing {
 public:
-    // A listing of the directory open as dirFd, to be read by whoever needs it first.
-    static std::shared_ptr<Listing> of(UniqueFd directory, dev_t device, ino_t inode);
+    // A listing of the directory open as dirFd, as fstat found it, to be read by whoever needs
+    // it first.
+    static std::shared_ptr<Listing> of(UniqueFd directory, const struct stat& st);
     // Reads it now unless another thread has or is doing so; false when it cannot be read.
     bool read(const HostDrive& drive);
-    bool beingRead() const { return reading_.load(std::memory_order_acquire) == CLAIMED; }
+    // Read, and still what the directory holds: it has the times it had, and nothing changed
+    // through the drive since.
+    bool stillHolds(const struct stat& now, DriveChanges::Moment lastChange) const;
 
     // Only once read.
     size_t size() const { return entries_.size(); }
@@ -45,17 +53,21 @@ public:
     bool typeKnown(size_t i) const { return entries_[i].typeKnown; }
     int fd() const { return directory_.get(); }
 
-    // The entry's stamp, looked up now unless another thread has or is doing so; nothing when
-    // the entry is gone.
-    std::optional<Stamp> stamp(size_t i, const HostUser& user, DatePacker& pack);
+    // The entry's stamp as it is now: the one looked up since the moment given and recently
+    // enough, by this thread now or by a helper ahead; else looked up afresh. Nothing when the
+    // entry is gone.
+    std::optional<Stamp> stamp(size_t i, DriveChanges::Moment since, const HostUser& user, DatePacker& pack);
     // Looks the entry up unless somebody has claimed it; for helpers working ahead.
     void lookAhead(size_t i, const HostUser& user, DatePacker& pack);
+
+    // A stamp looked up ahead is returned for this long; after that the entry is looked up again.
+    static constexpr DriveChanges::Moment FRESH = 100'000'000;
+    // More than a step of the coarsest clock a file system keeps its times in.
+    static constexpr long CLOCK_STEP_SECONDS = 2;
 
     // Kept by the one thread that searches.
     dev_t device = 0;
     ino_t inode = 0;
-    int watch = -1;
-    bool stale = false;  // changed since it was read: every entry must be looked up afresh
     int searches = 0;
     uint64_t lastUse = 0;
 
@@ -68,24 +80,28 @@ private:
         bool typeKnown = false;
         std::atomic<uint32_t> state{UNKNOWN};
         Stamp stamp{};
+        DriveChanges::Moment lookedUp = 0;
     };
     void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
     bool readNow(const HostDrive& drive);
     static uint32_t settled(const std::atomic<uint32_t>& state);
 
     UniqueFd directory_;
+    struct stat seen_ {};                    // the directory before it was read
     std::atomic<uint32_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
+    struct timespec readFrom_ {};             // host time when the reading began
+    DriveChanges::Moment readAt_ = 0;         // and steady time
     std::string names_;  // each name followed by its zero
     std::vector<Entry> entries_;
 };
 
 class Listings;
 
-// A listing as one search holds it: its entries for the search, its stamps looked up afresh
-// once the directory changed, and its use returned when the search is forgotten.
+// A listing as one search holds it: its entries for the search, stamps as they are when the
+// search returns them, and its use returned when the search is forgotten.
 class SearchedListing : public DirectoryEntries {
 public:
-    SearchedListing(Listings& listings, std::shared_ptr<Listing> listing) : listings_(listings), listing_(std::move(listing)) {}
+    SearchedListing(Listings& listings, std::shared_ptr<Listing> listing);
     ~SearchedListing() override;
     SearchedListing(const SearchedListing&) = delete;
     SearchedListing& operator=(const SearchedListing&) = delete;
@@ -100,18 +116,16 @@ public:
     void willEnter(size_t i) override;
 
 private:
-    std::optional<Stamp> lookUpNow(const char* name, int flags);
-
     Listings& listings_;
     std::shared_ptr<Listing> listing_;
+    DriveChanges::Moment since_;  // when the search began
 };
 
 // The listings that searches read from: one per directory, reused by the next search of the
-// same directory while its watch says nothing changed.
+// same directory while the directory says nothing changed.
 class Listings {
 public:
     Listings(HostDrive& drive, StampHelpers& helpers) : drive_(drive), helpers_(helpers) {}
-    ~Listings();
     Listings(const Listings&) = delete;
     Listings& operator=(const Listings&) = delete;
 
@@ -122,17 +136,14 @@ public:
     void readAhead(const Listing& parent, std::string_view name);
     // Has the helpers look these entries up, when there are enough of them to be worth it.
     void lookAhead(std::shared_ptr<Listing> listing, std::span<const uint32_t> entries);
-    // Marks what changed since the last call stale.
-    void refresh();
 
     const HostUser& user() const { return drive_.user(); }
     DatePacker& pack() { return pack_; }
+    DriveChanges::Moment lastChange() const { return drive_.changes().last(); }
 
     static constexpr size_t KEPT_UNUSED = 64;
 
 private:
-    void changed(int watch);
-    void drop(Listing& listing);
     void trim();
 
     HostDrive& drive_;

@@ -74,15 +74,11 @@ void StampHelpers::post(std::shared_ptr<Job> job)
 }
 
 // From the last entry back: the caller takes them from the first, and the two meet once. A
-// listing read ahead has its subdirectories looked up, which the walker entering it needs next;
-// its files wait for a search that names them, so a search for a few costs no lookup of all.
+// listing read ahead is only read: its stamps are looked up for the search that returns them.
 void StampHelpers::run(Job& job, DatePacker& pack)
 {
     if (job.readFrom) {
-        Listing& listing = *job.listing;
-        if (!listing.read(*job.readFrom)) return;
-        for (size_t i = listing.size(); i-- > 0;)
-            if (!listing.typeKnown(i) || (listing.typeAttributes(i) & ATTR_DIRECTORY)) listing.lookAhead(i, user_, pack);
+        job.listing->read(*job.readFrom);
         return;
     }
     for (size_t taken; (taken = job.next.fetch_add(1, std::memory_order_relaxed)) < job.entries.size();)
