@@ -270,7 +270,7 @@ VolumeResult HostFileSystem::volume(std::span<const std::string> names)
 
 EntriesResult HostFileSystem::list(std::span<const std::string> names)
 {
-    HostDrive::Directory directory = drive_.openDirectory(names);
+    HostDrive::Directory directory = drive_.openForSearch(names);
     if (!directory.ok()) return {directory.error, nullptr};
     std::unique_ptr<DirectoryEntries> entries = listings_.open(directory);
     if (!entries) return {DOS_ERROR_PATH_NOT_FOUND, nullptr};

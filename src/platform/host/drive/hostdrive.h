@@ -16,6 +16,7 @@
 #include "platform/dos/paths.h"
 #include "platform/host/drive/hoststat.h"
 #include "platform/host/drive/changes.h"
+#include "platform/host/drive/recentdirectories.h"
 #include "platform/host/fd.h"
 
 namespace vexta {
@@ -46,6 +47,9 @@ public:
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
     Directory openDirectory(std::span<const std::string> names, Links links = Links::Stay);
+    // The same for a search, which may start from a directory a search reached a moment ago.
+    // Nothing that changes the drive goes this way.
+    Directory openForSearch(std::span<const std::string> names);
 
     // The last name of a path inside its directory: the host's spelling when it exists.
     struct Entry {
@@ -80,6 +84,7 @@ private:
     HostUser user_;
     std::map<dev_t, bool> kernelDevices_;
     DriveChanges changes_;
+    RecentDirectories recent_;
 };
 
 }  // namespace vexta

@@ -204,6 +204,7 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
     }
     listing->lastUse = ++uses_;
     ++listing->searches;
+    typicalSize_ += listing->size() - typicalSize_ / SIZE_WEIGHT;
     trim();
     return std::make_unique<SearchedListing>(*this, std::move(listing));
 }
@@ -215,8 +216,11 @@ void Listings::lookAhead(std::shared_ptr<Listing> listing, std::span<const uint3
     helpers_.lookAhead(std::move(listing), {entries.begin(), entries.end()});
 }
 
+// Directories of one tree tend to be alike: where the last ones were small, the next one is
+// read sooner than a helper is woken for it.
 void Listings::readAhead(const Listing& parent, std::string_view name)
 {
+    if (typicalSize_ / SIZE_WEIGHT < StampHelpers::AHEAD_FROM || !helpers_.available()) return;
     std::string spelled(name);
     UniqueFd fd(::openat(parent.fd(), spelled.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
@@ -241,6 +245,7 @@ void Listings::release(Listing& listing)
 
 void Listings::trim()
 {
+    if (kept_.size() <= KEPT_UNUSED) return;
     size_t unused = static_cast<size_t>(
         std::count_if(kept_.begin(), kept_.end(), [](const auto& listing) { return listing->searches == 0; }));
     while (unused > KEPT_UNUSED) {

@@ -151,6 +151,9 @@ private:
     std::vector<std::shared_ptr<Listing>> kept_;
     uint64_t uses_ = 0;
     DatePacker pack_;  // the searching thread's
+    // The entries of the directories searched lately, a moving average kept SIZE_WEIGHT times.
+    static constexpr size_t SIZE_WEIGHT = 8;
+    size_t typicalSize_ = 0;
 };
 
 }  // namespace vexta

@@ -1,0 +1,44 @@
+#include "platform/host/drive/recentdirectories.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+
+namespace vexta {
+
+namespace {
+bool sameNames(std::span<const std::string> a, std::span<const std::string> b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+}  // namespace
+
+RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string> names,
+                                                    DriveChanges::Moment lastChange) const
+{
+    DriveChanges::Moment now = DriveChanges::now();
+    Found found;
+    for (const Recent& recent : recent_) {
+        if (!recent.fd.valid() || recent.at <= lastChange || now - recent.at >= FRESH) continue;
+        if (sameNames(recent.names, names)) return {recent.fd.get(), &recent.hostNames, names.size()};
+        if (!names.empty() && sameNames(recent.names, names.first(names.size() - 1)))
+            found = {recent.fd.get(), &recent.hostNames, names.size() - 1};
+    }
+    return found;
+}
+
+void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames, int fd)
+{
+    auto same = std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return sameNames(r.names, names); });
+    if (same == recent_.end()) {
+        same = recent_.begin() + static_cast<std::ptrdiff_t>(next_);
+        next_ = (next_ + 1) % KEPT;
+    }
+    Recent& recent = *same;
+    recent.fd.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    recent.names.assign(names.begin(), names.end());
+    recent.hostNames = hostNames;
+    recent.at = DriveChanges::now();
+}
+
+}  // namespace vexta

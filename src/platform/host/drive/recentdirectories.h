@@ -1,0 +1,47 @@
+#ifndef VEXTA_PLATFORM_HOST_DRIVE_RECENTDIRECTORIES_H
+#define VEXTA_PLATFORM_HOST_DRIVE_RECENTDIRECTORIES_H
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/host/drive/changes.h"
+#include "platform/host/fd.h"
+
+namespace vexta {
+
+// The directories searches reached last, by the names they were asked for, so that the next
+// search of one of them, or of a directory right below one, starts from its descriptor instead
+// of walking the path from the root again. A directory is taken only for a short while after
+// it was reached, and never once the drive has changed since: so it is what an open search of
+// it would be reading anyway.
+class RecentDirectories {
+public:
+    static constexpr DriveChanges::Moment FRESH = 100'000'000;
+
+    struct Found {
+        int fd = -1;                                  // borrowed
+        const std::vector<std::string>* hostNames = nullptr;
+        size_t names = 0;                             // how many of the asked names it stands for
+    };
+    // The directory of these names, or else of all but the last; fd -1 when neither is known.
+    Found nearest(std::span<const std::string> names, DriveChanges::Moment lastChange) const;
+    // Keeps a copy of the descriptor.
+    void remember(std::span<const std::string> names, const std::vector<std::string>& hostNames, int fd);
+
+private:
+    struct Recent {
+        std::vector<std::string> names;
+        std::vector<std::string> hostNames;
+        UniqueFd fd;
+        DriveChanges::Moment at = 0;
+    };
+    static constexpr size_t KEPT = 8;
+    std::array<Recent, KEPT> recent_{};
+    size_t next_ = 0;
+};
+
+}  // namespace vexta
+
+#endif
