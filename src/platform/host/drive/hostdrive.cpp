@@ -163,13 +163,13 @@ HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names
     if (!directory.fd.valid() || ::fstat(directory.fd.get(), &st) != 0) {
         // Spelled otherwise on the host, a link, a mount point: the whole way from the root.
         directory = openDirectory(names);
-        if (directory.ok()) recent_.remember(names, directory.names, directory.fd.get());
+        if (directory.ok()) recent_.remember(names, directory.names, directory.fd.get(), directory.st);
         return directory;
     }
     directory.device = st.st_dev;
     directory.inode = st.st_ino;
     directory.st = st;
-    if (near.names != names.size()) recent_.remember(names, directory.names, directory.fd.get());
+    recent_.remember(names, directory.names, directory.fd.get(), st);
     return directory;
 }
 

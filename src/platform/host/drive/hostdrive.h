@@ -50,6 +50,11 @@ public:
     // The same for a search, which may start from a directory a search reached a moment ago.
     // Nothing that changes the drive goes this way.
     Directory openForSearch(std::span<const std::string> names);
+    // What a search found of the directory of these names a moment ago, when it is known.
+    std::optional<struct stat> recentStat(std::span<const std::string> names) const
+    {
+        return recent_.statOf(names, changes_.last());
+    }
 
     // The last name of a path inside its directory: the host's spelling when it exists.
     struct Entry {

@@ -163,8 +163,9 @@ std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const 
     return again.stamp;
 }
 
-SearchedListing::SearchedListing(Listings& listings, std::shared_ptr<Listing> listing)
-    : listings_(listings), listing_(std::move(listing)), since_(DriveChanges::now())
+SearchedListing::SearchedListing(Listings& listings, std::shared_ptr<Listing> listing, const struct stat& own,
+                                 std::optional<struct stat> parent)
+    : listings_(listings), listing_(std::move(listing)), since_(DriveChanges::now()), own_(own), parent_(parent)
 {
 }
 
@@ -175,8 +176,14 @@ std::optional<Stamp> SearchedListing::stamp(size_t i)
     return listing_->stamp(i, std::max(since_, listings_.lastChange()), listings_.user(), listings_.pack());
 }
 
+// "." and ".." come first, right after the directory and its parent were reached: what was
+// found of them then is what they are.
 std::optional<Stamp> SearchedListing::ownStamp(bool parent)
 {
+    if (DriveChanges::now() - since_ < Listing::FRESH && since_ > listings_.lastChange()) {
+        if (!parent) return stampOf(".", own_, listings_.user(), listings_.pack());
+        if (parent_) return stampOf("..", *parent_, listings_.user(), listings_.pack());
+    }
     struct stat st {};
     int found = parent ? ::fstatat(listing_->fd(), "..", &st, 0) : ::fstatat(listing_->fd(), "", &st, AT_EMPTY_PATH);
     if (found != 0) return std::nullopt;
@@ -187,7 +194,7 @@ void SearchedListing::willReturn(std::span<const uint32_t> entries) { listings_.
 
 void SearchedListing::willEnter(size_t i) { listings_.readAhead(*listing_, listing_->name(i)); }
 
-std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory)
+std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory, std::optional<struct stat> parent)
 {
     auto same = std::find_if(kept_.begin(), kept_.end(), [&](const auto& listing) {
         return listing->device == directory.device && listing->inode == directory.inode;
@@ -206,7 +213,7 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
     ++listing->searches;
     typicalSize_ += listing->size() - typicalSize_ / SIZE_WEIGHT;
     trim();
-    return std::make_unique<SearchedListing>(*this, std::move(listing));
+    return std::make_unique<SearchedListing>(*this, std::move(listing), directory.st, parent);
 }
 
 // The first entry is the caller's; the rest go to the helpers when there are enough of them.
@@ -243,9 +250,10 @@ void Listings::release(Listing& listing)
     trim();
 }
 
+// Counted only once the kept listings are twice what may stay unused.
 void Listings::trim()
 {
-    if (kept_.size() <= KEPT_UNUSED) return;
+    if (kept_.size() <= 2 * KEPT_UNUSED) return;
     size_t unused = static_cast<size_t>(
         std::count_if(kept_.begin(), kept_.end(), [](const auto& listing) { return listing->searches == 0; }));
     while (unused > KEPT_UNUSED) {

@@ -101,7 +101,9 @@ class Listings;
 // search returns them, and its use returned when the search is forgotten.
 class SearchedListing : public DirectoryEntries {
 public:
-    SearchedListing(Listings& listings, std::shared_ptr<Listing> listing);
+    // With what fstat told of the directory, and of its parent when that is known, a moment ago.
+    SearchedListing(Listings& listings, std::shared_ptr<Listing> listing, const struct stat& own,
+                    std::optional<struct stat> parent);
     ~SearchedListing() override;
     SearchedListing(const SearchedListing&) = delete;
     SearchedListing& operator=(const SearchedListing&) = delete;
@@ -119,6 +121,8 @@ private:
     Listings& listings_;
     std::shared_ptr<Listing> listing_;
     DriveChanges::Moment since_;  // when the search began
+    struct stat own_;
+    std::optional<struct stat> parent_;
 };
 
 // The listings that searches read from: one per directory, reused by the next search of the
@@ -130,7 +134,7 @@ public:
     Listings& operator=(const Listings&) = delete;
 
     // The listing of a directory for a new search: reused, or read now.
-    std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory);
+    std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory, std::optional<struct stat> parent);
     void release(Listing& listing);
     // Has the helpers read the subdirectory of a listing that a walker is about to enter.
     void readAhead(const Listing& parent, std::string_view name);

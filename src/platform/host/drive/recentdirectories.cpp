@@ -19,7 +19,7 @@ RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string>
     DriveChanges::Moment now = DriveChanges::now();
     Found found;
     for (const Recent& recent : recent_) {
-        if (!recent.fd.valid() || recent.at <= lastChange || now - recent.at >= FRESH) continue;
+        if (!fresh(recent, lastChange, now)) continue;
         if (sameNames(recent.names, names)) return {recent.fd.get(), &recent.hostNames, names.size()};
         if (!names.empty() && sameNames(recent.names, names.first(names.size() - 1)))
             found = {recent.fd.get(), &recent.hostNames, names.size() - 1};
@@ -27,7 +27,16 @@ RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string>
     return found;
 }
 
-void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames, int fd)
+std::optional<struct stat> RecentDirectories::statOf(std::span<const std::string> names, DriveChanges::Moment lastChange) const
+{
+    DriveChanges::Moment now = DriveChanges::now();
+    for (const Recent& recent : recent_)
+        if (fresh(recent, lastChange, now) && sameNames(recent.names, names)) return recent.st;
+    return std::nullopt;
+}
+
+void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames, int fd,
+                                 const struct stat& st)
 {
     auto same = std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return sameNames(r.names, names); });
     if (same == recent_.end()) {
@@ -38,6 +47,7 @@ void RecentDirectories::remember(std::span<const std::string> names, const std::
     recent.fd.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     recent.names.assign(names.begin(), names.end());
     recent.hostNames = hostNames;
+    recent.st = st;
     recent.at = DriveChanges::now();
 }
 
