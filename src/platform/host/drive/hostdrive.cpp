@@ -146,20 +146,27 @@ HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names
 {
     RecentDirectories::Found near = recent_.nearest(names, changes_.last());
     Directory directory;
-    if (near.fd >= 0 && near.names == names.size()) {
-        directory.fd.reset(::fcntl(near.fd, F_DUPFD_CLOEXEC, 0));
+    struct stat st {};
+    if (near.names == names.size() && near.fd >= 0 && ::fstat(near.fd, &st) == 0) {
+        directory.borrowed = near.fd;
         directory.names = *near.hostNames;
-    } else if (near.fd >= 0) {
+        directory.device = st.st_dev;
+        directory.inode = st.st_ino;
+        directory.st = st;
+        return directory;
+    }
+    if (near.fd >= 0 && near.names < names.size()) {
+        // Opened for reading at once: a search reads it next.
         open_how how{};
-        how.flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
         const std::string& last = names.back();
         if (last.find('/') == std::string::npos)
             directory.fd.reset(static_cast<int>(::syscall(SYS_openat2, near.fd, last.c_str(), &how, sizeof how)));
         directory.names = *near.hostNames;
         directory.names.push_back(last);
+        directory.readable = true;
     }
-    struct stat st {};
     if (!directory.fd.valid() || ::fstat(directory.fd.get(), &st) != 0) {
         // Spelled otherwise on the host, a link, a mount point: the whole way from the root.
         directory = openDirectory(names);

@@ -44,6 +44,8 @@ public:
         dev_t device = 0;
         ino_t inode = 0;
         struct stat st {};  // of the directory, as it was reached
+        bool readable = false;  // fd is open for reading its entries, and only here
+        int borrowed = -1;      // instead of fd: a descriptor of the drive's own, to copy if needed
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
     Directory openDirectory(std::span<const std::string> names, Links links = Links::Stay);

@@ -55,10 +55,11 @@ bool sameTime(const struct timespec& a, const struct timespec& b) { return a.tv_
 
 }  // namespace
 
-std::shared_ptr<Listing> Listing::of(UniqueFd directory, const struct stat& st)
+std::shared_ptr<Listing> Listing::of(UniqueFd directory, const struct stat& st, bool readable)
 {
     auto listing = std::make_shared<Listing>();
     listing->directory_ = std::move(directory);
+    listing->readable_ = readable;
     listing->seen_ = st;
     listing->device = st.st_dev;
     listing->inode = st.st_ino;
@@ -100,11 +101,12 @@ bool Listing::readNow(const HostDrive& drive)
 {
     ::clock_gettime(CLOCK_REALTIME, &readFrom_);
     readAt_ = DriveChanges::now();
-    UniqueFd listingFd = drive.openForListing(directory_.get());
-    if (!listingFd.valid()) return false;
+    UniqueFd own = readable_ ? UniqueFd() : drive.openForListing(directory_.get());
+    int listingFd = readable_ ? directory_.get() : own.get();
+    if (listingFd < 0) return false;
     std::string names;
     std::vector<Read> read;
-    if (!readEntries(listingFd.get(), names, read)) return false;
+    if (!readEntries(listingFd, names, read)) return false;
 
     // Sorted by the folded name, then the name itself: the order lessFolded gives, with the
     // folding done once per listing.
@@ -205,7 +207,8 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
         listing = *same;
     } else {
         if (same != kept_.end()) kept_.erase(same);
-        listing = Listing::of(std::move(directory.fd), directory.st);
+        UniqueFd fd = directory.fd.valid() ? std::move(directory.fd) : UniqueFd(::fcntl(directory.borrowed, F_DUPFD_CLOEXEC, 0));
+        listing = Listing::of(std::move(fd), directory.st, directory.readable);
         if (!listing->read(drive_)) return nullptr;
         kept_.push_back(listing);
     }
@@ -229,7 +232,7 @@ void Listings::readAhead(const Listing& parent, std::string_view name)
 {
     if (typicalSize_ / SIZE_WEIGHT < StampHelpers::AHEAD_FROM || !helpers_.available()) return;
     std::string spelled(name);
-    UniqueFd fd(::openat(parent.fd(), spelled.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(::openat(parent.fd(), spelled.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     // A mount point is left to the search that enters it, which knows what not to enter.
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_dev != parent.device) return;
@@ -237,7 +240,7 @@ void Listings::readAhead(const Listing& parent, std::string_view name)
         return listing->device == st.st_dev && listing->inode == st.st_ino;
     });
     if (known) return;
-    std::shared_ptr<Listing> listing = Listing::of(std::move(fd), st);
+    std::shared_ptr<Listing> listing = Listing::of(std::move(fd), st, true);
     listing->lastUse = ++uses_;
     kept_.push_back(listing);
     helpers_.readAhead(drive_, std::move(listing));

@@ -37,7 +37,8 @@ class Listing {
 public:
     // A listing of the directory open as dirFd, as fstat found it, to be read by whoever needs
     // it first.
-    static std::shared_ptr<Listing> of(UniqueFd directory, const struct stat& st);
+    // readable: the descriptor is open for reading and nobody else's, so the reading may use it.
+    static std::shared_ptr<Listing> of(UniqueFd directory, const struct stat& st, bool readable);
     // Reads it now unless another thread has or is doing so; false when it cannot be read.
     bool read(const HostDrive& drive);
     // Read, and still what the directory holds: it has the times it had, and nothing changed
@@ -87,6 +88,7 @@ private:
     static uint32_t settled(const std::atomic<uint32_t>& state);
 
     UniqueFd directory_;
+    bool readable_ = false;
     struct stat seen_ {};                    // the directory before it was read
     std::atomic<uint32_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
     struct timespec readFrom_ {};             // host time when the reading began
