@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos/find.h"
+#include "bestof.h"
 #include "platform/pc.h"
 #include "platform/host/realhost.h"
 
@@ -25,9 +26,11 @@ namespace {
 
 using namespace vexta;
 using Clock = std::chrono::steady_clock;
+using bench::bestCommand;
+using bench::RUNS;
+using bench::seconds;
 namespace fs = std::filesystem;
 
-constexpr int RUNS = 5;
 constexpr uint8_t DIRECTORIES = 0x10;
 constexpr uint8_t WALK_MASK = 0x17;  // as the walker searches: every entry, directories required
 constexpr uint8_t FILES = 0x06;
@@ -93,19 +96,6 @@ struct Walk {
         }
     }
 };
-
-double seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
-
-double bestCommand(const std::string& command)
-{
-    double best = 1e9;
-    for (int i = 0; i < RUNS; ++i) {
-        auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) std::exit(1);
-        best = std::min(best, seconds(Clock::now() - start));
-    }
-    return best;
-}
 
 int run(const fs::path& root, const std::string& pattern)
 {
