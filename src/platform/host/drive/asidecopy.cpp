@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "platform/dos/memory.h"
+#include "platform/host/drive/hoststat.h"
 
 namespace vexta {
 
@@ -37,8 +38,6 @@ public:
 private:
     int fd_;
 };
-
-bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // The file is as it was when it was opened: same size, not written to, not replaced by another.
 bool unchangedSince(const struct stat& now, const struct stat& then)

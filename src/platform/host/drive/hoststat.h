@@ -30,6 +30,12 @@ uint8_t dosAttributes(std::string_view name, const struct stat& st, const HostUs
 // The last change in local time, clamped to the range DOS can hold (1980 to 2107).
 PackedDateTime packDateTime(std::time_t when);
 
+// Two file times to the nanosecond.
+inline bool sameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // Sizes DOS holds in 32 bits; a larger file shows the largest size.
 uint32_t dosSize(off_t size);
 

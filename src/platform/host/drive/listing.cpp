@@ -51,8 +51,6 @@ bool readEntries(int fd, std::string& names, std::vector<Read>& read)
         }
     }
 }
-bool sameTime(const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
 }  // namespace
 
 std::shared_ptr<Listing> Listing::of(UniqueFd directory, const struct stat& st, bool readable)
