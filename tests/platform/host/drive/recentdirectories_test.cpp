@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ TEST(RecentDirectories, ASearchBelowARecentDirectoryFindsTheHostSpellingAndNoLin
     Dos& dos = machine.pc().dos;
     ASSERT_EQ(test::namesOf(test::searchAll(dos, "TOP\\*.*", 0x10)), (std::vector<std::string>{".", "..", "Link", "Lower"}));
     EXPECT_EQ(test::namesOf(test::searchAll(dos, "TOP\\LOWER\\*.*", 0)), std::vector<std::string>{"one.txt"});
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    dos.setDta(record);
     EXPECT_EQ(dos.findFirst("TOP\\LINK\\*.*", 0).error, DOS_ERROR_PATH_NOT_FOUND);
 }
 
