@@ -644,6 +644,8 @@ int Interpreter::runHost(std::vector<std::string> arguments)
 void Interpreter::interactiveShell()
 {
     std::string program = userShell(pc_.choices.selfExecutable).string();
+    if (program.find('/') == std::string::npos)
+        if (auto found = findInPath(program, false)) program = found->string();
     ExitCommands exits;
     auto run = [&](const std::string& name) {
         std::vector<std::string> environment = exits.onPath(environment_ ? *environment_ : consoleEnvironment());
