@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/host/realhost.h"
+#include "platform/host/programs/environment.h"
 #include "platform/interpreter.h"
 #include "platform/pc.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/host/programs/environment.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/video.h"

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/interpreter.h"
+#include "platform/host/programs/environment.h"
 #include "platform/pty.h"
 
 namespace vexta {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host/programs/realprograms.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "shell.h"
@@ -83,6 +84,8 @@ public:
     bool printerReady() override { return printerReady_; }
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
+    // Programs are found and started as on the host.
+    HostPrograms& programs() override { return programs_; }
 
 private:
     struct Event {
@@ -112,6 +115,7 @@ private:
     bool printerWriteFault_ = false;
     std::vector<std::vector<uint8_t>> printerWrites_;
     std::function<void()> afterPrinterWrite_;
+    RealPrograms programs_;
     std::unique_ptr<Pc> pc_;
     std::unique_ptr<Shell> shell_;
 };
