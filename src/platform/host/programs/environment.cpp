@@ -39,7 +39,9 @@ fs::path userShell(const fs::path& self)
     return chooseUserShell(shell, namesSelf(shell, self) ? accountShell() : std::string(), self);
 }
 
-std::vector<std::string> consoleEnvironment()
+std::vector<std::string> consoleEnvironment() { return consoleEnvironment(ownExecutable()); }
+
+std::vector<std::string> consoleEnvironment(const fs::path& self)
 {
     std::vector<std::string> out;
     for (char** variable = environ; variable && *variable; ++variable) {
@@ -47,7 +49,7 @@ std::vector<std::string> consoleEnvironment()
         if (!entry.starts_with("TERM=") && !entry.starts_with("SHELL=")) out.emplace_back(entry);
     }
     // A program that starts "$SHELL" gets the user's shell, not vexta again when it is the login shell.
-    if (std::getenv("SHELL")) out.push_back("SHELL=" + userShell(ownExecutable()).string());
+    if (std::getenv("SHELL")) out.push_back("SHELL=" + userShell(self).string());
     out.push_back(std::string("TERM=") + CONSOLE_TERM);
     return out;
 }

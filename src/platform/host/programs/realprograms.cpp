@@ -1,5 +1,6 @@
 #include "platform/host/programs/realprograms.h"
 
+#include "platform/host/loadedimage.h"
 #include "platform/host/programs/environment.h"
 #include "platform/host/programs/programsearch.h"
 #include "platform/host/programs/scratch.h"
@@ -7,6 +8,8 @@
 namespace vexta {
 
 namespace fs = std::filesystem;
+
+RealPrograms::RealPrograms() : self_(ownExecutable()) {}
 
 std::optional<fs::path> RealPrograms::onPath(std::string_view name, const std::vector<std::string>& environment) const
 {
@@ -17,7 +20,7 @@ bool RealPrograms::startable(const fs::path& file) const { return vexta::startab
 
 std::optional<fs::path> RealPrograms::locate(const fs::path& written) const { return locateIgnoringCase(written); }
 
-std::vector<std::string> RealPrograms::environment() const { return consoleEnvironment(); }
+std::vector<std::string> RealPrograms::environment() const { return consoleEnvironment(self_); }
 
 fs::path RealPrograms::userShell(const fs::path& self) const { return vexta::userShell(self); }
 

@@ -9,6 +9,7 @@ namespace vexta {
 // environment and the password entry.
 class RealPrograms final : public HostPrograms {
 public:
+    RealPrograms();
     std::optional<std::filesystem::path> onPath(std::string_view name,
                                                 const std::vector<std::string>& environment) const override;
     bool startable(const std::filesystem::path& file) const override;
@@ -17,6 +18,9 @@ public:
     std::filesystem::path userShell(const std::filesystem::path& self) const override;
     std::filesystem::path scratchFile() const override;
     std::filesystem::path scratchFolder() const override;
+
+private:
+    std::filesystem::path self_;  // this process's executable, asked for once
 };
 
 }  // namespace vexta
