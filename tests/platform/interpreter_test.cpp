@@ -354,6 +354,22 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"dos_path_found_nowhere", {"C:\\WORK\\VX-NOWHERE"}, "Bad command or file name"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// The console hears of a program's end when it comes, through the wait itself: a program
+// that leaves a job writing to the terminal, or one that is silent for long, is no different.
+TEST(Interpreter, AProgramsEndWakesTheWaitForIt)
+{
+    TestMachine machine;
+    script(machine, "bin/vx-leaves-job", "sleep 300 &\necho job left");
+    ScopedEnv path("PATH", (machine.drive().root() / "bin").string() + ":/usr/bin:/bin");
+    auto result = machine.run([](Shell& shell) {
+        for (std::string_view line : {"vx-leaves-job", "sleep 0.2", "true", "ECHO after"}) shell.pc.interpreter.runLine(line);
+    });
+    EXPECT_EQ(result.how, test::RunEnd::Returned);
+    EXPECT_TRUE(shows(machine, "job left"));
+    EXPECT_TRUE(shows(machine, "after"));
+    EXPECT_EQ(machine.waitsBlindToTheEnd(), 0);
+}
+
 std::string accountShell()
 {
     const passwd* entry = ::getpwuid(::getuid());

@@ -67,6 +67,9 @@ public:
     const std::vector<std::vector<uint8_t>>& printerWrites() const { return printerWrites_; }
     // A device write fault: writes fail while the status lines still report ready.
     void setPrinterWriteFault(bool fault) { printerWriteFault_ = fault; }
+    // Waits for a program's output that could not have woken when the program ended, only at
+    // their time-out.
+    int waitsBlindToTheEnd() const { return waitsBlindToTheEnd_; }
     // A change of the machine right after every attempt to write to the printer.
     void afterPrinterWrite(std::function<void()> change) { afterPrinterWrite_ = std::move(change); }
 
@@ -106,6 +109,7 @@ private:
     Nanos scriptEnd_{0};
     uint64_t pollsWithoutWait_ = 0;
     Nanos quietFor_{0};  // real time a running program has written nothing
+    int waitsBlindToTheEnd_ = 0;
     std::string stdout_;
     std::string stderr_;
     std::vector<uint8_t> typematic_;
