@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view BLANKS = COMMAND_BLANKS;
 constexpr std::string_view CRLF = "\r\n";
+// The shell that runs host programs and lines in the host's own syntax.
+constexpr std::string_view HOST_SHELL = "/bin/sh";
 constexpr std::array<std::string_view, 3> PROGRAM_EXTENSIONS{".COM", ".EXE", ".BAT"};
 
 bool sameName(std::string_view a, std::string_view b) { return upperCase(a) == upperCase(b); }

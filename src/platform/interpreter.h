@@ -15,9 +15,6 @@ namespace vexta {
 class HostPrograms;
 class Pc;
 
-// The shell that runs a line in the host's own syntax.
-inline constexpr std::string_view HOST_SHELL = "/bin/sh";
-
 // The name under which the built-in interpreter is found.
 inline constexpr std::string_view BUILTIN_COMSPEC = "C:\\COMMAND.COM";
 
