@@ -16,6 +16,8 @@
 #include "platform/pty.h"
 #include "support/tempdrive.h"
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -84,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     Groups, PtyCleanUp,
     ::testing::Values(GroupCase{"leader_still_running", "trap '' HUP; sleep 300 & echo $!; wait", false},
                       GroupCase{"leader_already_ended", "trap '' HUP; sleep 300 & echo $!", true}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The interpreter finds programs; the terminal starts the path it is given, a bare name as a
 // file of the directory the program starts in, never one found on PATH.
