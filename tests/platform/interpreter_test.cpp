@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "vx-later after set"},
                       LookupCase{"found_nowhere", {"vx-nowhere"}, "vx-nowhere: not found"},
                       LookupCase{"dos_path_found_nowhere", {"C:\\WORK\\VX-NOWHERE"}, "Bad command or file name"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    test::ByName{});
 
 // The console hears of a program's end when it comes, through the wait itself: a program
 // that leaves a job writing to the terminal, or one that is silent for long, is no different.

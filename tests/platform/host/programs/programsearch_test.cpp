@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/casename.h"
 #include "support/tempdrive.h"
 
 namespace vexta {
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"past_a_folder_of_that_name", "folder", "second/folder"},
                       SearchCase{"not_on_the_path", "hidden", std::nullopt},
                       SearchCase{"nowhere", "vexta-no-such-program", std::nullopt}),
-    [](const auto& param) { return std::string(param.param.name); });
+    test::ByName{});
 
 TEST(ProgramSearch, ReadsPathAsTheShellDoes)
 {
