@@ -9,6 +9,7 @@
 
 #include "platform/host/clock.h"
 #include "platform/host/drive/filesystem.h"
+#include "platform/host/programs/realprograms.h"
 #include "platform/pc.h"
 
 namespace vexta::bench {
@@ -47,6 +48,7 @@ public:
     bool printerReady() override { return false; }
     void speaker(bool, unsigned) override {}
     void typematic(uint8_t) override {}
+    HostPrograms& programs() override { return programs_; }
 
 protected:
     virtual void scriptUsedUp(Pc& pc) = 0;
@@ -54,6 +56,7 @@ protected:
 
 private:
     std::filesystem::path root_;
+    RealPrograms programs_;
     Clock::time_point start_ = Clock::now();
 };
 

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/hostprograms.h"
+
 namespace vexta {
 
 class Drive;
@@ -84,6 +86,9 @@ public:
     // While a program runs in the console: the mouse reporting it asked for (0 none, 1 clicks,
     // 2 drags, 3 all motion), which the user's terminal then gives.
     virtual void programMouse(int mode) { (void)mode; }
+
+    // Where programs are found and what they start with.
+    virtual HostPrograms& programs() = 0;
 
     // The speaker: on with a frequency, or off.
     virtual void speaker(bool on, unsigned hertz) = 0;
