@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bestof.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "settings/settingsblock.h"
@@ -23,9 +24,11 @@ namespace {
 
 using namespace vexta;
 using Clock = std::chrono::steady_clock;
+using bench::bestCommand;
+using bench::RUNS;
+using bench::seconds;
 namespace fs = std::filesystem;
 
-constexpr int RUNS = 5;
 constexpr int END_ROW = 24;
 constexpr int END_COLUMN = 33;
 
@@ -53,8 +56,6 @@ private:
     long pages_ = 0;
 };
 
-double seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
-
 struct ListRun {
     double seconds;
     long pages;
@@ -72,17 +73,6 @@ ListRun bestList(const fs::path& root, FileListMode mode, std::string_view typed
         packTodayDate(shell);
         runFileList(shell, mode);
         best = {std::min(best.seconds, seconds(Clock::now() - start)), host.pages()};
-    }
-    return best;
-}
-
-double bestCommand(const std::string& command)
-{
-    double best = 1e9;
-    for (int i = 0; i < RUNS; ++i) {
-        auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) std::exit(1);
-        best = std::min(best, seconds(Clock::now() - start));
     }
     return best;
 }

@@ -3,7 +3,7 @@
 // same listing by `find -iname` on the same tree.
 //
 //   bench_findwalk make ROOT [FILES]   builds a tree of FILES files (200000) below ROOT
-//   bench_findwalk run ROOT PATTERN    walks it (best of 5) against find -iname (best of 5)
+//   bench_findwalk run ROOT PATTERN    walks it against both finds (each best of 5)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos/find.h"
+#include "bestof.h"
 #include "platform/pc.h"
 #include "platform/host/realhost.h"
 
@@ -25,9 +26,11 @@ namespace {
 
 using namespace vexta;
 using Clock = std::chrono::steady_clock;
+using bench::bestCommand;
+using bench::RUNS;
+using bench::seconds;
 namespace fs = std::filesystem;
 
-constexpr int RUNS = 5;
 constexpr uint8_t DIRECTORIES = 0x10;
 constexpr uint8_t WALK_MASK = 0x17;  // as the walker searches: every entry, directories required
 constexpr uint8_t FILES = 0x06;
@@ -94,8 +97,6 @@ struct Walk {
     }
 };
 
-double seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
-
 int run(const fs::path& root, const std::string& pattern)
 {
     ::setenv("VEXTA_DRIVE_C", root.c_str(), 1);
@@ -111,18 +112,17 @@ int run(const fs::path& root, const std::string& pattern)
         matches = walk.matches;
     }
 
-    std::string lowered = pattern;
-    std::string command = "find '" + root.string() + "' -iname '" + lowered + "' > /dev/null";
-    double bestFind = 1e9;
-    for (int i = 0; i < RUNS; ++i) {
-        auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) return 1;
-        bestFind = std::min(bestFind, seconds(Clock::now() - start));
-    }
     std::printf("pattern %s: %ld matches\n", pattern.c_str(), matches);
-    std::printf("find-first/find-next walk  %8.3f s (best of %d)\n", bestWalk, RUNS);
-    std::printf("find -iname                %8.3f s (best of %d)\n", bestFind, RUNS);
-    std::printf("ratio                      %8.2f (goal at most 1.20)\n", bestWalk / bestFind);
+    std::printf("find-first/find-next walk            %8.3f s (best of %d)\n", bestWalk, RUNS);
+    std::string quoted = "'" + root.string() + "'";
+    // The peer that looks up what a find record holds of every entry, and the one that looks up
+    // nothing at all.
+    double withMetadata = bestCommand("find " + quoted + " -printf '%p %M %s %T@\\n' > /dev/null");
+    double named = bestCommand("find " + quoted + " -iname '" + pattern + "' > /dev/null");
+    std::printf("find -printf '%%p %%M %%s %%T@'          %8.3f s   ratio %5.2f (goal at most 0.80 on one core)\n",
+                withMetadata, bestWalk / withMetadata);
+    std::printf("find -iname                          %8.3f s   ratio %5.2f (goal at most 1.00 on four cores)\n", named,
+                bestWalk / named);
     return 0;
 }
 }  // namespace

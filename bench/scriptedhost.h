@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "platform/host/clock.h"
+#include "platform/host/drive/filesystem.h"
+#include "platform/host/programs/realprograms.h"
 #include "platform/pc.h"
 
 namespace vexta::bench {
@@ -27,6 +29,7 @@ public:
         choices.display = false;
         return choices;
     }
+    std::unique_ptr<Drive> mountDrive(const std::filesystem::path& root) override { return mountHostDrive(root); }
     Nanos monotonic() override { return Clock::now() - start_; }
     LocalDateTime localTime() override { return localDateTimeFrom(std::chrono::system_clock::now()); }
     void poll(Pc&) override {}
@@ -45,6 +48,7 @@ public:
     bool printerReady() override { return false; }
     void speaker(bool, unsigned) override {}
     void typematic(uint8_t) override {}
+    HostPrograms& programs() override { return programs_; }
 
 protected:
     virtual void scriptUsedUp(Pc& pc) = 0;
@@ -52,6 +56,7 @@ protected:
 
 private:
     std::filesystem::path root_;
+    RealPrograms programs_;
     Clock::time_point start_ = Clock::now();
 };
 

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/dos/names.h"
+#include "platform/host/drive/asidecopy.h"
 #include "platform/host/fdio.h"
 #include "platform/host/loadedimage.h"
+#include "platform/host/programs/environment.h"
 #include "platform/host/realhost.h"
 #include "platform/host/startchecks.h"
 #include "platform/pc.h"

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 
+#include "platform/hostprograms.h"
+
 namespace vexta {
 
+class Drive;
 class Pc;
 
 using Nanos = std::chrono::nanoseconds;
@@ -49,6 +53,8 @@ public:
     virtual ~Host() = default;
 
     virtual HostChoices choices() const = 0;
+    // The host directory root as drive C:, for the DOS kernel's file services.
+    virtual std::unique_ptr<Drive> mountDrive(const std::filesystem::path& root) = 0;
 
     // Monotonic time since the machine was switched on.
     virtual Nanos monotonic() = 0;
@@ -80,6 +86,9 @@ public:
     // While a program runs in the console: the mouse reporting it asked for (0 none, 1 clicks,
     // 2 drags, 3 all motion), which the user's terminal then gives.
     virtual void programMouse(int mode) { (void)mode; }
+
+    // Where programs are found and what they start with.
+    virtual HostPrograms& programs() = 0;
 
     // The speaker: on with a frequency, or off.
     virtual void speaker(bool on, unsigned hertz) = 0;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <sys/syscall.h>
 
-#include "platform/dos/files.h"
+#include "platform/host/drive/asidecopy.h"
 
 #include "platform/scancodes.h"
 #include "settings/executablecopy.h"

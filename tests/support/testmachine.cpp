@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/host/clock.h"
+#include "platform/host/drive/filesystem.h"
 #include "platform/scancodes.h"
 
 namespace vexta::test {
@@ -80,6 +81,8 @@ RunResult TestMachine::run(const std::function<void(Shell&)>& body)
 
 void TestMachine::setClock(const LocalDateTime& start) { start_ = start; }
 
+std::unique_ptr<Drive> TestMachine::mountDrive(const std::filesystem::path& root) { return mountHostDrive(root); }
+
 LocalDateTime TestMachine::localTime() { return addToDateTime(start_, now_); }
 
 bool TestMachine::deliverDue(Pc& pc)
@@ -126,6 +129,7 @@ void TestMachine::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
 void TestMachine::waitForOutput(Pc& pc, int fd, int exitFd)
 {
     pollsWithoutWait_ = 0;
+    if (exitFd < 0) ++waitsBlindToTheEnd_;
     if (deliverDue(pc)) return;
     pollfd ready[2] = {{fd, POLLIN, 0}, {exitFd, POLLIN, 0}};
     if (::poll(ready, 2, QUIET_STEP_MS) > 0) {

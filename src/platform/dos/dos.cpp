@@ -9,13 +9,13 @@ namespace {
 uint16_t paragraphsFor(size_t bytes) { return static_cast<uint16_t>((bytes + 15) / 16); }
 }  // namespace
 
-Dos::Dos(Host& host) : host_(host), emsPresent_(host.choices().ems), extendedKb_(host.choices().extendedKb), drive_(host.choices().driveC)
+Dos::Dos(Host& host) : host_(host), emsPresent_(host.choices().ems), extendedKb_(host.choices().extendedKb), drive_(host.mountDrive(host.choices().driveC))
 {
     load({}, "C:\\VEXTA.EXE", "");
     const std::filesystem::path start = host.choices().startDirectory;
     if (start.empty()) return;
-    if (auto names = drive_.namesOf(start)) {
-        HostDrive::Directory directory = drive_.openDirectory(*names);
+    if (auto names = drive_->namesOf(start)) {
+        NamesResult directory = drive_->enter(*names);
         if (directory.ok()) currentDirectory_ = std::move(directory.names);
     }
 }

@@ -5,17 +5,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/drive.h"
+#include "platform/dos/exec.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
-#include "platform/dos/exec.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/results.h"
 #include "platform/host.h"
 
 namespace vexta {
@@ -42,67 +45,6 @@ struct ProgramTerminated {
     uint8_t returnCode;
 };
 
-// Result of a handle read or write (3Fh, 40h): bytes moved, or an error.
-struct TransferResult {
-    uint16_t error = DOS_ERROR_NONE;
-    uint16_t count = 0;
-    bool ok() const { return error == DOS_ERROR_NONE; }
-};
-
-// Result of the calls that report only success or an error.
-struct DosResult {
-    uint16_t error = DOS_ERROR_NONE;
-    bool ok() const { return error == DOS_ERROR_NONE; }
-};
-
-// Result of open and create (3Dh, 3Ch, 5Bh).
-struct HandleResult {
-    uint16_t error = DOS_ERROR_NONE;
-    int handle = -1;
-    bool ok() const { return error == DOS_ERROR_NONE; }
-};
-
-// Result of a seek (42h): the new position from the start of the file.
-struct SeekResult {
-    uint16_t error = DOS_ERROR_NONE;
-    uint32_t position = 0;
-    bool ok() const { return error == DOS_ERROR_NONE; }
-};
-
-// Result of get attributes (43h, AL = 0).
-struct AttributeResult {
-    uint16_t error = DOS_ERROR_NONE;
-    uint8_t attributes = 0;
-    bool ok() const { return error == DOS_ERROR_NONE; }
-};
-
-// Result of get current directory (47h): the path below the root, without leading backslash.
-struct DirectoryResult {
-    uint16_t error = DOS_ERROR_NONE;
-    std::string path;
-    bool ok() const { return error == DOS_ERROR_NONE; }
-};
-
-// Result of get disk free space (36h). Host disks are far larger than 16-bit cluster counts,
-// so the counts are 64-bit and so are the products.
-struct DiskSpaceResult {
-    uint16_t error = DOS_ERROR_NONE;
-    uint64_t sectorsPerCluster = 0;
-    uint64_t bytesPerSector = 0;
-    uint64_t freeClusters = 0;
-    uint64_t totalClusters = 0;
-    bool ok() const { return error == DOS_ERROR_NONE; }
-    uint64_t totalBytes() const { return sectorsPerCluster * bytesPerSector * totalClusters; }
-    uint64_t freeBytes() const { return sectorsPerCluster * bytesPerSector * freeClusters; }
-};
-
-// Result of volumeOf: the mounted file system a directory lies on.
-struct VolumeResult {
-    uint16_t error = DOS_ERROR_NONE;
-    uint64_t volume = 0;
-    bool ok() const { return error == DOS_ERROR_NONE; }
-};
-
 // What DOS tells the critical-error handler (interrupt 24h), and the handler's answer in AL.
 inline constexpr uint8_t CRITICAL_NOT_READY = 0x02;
 enum class CriticalAction : uint8_t { Ignore = 0, Retry = 1, Abort = 2, Fail = 3 };
@@ -112,13 +54,6 @@ struct CriticalError {
     std::string_view device;
 };
 using CriticalErrorHandler = std::function<CriticalAction(const CriticalError&)>;
-
-// A DOS path as the host sees it, for the parts of the model PC that hand paths to the host.
-struct HostPathResult {
-    uint16_t error = DOS_ERROR_NONE;
-    std::filesystem::path path;
-    bool ok() const { return error == DOS_ERROR_NONE; }
-};
 
 // The DOS kernel of the model PC: the process the system runs as (PSP, environment, memory
 // block), date and time, the Ctrl-Break state, the handles, files, directories and searches
@@ -203,7 +138,7 @@ public:
 
     // For the host side of the model PC (the interpreter, the console).
     HostPathResult hostPath(std::string_view path, Links links = Links::Stay);
-    std::filesystem::path currentHostDirectory() const { return drive_.hostPath(currentDirectory_); }
+    std::filesystem::path currentHostDirectory() const { return drive_->hostPathOf(currentDirectory_); }
 
     [[noreturn]] void terminate(uint8_t returnCode);                          // 4Ch
 
@@ -221,7 +156,7 @@ private:
     OpenFile* file(int handle);
     HandleResult adopt(OpenFile file);
     HandleResult openDevice(Device device, bool forWriting);
-    HandleResult openOpened(UniqueFd original, int parentFd, const std::string& name, uint8_t access);
+    HandleResult adoptFile(FileResult opened, bool readable, bool writable);
     HandleResult createAside(std::string_view path, uint8_t attributes, bool replace);
     TransferResult writePrinter(std::span<const uint8_t> bytes);
 
@@ -230,9 +165,9 @@ private:
     uint16_t extendedKb_;
     uint16_t psp_ = 0;
     uint8_t breakState_ = 1;
-    HostDrive drive_;
+    std::unique_ptr<Drive> drive_;
     std::vector<std::string> currentDirectory_;  // host spelling, below the root
-    Searches searches_{drive_};
+    Searches searches_{*drive_};
     std::array<std::optional<OpenFile>, MAX_HANDLES> files_;
     std::array<uint8_t, 128> defaultDta_{};  // PSP:0080h, until the program sets its own
     std::span<uint8_t> dta_{defaultDta_};

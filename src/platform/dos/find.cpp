@@ -1,8 +1,5 @@
 #include "platform/dos/find.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -40,7 +37,7 @@ void putDoubleWord(std::span<uint8_t> record, size_t at, uint32_t value)
 
 // Whether an entry can have the required attributes, as far as its type tells before a lookup:
 // only the directory bit is known then, and only when the entry's type was given.
-bool mayHave(const Listing& listing, size_t i, uint8_t required)
+bool mayHave(const DirectoryEntries& listing, size_t i, uint8_t required)
 {
     if (!(required & ATTR_DIRECTORY) || !listing.typeKnown(i)) return true;
     return (listing.typeAttributes(i) & ATTR_DIRECTORY) != 0;
@@ -58,11 +55,6 @@ std::string_view foundName(std::span<const uint8_t> record)
     return asciiz(field);
 }
 
-Searches::~Searches()
-{
-    for (Search& search : searches_) listings_.release(*search.listing);
-}
-
 Searches::Search* Searches::find(uint32_t id)
 {
     auto it = std::find_if(searches_.begin(), searches_.end(), [id](const Search& s) { return s.id == id; });
@@ -71,14 +63,10 @@ Searches::Search* Searches::find(uint32_t id)
 
 void Searches::forget(uint32_t id)
 {
-    std::erase_if(searches_, [this, id](Search& s) {
-        if (s.id != id) return false;
-        listings_.release(*s.listing);
-        return true;
-    });
+    std::erase_if(searches_, [id](const Search& s) { return s.id == id; });
 }
 
-Searches::Search& Searches::open(std::shared_ptr<Listing> listing, uint8_t mask, uint8_t required)
+Searches::Search& Searches::open(std::unique_ptr<DirectoryEntries> listing, uint8_t mask, uint8_t required)
 {
     if (searches_.size() >= MAX_SEARCHES) {
         auto oldest = std::min_element(searches_.begin(), searches_.end(),
@@ -99,34 +87,33 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
     if (spec.names.empty() || mask == ATTR_VOLUME) return DOS_ERROR_NO_MORE_FILES;  // no root entry, no label
 
     std::span<const std::string> names(spec.names);
-    HostDrive::Directory directory = drive_.openDirectory(names.first(names.size() - 1));
-    if (!directory.ok()) return directory.error;
-    std::shared_ptr<Listing> listing = listings_.open(directory);
-    if (!listing) return DOS_ERROR_PATH_NOT_FOUND;
+    EntriesResult listed = drive_.list(names.first(names.size() - 1));
+    if (!listed.ok()) return listed.error;
 
     const std::string& pattern = spec.names.back();
-    Search& search = open(listing, mask, required);
+    Search& search = open(std::move(listed.entries), mask, required);
+    DirectoryEntries& listing = *search.listing;
     // "." and ".." lead every directory but the root, as DOS keeps them.
     if (names.size() > 1 && (mask & ATTR_DIRECTORY)) {
         if (matchesPattern(".", pattern)) search.candidates.push_back(DOT);
         if (matchesPattern("..", pattern)) search.candidates.push_back(DOT_DOT);
     }
     size_t dots = search.candidates.size();
-    for (uint32_t i = 0; i < listing->size(); ++i)
-        if (maskAdmits(mask, listing->typeAttributes(i)) && mayHave(*listing, i, required) &&
-            matchesPattern(listing->name(i), pattern))
+    for (uint32_t i = 0; i < listing.size(); ++i)
+        if (maskAdmits(mask, listing.typeAttributes(i)) && mayHave(listing, i, required) &&
+            matchesPattern(listing.name(i), pattern))
             search.candidates.push_back(i);
     if (mask & ATTR_DIRECTORY) {
         size_t ahead = 0;
         for (size_t at = dots; at < search.candidates.size() && ahead < READ_AHEAD; ++at)
-            if (listing->typeAttributes(search.candidates[at]) & ATTR_DIRECTORY) {
-                listings_.readAhead(*listing, listing->name(search.candidates[at]));
+            if (listing.typeAttributes(search.candidates[at]) & ATTR_DIRECTORY) {
+                listing.willEnter(search.candidates[at]);
                 ++ahead;
             }
     }
-    // The first entry is looked up here; helpers take the rest while the caller works.
-    if (!listing->stale && search.candidates.size() - dots > StampHelpers::AHEAD_FROM)
-        helpers_.lookAhead(listing, {search.candidates.begin() + static_cast<std::ptrdiff_t>(dots) + 1, search.candidates.end()});
+    // The first entry is looked up by the first advance; the others may be looked up meanwhile.
+    if (search.candidates.size() > dots + 1)
+        listing.willReturn(std::span<const uint32_t>(search.candidates).subspan(dots + 1));
 
     record[RESERVED_DRIVE] = DRIVE_C + 1;
     putDoubleWord(record, RESERVED_SEARCH, search.id);
@@ -144,18 +131,8 @@ uint16_t Searches::findNext(std::span<uint8_t> record)
 
 std::optional<Stamp> Searches::stampOf(Search& search, uint32_t candidate)
 {
-    Listing& listing = *search.listing;
-    if (candidate != DOT && candidate != DOT_DOT) {
-        listings_.refresh();
-        if (!listing.stale) return listing.stamp(candidate, drive_.user(), pack_);
-    }
-    struct stat st {};
-    int found = candidate == DOT       ? ::fstatat(listing.fd(), "", &st, AT_EMPTY_PATH)
-                : candidate == DOT_DOT ? ::fstatat(listing.fd(), "..", &st, 0)
-                                       : ::fstatat(listing.fd(), listing.name(candidate).data(), &st, AT_SYMLINK_NOFOLLOW);
-    if (found != 0) return std::nullopt;
-    std::string_view name = candidate == DOT ? "." : candidate == DOT_DOT ? ".." : listing.name(candidate);
-    return Stamp{dosAttributes(name, st, drive_.user()), pack_(st.st_mtime), S_ISDIR(st.st_mode) ? 0 : dosSize(st.st_size)};
+    if (candidate == DOT || candidate == DOT_DOT) return search.listing->ownStamp(candidate == DOT_DOT);
+    return search.listing->stamp(candidate);
 }
 
 uint16_t Searches::advance(Search& search, uint32_t position, std::span<uint8_t> record)

@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/fd.h"
-#include "platform/dos/listing.h"
+#include "platform/dos/drive.h"
 #include "platform/dos/paths.h"
 
 namespace vexta {
@@ -46,8 +45,7 @@ std::string_view foundName(std::span<const uint8_t> record);
 // searches are forgotten when too many are open.
 class Searches {
 public:
-    explicit Searches(HostDrive& drive) : drive_(drive), helpers_(drive.user()), listings_(drive, helpers_) {}
-    ~Searches();
+    explicit Searches(Drive& drive) : drive_(drive) {}
     Searches(const Searches&) = delete;
     Searches& operator=(const Searches&) = delete;
 
@@ -63,14 +61,14 @@ private:
     static constexpr uint32_t DOT_DOT = UINT32_MAX - 1;
     struct Search {
         uint32_t id;
-        std::shared_ptr<Listing> listing;
+        std::unique_ptr<DirectoryEntries> listing;
         std::vector<uint32_t> candidates;
         uint8_t mask;
         uint8_t required;
         uint64_t lastUse;
     };
     Search* find(uint32_t id);
-    Search& open(std::shared_ptr<Listing> listing, uint8_t mask, uint8_t required);
+    Search& open(std::unique_ptr<DirectoryEntries> listing, uint8_t mask, uint8_t required);
     uint16_t advance(Search& search, uint32_t position, std::span<uint8_t> record);
     std::optional<Stamp> stampOf(Search& search, uint32_t candidate);
     void forget(uint32_t id);
@@ -79,11 +77,8 @@ private:
     // read ahead.
     static constexpr size_t READ_AHEAD = 32;
 
-    HostDrive& drive_;
-    StampHelpers helpers_;  // its jobs hold their own listings
-    Listings listings_;
+    Drive& drive_;
     std::vector<Search> searches_;
-    DatePacker pack_;
     uint32_t nextId_ = 1;
     uint64_t uses_ = 0;
 };

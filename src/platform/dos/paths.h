@@ -1,22 +1,13 @@
 #ifndef VEXTA_PLATFORM_DOS_PATHS_H
 #define VEXTA_PLATFORM_DOS_PATHS_H
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <map>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/attributes.h"
-#include "platform/host/fd.h"
 #include "platform/dos/memory.h"
-#include "platform/dos/watch.h"
 
 namespace vexta {
 
@@ -42,66 +33,6 @@ std::string joinDosNames(std::span<const std::string> names);
 // no file they open lies outside the drive; the interpreter finds programs through linked
 // folders, as the host shell would.
 enum class Links { Stay, Follow };
-
-// Drive C: over a host directory. Every name is looked up from the root down, one directory at
-// a time: exactly as spelled, else without regard to case. A symbolic link is never entered
-// (unless the lookup follows links) and ".." never reaches the host, so no path leaves the root;
-// directories on kernel file systems (proc, sysfs and their kind) are not entered either.
-class HostDrive {
-public:
-    explicit HostDrive(std::filesystem::path root);
-
-    const std::filesystem::path& root() const { return root_; }
-    int rootFd() const { return rootFd_.get(); }
-    const HostUser& user() const { return user_; }
-    // Every lookup asks it to be drained, as a change through the drive may follow.
-    DirectoryWatch& watch() { return watch_; }
-
-    // A directory reached by its names: a descriptor for lookups below it and its host names.
-    struct Directory {
-        uint16_t error = DOS_ERROR_NONE;
-        UniqueFd fd;
-        std::vector<std::string> names;
-        dev_t device = 0;
-        ino_t inode = 0;
-        bool ok() const { return error == DOS_ERROR_NONE; }
-    };
-    Directory openDirectory(std::span<const std::string> names, Links links = Links::Stay);
-
-    // The last name of a path inside its directory: the host's spelling when it exists.
-    struct Entry {
-        uint16_t error = DOS_ERROR_NONE;
-        Directory parent;
-        std::string name;    // host spelling, or as given when nothing of that name exists
-        bool exists = false;
-        struct stat st {};  // of the entry itself (a link is not followed)
-        bool ok() const { return error == DOS_ERROR_NONE; }
-    };
-    // The root has no entry: a path of no names is path not found.
-    Entry resolveEntry(const DosPath& path, Links links = Links::Stay);
-
-    // The host's spelling of a DOS name in a directory, if any.
-    std::optional<std::string> findName(int dirFd, std::string_view name) const;
-    // A descriptor to read the directory's entries; invalid when it cannot be read.
-    UniqueFd openForListing(int dirFd) const;
-
-    std::filesystem::path hostPath(std::span<const std::string> names) const;
-    // The names below the root of a host path inside the drive, or nothing.
-    std::optional<std::vector<std::string>> namesOf(const std::filesystem::path& host) const;
-
-private:
-    bool entered(const struct stat& st, int fd, dev_t parentDevice);
-    UniqueFd openSpelled(std::span<const std::string> names) const;
-    bool kernelFileSystem(int fd, dev_t device);
-
-    std::filesystem::path root_;
-    UniqueFd rootFd_;
-    dev_t rootDevice_ = 0;
-    ino_t rootInode_ = 0;
-    HostUser user_;
-    std::map<dev_t, bool> kernelDevices_;
-    DirectoryWatch watch_;
-};
 
 }  // namespace vexta
 

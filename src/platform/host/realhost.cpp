@@ -12,6 +12,7 @@
 
 #include "platform/bda.h"
 #include "platform/host/clock.h"
+#include "platform/host/drive/filesystem.h"
 #include "platform/host/fdio.h"
 #include "platform/host/glyphs.h"
 #include "platform/host/mousereport.h"
@@ -87,6 +88,8 @@ RealHost::~RealHost()
 {
     if (terminal_) terminal_->giveBack();
 }
+
+std::unique_ptr<Drive> RealHost::mountDrive(const std::filesystem::path& root) { return mountHostDrive(root); }
 
 Nanos RealHost::monotonic() { return std::chrono::steady_clock::now() - start_; }
 

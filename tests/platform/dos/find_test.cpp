@@ -15,6 +15,7 @@
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dostree.h"
+#include "platform/host/drive/stamphelpers.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
 

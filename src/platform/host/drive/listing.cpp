@@ -1,0 +1,269 @@
+#include "platform/host/drive/listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <ctime>
+
+#include "platform/dos/names.h"
+#include "platform/host/drive/stamphelpers.h"
+
+namespace vexta {
+
+namespace {
+
+// What the directory entry's type already tells, before anything is looked up.
+uint8_t attributesFromType(std::string_view name, unsigned char type)
+{
+    uint8_t attributes = 0;
+    if (type == DT_DIR) attributes |= ATTR_DIRECTORY;
+    if (type == DT_CHR || type == DT_BLK || type == DT_FIFO || type == DT_SOCK) attributes |= ATTR_SYSTEM;
+    if (name.front() == '.') attributes |= ATTR_HIDDEN;
+    return attributes;
+}
+
+struct Read {
+    uint32_t at;
+    uint16_t length;
+    unsigned char type;
+};
+
+// Every entry but "." and "..", names kept one after another in names.
+bool readEntries(int fd, std::string& names, std::vector<Read>& read)
+{
+    alignas(dirent64) std::array<char, 32768> buffer;
+    for (;;) {
+        ssize_t got = ::getdents64(fd, buffer.data(), buffer.size());
+        if (got < 0) return false;
+        if (got == 0) return true;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+            at += entry->d_reclen;
+            std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            read.push_back({static_cast<uint32_t>(names.size()), static_cast<uint16_t>(name.size()), entry->d_type});
+            names.append(name);
+            names.push_back('\0');
+        }
+    }
+}
+}  // namespace
+
+std::shared_ptr<Listing> Listing::of(UniqueFd directory, const struct stat& st, bool readable)
+{
+    auto listing = std::make_shared<Listing>();
+    listing->directory_ = std::move(directory);
+    listing->readable_ = readable;
+    listing->seen_ = st;
+    listing->device = st.st_dev;
+    listing->inode = st.st_ino;
+    return listing;
+}
+
+bool Listing::read(const HostDrive& drive)
+{
+    uint32_t expected = UNKNOWN;
+    if (reading_.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire)) {
+        bool done = readNow(drive);
+        reading_.store(done ? FOUND : GONE, std::memory_order_release);
+        reading_.notify_all();
+        return done;
+    }
+    return settled(reading_) == FOUND;
+}
+
+// Any change of its entries gives a directory a new change time, unless the change falls in the
+// clock step its last change time lies in: a directory changed that recently is read again.
+bool Listing::stillHolds(const struct stat& now, DriveChanges::Moment lastChange) const
+{
+    if (reading_.load(std::memory_order_acquire) != FOUND || readAt_ <= lastChange) return false;
+    if (now.st_dev != seen_.st_dev || now.st_ino != seen_.st_ino || now.st_size != seen_.st_size ||
+        now.st_nlink != seen_.st_nlink || !sameTime(now.st_mtim, seen_.st_mtim) || !sameTime(now.st_ctim, seen_.st_ctim))
+        return false;
+    return seen_.st_ctim.tv_sec + CLOCK_STEP_SECONDS < readFrom_.tv_sec &&
+           seen_.st_mtim.tv_sec + CLOCK_STEP_SECONDS < readFrom_.tv_sec;
+}
+
+uint32_t Listing::settled(const std::atomic<uint32_t>& state)
+{
+    uint32_t now;
+    while ((now = state.load(std::memory_order_acquire)) == CLAIMED) state.wait(CLAIMED, std::memory_order_acquire);
+    return now;
+}
+
+bool Listing::readNow(const HostDrive& drive)
+{
+    ::clock_gettime(CLOCK_REALTIME, &readFrom_);
+    readAt_ = DriveChanges::now();
+    UniqueFd own = readable_ ? UniqueFd() : drive.openForListing(directory_.get());
+    int listingFd = readable_ ? directory_.get() : own.get();
+    if (listingFd < 0) return false;
+    std::string names;
+    std::vector<Read> read;
+    if (!readEntries(listingFd, names, read)) return false;
+
+    // Sorted by the folded name, then the name itself: the order lessFolded gives, with the
+    // folding done once per listing.
+    std::string folded = names;
+    std::transform(folded.begin(), folded.end(), folded.begin(), foldCase);
+    auto text = [](const std::string& in, const Read& r) { return std::string_view(in.data() + r.at, r.length); };
+    std::sort(read.begin(), read.end(), [&](const Read& a, const Read& b) {
+        std::string_view fa = text(folded, a), fb = text(folded, b);
+        return fa != fb ? fa < fb : text(names, a) < text(names, b);
+    });
+
+    entries_ = std::vector<Entry>(read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        Entry& entry = entries_[i];
+        entry.nameAt = read[i].at;
+        entry.nameLength = read[i].length;
+        entry.typeAttributes = attributesFromType(text(names, read[i]), read[i].type);
+        entry.typeKnown = read[i].type != DT_UNKNOWN;
+    }
+    names_ = std::move(names);
+    return true;
+}
+
+void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
+{
+    struct stat st {};
+    const char* name = names_.data() + entry.nameAt;
+    entry.lookedUp = DriveChanges::now();
+    bool found = ::fstatat(directory_.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found) entry.stamp = stampOf({name, entry.nameLength}, st, user, pack);
+    entry.state.store(found ? FOUND : GONE, std::memory_order_release);
+    entry.state.notify_all();
+}
+
+void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack)
+{
+    uint32_t expected = UNKNOWN;
+    if (entries_[i].state.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire))
+        lookUp(entries_[i], user, pack);
+}
+
+std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const HostUser& user, DatePacker& pack)
+{
+    Entry& entry = entries_[i];
+    lookAhead(i, user, pack);
+    uint32_t state = settled(entry.state);
+    if (entry.lookedUp > since && DriveChanges::now() - entry.lookedUp < FRESH) {
+        if (state == GONE) return std::nullopt;
+        return entry.stamp;
+    }
+    Entry again;
+    again.nameAt = entry.nameAt;
+    again.nameLength = entry.nameLength;
+    lookUp(again, user, pack);
+    if (again.state.load(std::memory_order_relaxed) == GONE) return std::nullopt;
+    return again.stamp;
+}
+
+SearchedListing::SearchedListing(Listings& listings, std::shared_ptr<Listing> listing, const struct stat& own,
+                                 std::optional<struct stat> parent)
+    : listings_(listings), listing_(std::move(listing)), since_(DriveChanges::now()), own_(own), parent_(parent)
+{
+}
+
+SearchedListing::~SearchedListing() { listings_.release(*listing_); }
+
+std::optional<Stamp> SearchedListing::stamp(size_t i)
+{
+    return listing_->stamp(i, std::max(since_, listings_.lastChange()), listings_.user(), listings_.pack());
+}
+
+// "." and ".." come first, right after the directory and its parent were reached: what was
+// found of them then is what they are.
+std::optional<Stamp> SearchedListing::ownStamp(bool parent)
+{
+    if (DriveChanges::now() - since_ < Listing::FRESH && since_ > listings_.lastChange()) {
+        if (!parent) return stampOf(".", own_, listings_.user(), listings_.pack());
+        if (parent_) return stampOf("..", *parent_, listings_.user(), listings_.pack());
+    }
+    struct stat st {};
+    int found = parent ? ::fstatat(listing_->fd(), "..", &st, 0) : ::fstatat(listing_->fd(), "", &st, AT_EMPTY_PATH);
+    if (found != 0) return std::nullopt;
+    return stampOf(parent ? ".." : ".", st, listings_.user(), listings_.pack());
+}
+
+void SearchedListing::willReturn(std::span<const uint32_t> entries) { listings_.lookAhead(listing_, entries); }
+
+void SearchedListing::willEnter(size_t i) { listings_.readAhead(*listing_, listing_->name(i)); }
+
+std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory, std::optional<struct stat> parent)
+{
+    auto same = std::find_if(kept_.begin(), kept_.end(), [&](const auto& listing) {
+        return listing->device == directory.device && listing->inode == directory.inode;
+    });
+    std::shared_ptr<Listing> listing;
+    // One a helper is reading ahead is waited for: it has been at it longer than a new reading.
+    if (same != kept_.end() && (*same)->read(drive_) && (*same)->stillHolds(directory.st, lastChange())) {
+        listing = *same;
+    } else {
+        if (same != kept_.end()) kept_.erase(same);
+        UniqueFd fd = directory.fd.valid() ? std::move(directory.fd) : UniqueFd(::fcntl(directory.borrowed, F_DUPFD_CLOEXEC, 0));
+        listing = Listing::of(std::move(fd), directory.st, directory.readable);
+        if (!listing->read(drive_)) return nullptr;
+        kept_.push_back(listing);
+    }
+    listing->lastUse = ++uses_;
+    ++listing->searches;
+    typicalSize_ += listing->size() - typicalSize_ / SIZE_WEIGHT;
+    trim();
+    return std::make_unique<SearchedListing>(*this, std::move(listing), directory.st, parent);
+}
+
+// The first entry is the caller's; the rest go to the helpers when there are enough of them.
+void Listings::lookAhead(std::shared_ptr<Listing> listing, std::span<const uint32_t> entries)
+{
+    if (entries.size() < StampHelpers::AHEAD_FROM) return;
+    helpers_.lookAhead(std::move(listing), {entries.begin(), entries.end()});
+}
+
+// Directories of one tree tend to be alike: where the last ones were small, the next one is
+// read sooner than a helper is woken for it.
+void Listings::readAhead(const Listing& parent, std::string_view name)
+{
+    if (typicalSize_ / SIZE_WEIGHT < StampHelpers::AHEAD_FROM || !helpers_.available()) return;
+    std::string spelled(name);
+    UniqueFd fd(::openat(parent.fd(), spelled.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    // A mount point is left to the search that enters it, which knows what not to enter.
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_dev != parent.device) return;
+    bool known = std::any_of(kept_.begin(), kept_.end(), [&](const auto& listing) {
+        return listing->device == st.st_dev && listing->inode == st.st_ino;
+    });
+    if (known) return;
+    std::shared_ptr<Listing> listing = Listing::of(std::move(fd), st, true);
+    listing->lastUse = ++uses_;
+    kept_.push_back(listing);
+    helpers_.readAhead(drive_, std::move(listing));
+    trim();
+}
+
+void Listings::release(Listing& listing)
+{
+    --listing.searches;
+    trim();
+}
+
+// Counted only once the kept listings are twice what may stay unused.
+void Listings::trim()
+{
+    if (kept_.size() <= 2 * KEPT_UNUSED) return;
+    size_t unused = static_cast<size_t>(
+        std::count_if(kept_.begin(), kept_.end(), [](const auto& listing) { return listing->searches == 0; }));
+    while (unused > KEPT_UNUSED) {
+        auto oldest = std::end(kept_);
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            if ((*it)->searches == 0 && (oldest == kept_.end() || (*it)->lastUse < (*oldest)->lastUse)) oldest = it;
+        kept_.erase(oldest);
+        --unused;
+    }
+}
+
+}  // namespace vexta

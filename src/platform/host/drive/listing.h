@@ -1,0 +1,167 @@
+#ifndef VEXTA_PLATFORM_HOST_DRIVE_LISTING_H
+#define VEXTA_PLATFORM_HOST_DRIVE_LISTING_H
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/drive.h"
+#include "platform/host/drive/hostdrive.h"
+#include "platform/host/drive/hoststat.h"
+#include "platform/host/fd.h"
+
+namespace vexta {
+
+class StampHelpers;
+
+// One reading of a directory: its names sorted without regard to case (then as spelled), what
+// their entry types tell, and each entry's stamp once somebody has looked it up. Stamps may be
+// looked up by any thread; everything else is written once, before the listing is shared.
+//
+// Who waits for whom: the reading and every entry's stamp go from UNKNOWN to CLAIMED (by the
+// one thread that won the exchange) to FOUND or GONE. Only the claimer stores the last two; it
+// then wakes whoever waits on that state word. Any other thread that needs the value blocks on
+// the word (a futex) until it leaves CLAIMED: nobody spins, and nothing is looked up twice.
+//
+// What can be trusted: the names while the directory still has the times it had before it was
+// read, as long as those were older than the reading by more than a file system's clock step
+// (a change in the same step would leave them as they were); a stamp only for the search that
+// looked it up, and only for a short while.
+class Listing {
+public:
+    // A listing of the directory open as dirFd, as fstat found it, to be read by whoever needs
+    // it first.
+    // readable: the descriptor is open for reading and nobody else's, so the reading may use it.
+    static std::shared_ptr<Listing> of(UniqueFd directory, const struct stat& st, bool readable);
+    // Reads it now unless another thread has or is doing so; false when it cannot be read.
+    bool read(const HostDrive& drive);
+    // Read, and still what the directory holds: it has the times it had, and nothing changed
+    // through the drive since.
+    bool stillHolds(const struct stat& now, DriveChanges::Moment lastChange) const;
+
+    // Only once read.
+    size_t size() const { return entries_.size(); }
+    std::string_view name(size_t i) const { return {names_.data() + entries_[i].nameAt, entries_[i].nameLength}; }
+    // Directory, system and hidden, as far as the entry's type and name tell.
+    uint8_t typeAttributes(size_t i) const { return entries_[i].typeAttributes; }
+    // The file system gave the entry's type: whether it is a directory is known without a lookup.
+    bool typeKnown(size_t i) const { return entries_[i].typeKnown; }
+    int fd() const { return directory_.get(); }
+
+    // The entry's stamp as it is now: the one looked up since the moment given and recently
+    // enough, by this thread now or by a helper ahead; else looked up afresh. Nothing when the
+    // entry is gone.
+    std::optional<Stamp> stamp(size_t i, DriveChanges::Moment since, const HostUser& user, DatePacker& pack);
+    // Looks the entry up unless somebody has claimed it; for helpers working ahead.
+    void lookAhead(size_t i, const HostUser& user, DatePacker& pack);
+
+    // A stamp looked up ahead is returned for this long; after that the entry is looked up again.
+    static constexpr DriveChanges::Moment FRESH = 100'000'000;
+    // More than a step of the coarsest clock a file system keeps its times in.
+    static constexpr long CLOCK_STEP_SECONDS = 2;
+
+    // Kept by the one thread that searches.
+    dev_t device = 0;
+    ino_t inode = 0;
+    int searches = 0;
+    uint64_t lastUse = 0;
+
+private:
+    enum State : uint32_t { UNKNOWN, CLAIMED, FOUND, GONE };
+    struct Entry {
+        uint32_t nameAt = 0;
+        uint16_t nameLength = 0;
+        uint8_t typeAttributes = 0;
+        bool typeKnown = false;
+        std::atomic<uint32_t> state{UNKNOWN};
+        Stamp stamp{};
+        DriveChanges::Moment lookedUp = 0;
+    };
+    void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
+    bool readNow(const HostDrive& drive);
+    static uint32_t settled(const std::atomic<uint32_t>& state);
+
+    UniqueFd directory_;
+    bool readable_ = false;
+    struct stat seen_ {};                    // the directory before it was read
+    std::atomic<uint32_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
+    struct timespec readFrom_ {};             // host time when the reading began
+    DriveChanges::Moment readAt_ = 0;         // and steady time
+    std::string names_;  // each name followed by its zero
+    std::vector<Entry> entries_;
+};
+
+class Listings;
+
+// A listing as one search holds it: its entries for the search, stamps as they are when the
+// search returns them, and its use returned when the search is forgotten.
+class SearchedListing : public DirectoryEntries {
+public:
+    // With what fstat told of the directory, and of its parent when that is known, a moment ago.
+    SearchedListing(Listings& listings, std::shared_ptr<Listing> listing, const struct stat& own,
+                    std::optional<struct stat> parent);
+    ~SearchedListing() override;
+    SearchedListing(const SearchedListing&) = delete;
+    SearchedListing& operator=(const SearchedListing&) = delete;
+
+    size_t size() const override { return listing_->size(); }
+    std::string_view name(size_t i) const override { return listing_->name(i); }
+    uint8_t typeAttributes(size_t i) const override { return listing_->typeAttributes(i); }
+    bool typeKnown(size_t i) const override { return listing_->typeKnown(i); }
+    std::optional<Stamp> stamp(size_t i) override;
+    std::optional<Stamp> ownStamp(bool parent) override;
+    void willReturn(std::span<const uint32_t> entries) override;
+    void willEnter(size_t i) override;
+
+private:
+    Listings& listings_;
+    std::shared_ptr<Listing> listing_;
+    DriveChanges::Moment since_;  // when the search began
+    struct stat own_;
+    std::optional<struct stat> parent_;
+};
+
+// The listings that searches read from: one per directory, reused by the next search of the
+// same directory while the directory says nothing changed.
+class Listings {
+public:
+    Listings(HostDrive& drive, StampHelpers& helpers) : drive_(drive), helpers_(helpers) {}
+    Listings(const Listings&) = delete;
+    Listings& operator=(const Listings&) = delete;
+
+    // The listing of a directory for a new search: reused, or read now.
+    std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory, std::optional<struct stat> parent);
+    void release(Listing& listing);
+    // Has the helpers read the subdirectory of a listing that a walker is about to enter.
+    void readAhead(const Listing& parent, std::string_view name);
+    // Has the helpers look these entries up, when there are enough of them to be worth it.
+    void lookAhead(std::shared_ptr<Listing> listing, std::span<const uint32_t> entries);
+
+    const HostUser& user() const { return drive_.user(); }
+    DatePacker& pack() { return pack_; }
+    DriveChanges::Moment lastChange() const { return drive_.changes().last(); }
+
+    static constexpr size_t KEPT_UNUSED = 64;
+
+private:
+    void trim();
+
+    HostDrive& drive_;
+    StampHelpers& helpers_;
+    std::vector<std::shared_ptr<Listing>> kept_;
+    uint64_t uses_ = 0;
+    DatePacker pack_;  // the searching thread's
+    // The entries of the directories searched lately, a moving average kept SIZE_WEIGHT times.
+    static constexpr size_t SIZE_WEIGHT = 8;
+    size_t typicalSize_ = 0;
+};
+
+}  // namespace vexta
+
+#endif

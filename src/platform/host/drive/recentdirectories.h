@@ -1,0 +1,59 @@
+#ifndef VEXTA_PLATFORM_HOST_DRIVE_RECENTDIRECTORIES_H
+#define VEXTA_PLATFORM_HOST_DRIVE_RECENTDIRECTORIES_H
+
+#include <sys/stat.h>
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/host/drive/changes.h"
+#include "platform/host/fd.h"
+
+namespace vexta {
+
+// The directories searches reached last, by the names they were asked for, so that the next
+// search of one of them, or of a directory right below one, starts from its descriptor instead
+// of walking the path from the root again. A directory is taken only for a short while after
+// it was reached, and never once the drive has changed since: so it is what an open search of
+// it would be reading anyway.
+class RecentDirectories {
+public:
+    static constexpr DriveChanges::Moment FRESH = 100'000'000;
+
+    struct Found {
+        int fd = -1;                                  // borrowed
+        const std::vector<std::string>* hostNames = nullptr;
+        size_t names = 0;                             // how many of the asked names it stands for
+    };
+    // The directory of these names, or else of all but the last; fd -1 when neither is known.
+    Found nearest(std::span<const std::string> names, DriveChanges::Moment lastChange) const;
+    // Keeps a copy of the descriptor, and what fstat told of it.
+    void remember(std::span<const std::string> names, const std::vector<std::string>& hostNames, int fd,
+                  const struct stat& st);
+    // What fstat told of the directory of these names a moment ago, when it is known.
+    std::optional<struct stat> statOf(std::span<const std::string> names, DriveChanges::Moment lastChange) const;
+
+private:
+    struct Recent {
+        std::vector<std::string> names;
+        std::vector<std::string> hostNames;
+        UniqueFd fd;
+        struct stat st {};
+        DriveChanges::Moment at = 0;
+    };
+    static constexpr size_t KEPT = 8;
+    bool fresh(const Recent& recent, DriveChanges::Moment lastChange, DriveChanges::Moment now) const
+    {
+        return recent.fd.valid() && recent.at > lastChange && now - recent.at < FRESH;
+    }
+
+    std::array<Recent, KEPT> recent_{};
+    size_t next_ = 0;
+};
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,120 @@
+#include "platform/host/drive/stamphelpers.h"
+
+#include <sched.h>
+
+#include <algorithm>
+
+namespace vexta {
+
+namespace {
+
+// The processors this process may run on, which may be fewer than the machine has.
+unsigned usableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+}  // namespace
+
+StampHelpers::~StampHelpers()
+{
+    {
+        std::lock_guard guard(lock_);
+        stopping_ = true;
+    }
+    posted_.fetch_add(1, std::memory_order_release);
+    posted_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+void StampHelpers::lookAhead(std::shared_ptr<Listing> listing, std::vector<uint32_t> entries)
+{
+    auto job = std::make_shared<Job>();
+    job->listing = std::move(listing);
+    job->entries = std::move(entries);
+    post(std::move(job));
+}
+
+void StampHelpers::readAhead(const HostDrive& drive, std::shared_ptr<Listing> listing)
+{
+    auto job = std::make_shared<Job>();
+    job->listing = std::move(listing);
+    job->readFrom = &drive;
+    post(std::move(job));
+}
+
+// One processor is the searching thread's; a single processor gets no helper at all.
+bool StampHelpers::started()
+{
+    if (!startTried_) {
+        startTried_ = true;
+        unsigned count = std::min(usableProcessors(), HELPERS + 1);
+        for (unsigned i = 1; i < count; ++i) threads_.emplace_back([this] { work(); });
+    }
+    return !threads_.empty();
+}
+
+void StampHelpers::post(std::shared_ptr<Job> job)
+{
+    if (!started()) return;
+    // A reading is one helper's work: waking them all for it would cost more than it does.
+    bool oneHelper = job->readFrom != nullptr;
+    {
+        std::lock_guard guard(lock_);
+        jobs_.push_back(std::move(job));
+    }
+    posted_.fetch_add(1, std::memory_order_release);
+    if (oneHelper)
+        posted_.notify_one();
+    else
+        posted_.notify_all();
+}
+
+// From the last entry back: the caller takes them from the first, and the two meet once. A
+// listing read ahead is only read: its stamps are looked up for the search that returns them.
+void StampHelpers::run(Job& job, DatePacker& pack)
+{
+    if (job.readFrom) {
+        job.listing->read(*job.readFrom);
+        return;
+    }
+    for (size_t taken; (taken = job.next.fetch_add(1, std::memory_order_relaxed)) < job.entries.size();)
+        job.listing->lookAhead(job.entries[job.entries.size() - 1 - taken], user_, pack);
+}
+
+std::shared_ptr<StampHelpers::Job> StampHelpers::take()
+{
+    std::lock_guard guard(lock_);
+    while (!stopping_ && !jobs_.empty()) {
+        std::shared_ptr<Job> job = jobs_.front();
+        if (job->readFrom) {
+            jobs_.pop_front();
+            return job;
+        }
+        if (job->next.load(std::memory_order_relaxed) < job->entries.size()) return job;
+        jobs_.pop_front();  // used up by the helpers before this one
+    }
+    return nullptr;
+}
+
+void StampHelpers::work()
+{
+    DatePacker pack;
+    for (;;) {
+        uint32_t seen = posted_.load(std::memory_order_acquire);
+        if (std::shared_ptr<Job> job = take()) {
+            run(*job, pack);
+            continue;
+        }
+        {
+            std::lock_guard guard(lock_);
+            if (stopping_) return;
+        }
+        posted_.wait(seen, std::memory_order_acquire);
+    }
+}
+
+}  // namespace vexta

@@ -1,0 +1,46 @@
+#include "platform/host/drive/recentdirectories.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dostree.h"
+#include "support/testmachine.h"
+
+namespace vexta {
+namespace {
+
+// A directory searched a moment ago and then moved away through the drive is not searched again
+// in its new place under its old name: the name leads to what stands there now.
+TEST(RecentDirectories, ADirectoryMovedThroughTheDriveIsNotSearchedUnderItsOldName)
+{
+    test::TestMachine machine;
+    machine.drive().write("Old/Inner/kept.txt", "");
+    Dos& dos = machine.pc().dos;
+    ASSERT_EQ(test::namesOf(test::searchAll(dos, "OLD\\INNER\\*.*", 0)), std::vector<std::string>{"kept.txt"});
+    ASSERT_TRUE(dos.renameFile("OLD", "MOVED").ok());
+    ASSERT_TRUE(dos.makeDirectory("OLD").ok());
+    ASSERT_TRUE(dos.makeDirectory("OLD\\INNER").ok());
+    EXPECT_TRUE(test::searchAll(dos, "OLD\\INNER\\*.*", 0).empty());
+    EXPECT_EQ(test::namesOf(test::searchAll(dos, "MOVED\\INNER\\*.*", 0)), std::vector<std::string>{"kept.txt"});
+}
+
+// Names the host spells otherwise, and links, are looked up the whole way as before.
+TEST(RecentDirectories, ASearchBelowARecentDirectoryFindsTheHostSpellingAndNoLink)
+{
+    test::TestMachine machine;
+    machine.drive().write("Top/Lower/one.txt", "");
+    std::filesystem::create_directory_symlink(machine.drive().root() / "Top" / "Lower", machine.drive().root() / "Top" / "Link");
+    Dos& dos = machine.pc().dos;
+    ASSERT_EQ(test::namesOf(test::searchAll(dos, "TOP\\*.*", 0x10)), (std::vector<std::string>{".", "..", "Link", "Lower"}));
+    EXPECT_EQ(test::namesOf(test::searchAll(dos, "TOP\\LOWER\\*.*", 0)), std::vector<std::string>{"one.txt"});
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    dos.setDta(record);
+    EXPECT_EQ(dos.findFirst("TOP\\LINK\\*.*", 0).error, DOS_ERROR_PATH_NOT_FOUND);
+}
+
+}  // namespace
+}  // namespace vexta
