@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "platform/codepage.h"
+#include "platform/colourorder.h"
 #include "platform/host/mousereport.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
@@ -24,19 +25,13 @@ constexpr uint8_t PLAIN_ATTRIBUTE = 0x07;
 // A PC attribute as the terminal's select graphic rendition.
 std::string sgrFor(uint8_t attribute)
 {
-    constexpr char ANSI_ORDER[] = "04261537";  // PC colour bits are blue, green, red
     std::string out = "\x1b[0";
     if (attribute & 0x08) out += ";1";
     if (attribute & 0x80) out += ";5";
-    out += ";3";
-    out += ANSI_ORDER[attribute & 0x07];
-    out += ";4";
-    out += ANSI_ORDER[attribute >> 4 & 0x07];
+    out += ";3" + std::to_string(ansiFromDosColour(attribute & 0x07));
+    out += ";4" + std::to_string(ansiFromDosColour(attribute >> 4 & 0x07));
     return out + "m";
 }
-
-// ANSI colour numbers 0-7 in DOS attribute order (red and blue change places).
-constexpr std::array<uint8_t, 8> DOS_COLOUR_OF_ANSI{0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Rgb {
     int r, g, b;
@@ -73,7 +68,7 @@ Rgb rgbOfIndex(int index)
     return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
 }
 
-int ansiColour(const VTermColor& colour, bool foreground)
+int sixteenColourIndex(const VTermColor& colour, bool foreground)
 {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
     if (VTERM_COLOR_IS_INDEXED(&colour)) {
@@ -118,19 +113,19 @@ int onErase(VTermRect rect, int, void* user)
 
 int onInitPen(void* user)
 {
-    self(user).setPen(ConsolePen{});
+    self(user).setPen(Pen{});
     return 1;
 }
 
 int onSetPenAttr(VTermAttr attr, VTermValue* value, void* user)
 {
-    ConsolePen pen = self(user).pen();
+    Pen pen = self(user).pen();
     switch (attr) {
     case VTERM_ATTR_BOLD: pen.bold = value->boolean; break;
     case VTERM_ATTR_BLINK: pen.blink = value->boolean; break;
     case VTERM_ATTR_REVERSE: pen.reverse = value->boolean; break;
-    case VTERM_ATTR_FOREGROUND: pen.foreground = ansiColour(value->color, true); break;
-    case VTERM_ATTR_BACKGROUND: pen.background = ansiColour(value->color, false); break;
+    case VTERM_ATTR_FOREGROUND: pen.fg = sixteenColourIndex(value->color, true); break;
+    case VTERM_ATTR_BACKGROUND: pen.bg = sixteenColourIndex(value->color, false); break;
     default: return 1;
     }
     self(user).setPen(pen);
@@ -200,20 +195,6 @@ constexpr std::array<FunctionRun, 4> FUNCTION_RUNS{{
 }};
 
 }  // namespace
-
-uint8_t attributeForPen(const ConsolePen& pen)
-{
-    int fg = pen.foreground < 0 ? 7 : pen.foreground;
-    int bg = pen.background < 0 ? 0 : pen.background;
-    uint8_t foreground = static_cast<uint8_t>(DOS_COLOUR_OF_ANSI[fg & 7] | (fg & 8) | (pen.bold ? 8 : 0));
-    uint8_t background = DOS_COLOUR_OF_ANSI[bg & 7];
-    if (pen.reverse) {
-        uint8_t swapped = static_cast<uint8_t>(background | (foreground & 8));
-        background = foreground & 7;
-        foreground = swapped;
-    }
-    return static_cast<uint8_t>(background << 4 | foreground | (pen.blink ? 0x80 : 0));
-}
 
 Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
     : host_(host),
@@ -394,7 +375,7 @@ void Console::erase(int top, int left, int bottom, int right)
     }
 }
 
-void Console::setPen(const ConsolePen& pen)
+void Console::setPen(const Pen& pen)
 {
     pen_ = pen;
     attribute_ = attributeForPen(pen);

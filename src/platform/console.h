@@ -14,6 +14,7 @@
 #include "platform/ansisys.h"
 #include "platform/host.h"
 #include "platform/outputguard.h"
+#include "platform/pen.h"
 #include "platform/pty.h"
 #include "platform/watchdog.h"
 #include "platform/video.h"
@@ -32,15 +33,6 @@ inline constexpr const char* CONSOLE_TERM = "xterm";
 // the program cut off (with this status, as if killed).
 inline constexpr std::chrono::milliseconds EMULATOR_LIMIT{2000};
 inline constexpr int CUT_OFF_STATUS = 128 + 9;
-
-// The pen of the terminal emulator, as the emulator reports it.
-struct ConsolePen {
-    bool bold = false;
-    bool blink = false;
-    bool reverse = false;
-    int foreground = -1;  // 0-15 in ANSI order, -1 for the default
-    int background = -1;
-};
 
 // The console device: an 80 x 25 terminal whose cells are the video memory. libvterm's state
 // layer interprets what is written to it and draws the glyphs in CP437 with DOS attributes, so
@@ -89,8 +81,8 @@ public:
     void moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int rows, int columns);
     void erase(int top, int left, int bottom, int right);
     bool scrollRows(int top, int bottom, int downward);
-    void setPen(const ConsolePen& pen);
-    ConsolePen& pen() { return pen_; }
+    void setPen(const Pen& pen);
+    Pen& pen() { return pen_; }
     void altScreen(bool on);
     void reply(const char* bytes, size_t length);
     // The mouse reporting the program asked for (libvterm's VTERM_PROP_MOUSE).
@@ -116,7 +108,7 @@ private:
     bool stalled_ = false;  // the emulator was stopped: the program is cut off
     VTerm* vterm_ = nullptr;
     VTermState* state_ = nullptr;
-    ConsolePen pen_;
+    Pen pen_;
     uint8_t attribute_ = 0x07;
     CursorPosition cursor_{};  // where the emulator last put the cursor
     std::array<uint8_t, VIDEO_BYTES> mainScreen_{};  // what the alternate screen covers
@@ -129,9 +121,6 @@ private:
     std::optional<std::filesystem::path> lastChildDirectory_;
     bool screenCleared_ = false;  // a program cleared the whole screen
 };
-
-// A DOS attribute for an emulator pen: DOS colour order, bold as bright, blink as bit 7.
-uint8_t attributeForPen(const ConsolePen& pen);
 
 }  // namespace vexta
 
