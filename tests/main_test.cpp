@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/interpreter.h"
-#include "platform/pty.h"
+#include "platform/host/programs/pty.h"
 #include "support/scopedenv.h"
 #include "support/shellcommand.h"
 #include "support/tempdrive.h"

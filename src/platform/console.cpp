@@ -13,7 +13,7 @@
 #include "platform/host/mousereport.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
-#include "platform/watchdog.h"
+#include "platform/host/watchdog.h"
 
 namespace vexta {
 

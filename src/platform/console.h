@@ -13,10 +13,10 @@
 
 #include "platform/ansisys.h"
 #include "platform/host.h"
-#include "platform/outputguard.h"
+#include "platform/console/outputguard.h"
 #include "platform/pen.h"
-#include "platform/pty.h"
-#include "platform/watchdog.h"
+#include "platform/host/programs/pty.h"
+#include "platform/host/watchdog.h"
 #include "platform/video.h"
 
 struct VTerm;

@@ -1,4 +1,4 @@
-#include "platform/pty.h"
+#include "platform/host/programs/pty.h"
 
 #include <fcntl.h>
 #include <pty.h>

@@ -1,4 +1,4 @@
-#include "platform/outputguard.h"
+#include "platform/console/outputguard.h"
 
 #include <algorithm>
 #include <array>

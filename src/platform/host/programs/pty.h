@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_PTY_H
-#define VEXTA_PLATFORM_PTY_H
+#ifndef VEXTA_PLATFORM_HOST_PROGRAMS_PTY_H
+#define VEXTA_PLATFORM_HOST_PROGRAMS_PTY_H
 
 #include <sys/types.h>
 

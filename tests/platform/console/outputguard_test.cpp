@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/outputguard.h"
+#include "platform/console/outputguard.h"
 #include "platform/pc.h"
 #include "support/testmachine.h"
 

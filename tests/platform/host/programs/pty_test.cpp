@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/interpreter.h"
-#include "platform/pty.h"
+#include "platform/host/programs/pty.h"
 
 namespace vexta {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/watchdog.h"
+#include "platform/host/watchdog.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "platform/watchdog.h"
+#include "platform/host/watchdog.h"
 
 namespace vexta {
 namespace {
