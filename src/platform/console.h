@@ -1,26 +1,24 @@
 #ifndef VEXTA_PLATFORM_CONSOLE_H
 #define VEXTA_PLATFORM_CONSOLE_H
 
-#include <array>
 #include <chrono>
-#include <filesystem>
-#include <optional>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/ansisys.h"
-#include "platform/host.h"
+#include "platform/boundedwork.h"
+#include "platform/console/emulator.h"
 #include "platform/console/outputguard.h"
-#include "platform/pen.h"
-#include "platform/host/programs/pty.h"
-#include "platform/host/watchdog.h"
+#include "platform/console/screen.h"
+#include "platform/host.h"
+#include "platform/program.h"
 #include "platform/video.h"
-
-struct VTerm;
-struct VTermState;
 
 namespace vexta {
 
@@ -38,11 +36,10 @@ inline constexpr int CUT_OFF_STATUS = 128 + 9;
 // layer interprets what is written to it and draws the glyphs in CP437 with DOS attributes, so
 // the shell's screen, the DOS screen and the screens of host programs are one and the same, as
 // on the PC. DOS output passes the ANSI.SYS layer first (when the driver is loaded); host
-// programs run in a pseudo-terminal of the same size and their output goes straight in.
+// programs run in a pseudo-terminal of the same size and their output passes the output guard.
 class Console {
 public:
     Console(Host& host, VideoAdapter& video, const HostChoices& choices);
-    ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -66,37 +63,24 @@ public:
     bool assigned(uint16_t keystroke) const;
 
     const AnsiSys& ansi() const { return ansi_; }
-    uint8_t attribute() const { return attribute_; }
+    uint8_t attribute() const { return screen_.attribute(); }
     // The emulator had to be stopped over a program's output (the watchdog's limit).
     bool emulatorStopped() const { return stalled_; }
-    // The console's lines down to the cursor as UTF-8 text, trailing blanks dropped, with the
-    // colours of other attributes than white on black and, when a program cleared the screen,
-    // a clear before them; nothing while the cursor is off the screen (the shell's own screen
-    // is showing).
-    std::string linesToCursor() const;
-
-    // libvterm's callbacks.
-    void putGlyph(const uint32_t* chars, int width, int row, int column);
-    void moveCursor(int row, int column);
-    void moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int rows, int columns);
-    void erase(int top, int left, int bottom, int right);
-    bool scrollRows(int top, int bottom, int downward);
-    void setPen(const Pen& pen);
-    Pen& pen() { return pen_; }
-    void altScreen(bool on);
-    void reply(const char* bytes, size_t length);
-    // The mouse reporting the program asked for (libvterm's VTERM_PROP_MOUSE).
-    void programMouse(int mode);
+    // The console's lines down to the cursor, as ConsoleScreen::linesToCursor gives them.
+    std::string linesToCursor() const { return screen_.linesToCursor(); }
+    // Where the emulator draws.
+    ConsoleScreen& screen() { return screen_; }
 
 private:
+    friend class ProgramRun;
+
     void input(std::string_view bytes);
-    std::string cursorSync();
-    void openEmulator();
+    // A program's output on its way through the emulator, which works on it on a thread of the
+    // host's while the caller goes on; end waits for it, false when it had to be stopped.
+    void beginFeed(std::span<const uint8_t> bytes);
+    bool endFeed();
+    void afterEmulation();
     void replaceEmulator();
-    void forwardKeys(Pc& pc, PtyProcess& process);
-    void drain(PtyProcess& process, size_t limit, bool& open);
-    void sendAssigned(const std::string& produced);
-    void sendKey(uint8_t scan, uint8_t character);
 
     Host& host_;
     VideoAdapter& video_;
@@ -104,22 +88,15 @@ private:
     bool display_;
     AnsiSys ansi_;
     OutputGuard guard_;
-    Watchdog watchdog_{EMULATOR_LIMIT};
+    std::unique_ptr<BoundedWork> watch_;
+    ConsoleScreen screen_;
+    std::unique_ptr<Emulator> emulator_;
+    std::string feeding_;  // the guarded bytes the emulator works on
+    std::function<void()> emulate_;
     bool stalled_ = false;  // the emulator was stopped: the program is cut off
-    VTerm* vterm_ = nullptr;
-    VTermState* state_ = nullptr;
-    Pen pen_;
-    uint8_t attribute_ = 0x07;
-    CursorPosition cursor_{};  // where the emulator last put the cursor
-    std::array<uint8_t, VIDEO_BYTES> mainScreen_{};  // what the alternate screen covers
-    CursorPosition mainCursor_{};
-    bool onAltScreen_ = false;
-    int programMouse_ = 0;            // the program's mouse reporting, 0 when it asked for none
-    PtyProcess* child_ = nullptr;     // the program that gets replies and keys
-    std::string* capture_ = nullptr;  // where encoded keys go while keyBytes works
-    std::vector<uint8_t> buffer_;
+    int hostMouse_ = 0;     // the mouse reporting the host was last told of
+    HostProgram* program_ = nullptr;  // the program running, which gets what the emulator sends
     std::optional<std::filesystem::path> lastChildDirectory_;
-    bool screenCleared_ = false;  // a program cleared the whole screen
 };
 
 }  // namespace vexta

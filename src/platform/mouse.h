@@ -6,6 +6,18 @@
 
 namespace vexta {
 
+// What the user's terminal reports of the mouse.
+struct MouseReport {
+    int button = 0;  // 1 left, 2 middle, 3 right, 4 and 5 the wheel; 0 for motion without one
+    bool pressed = false;
+    bool motion = false;
+    int row = 0;  // from 0
+    int column = 0;
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+};
+
 // The mouse driver: the host reports clicks of the left button on text cells, and the handler
 // the program has installed acts on them, as the driver's event handler would be called.
 // Without a handler a click does nothing.

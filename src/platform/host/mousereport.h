@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/keydecoder.h"
+#include "platform/mouse.h"
 
 namespace vexta {
 
@@ -24,16 +25,6 @@ std::string mouseReportingFor(int mode);
 bool mouseWanted();
 
 // One SGR report, ESC [ < button ; column ; row M (press) or m (release).
-struct MouseReport {
-    int button = 0;  // 1 left, 2 middle, 3 right, 4 and 5 the wheel; 0 for motion without one
-    bool pressed = false;
-    bool motion = false;
-    int row = 0;  // from 0
-    int column = 0;
-    bool shift = false;
-    bool alt = false;
-    bool ctrl = false;
-};
 std::optional<MouseReport> mouseReportOf(const std::vector<std::vector<int>>& fields, bool pressed);
 // The bytes of one key as the terminal sent them, when they are an SGR report.
 std::optional<MouseReport> sgrMouseReport(std::string_view bytes);

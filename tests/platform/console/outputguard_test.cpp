@@ -150,7 +150,7 @@ TEST(HostileOutput, ACursorOffTheRowNeverReachesTheBiosCursor)
 TEST(ConsoleCallbacks, KeepToTheScreen)
 {
     TestMachine machine;
-    Console& console = machine.pc().console;
+    ConsoleScreen& console = machine.pc().console.screen();
     VideoAdapter& video = machine.pc().video;
     auto mark = [&] {
         for (size_t i = 0; i < video.memory.size(); i += 2) video.memory[i] = '#', video.memory[i + 1] = 0x1E;
