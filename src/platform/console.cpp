@@ -1,8 +1,10 @@
 #include "platform/console.h"
 
 #include <array>
+#include <utility>
 
 #include "platform/codepage.h"
+#include "platform/console/emulator.h"
 #include "platform/console/keystrokes.h"
 #include "platform/console/programrun.h"
 
@@ -29,6 +31,8 @@ Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
 {
     screen_.setCleared(false);  // the emulator's own reset is no program's clear
 }
+
+Console::~Console() = default;
 
 // An emulator stopped in the middle of its work is not trusted again: a fresh one carries on
 // over the screen as it is, and the program that wrote the bytes is cut off.
@@ -89,11 +93,11 @@ void Console::write(std::string_view bytes)
 }
 
 // A program's output is what may find a fault of the emulator: it runs under the watch. The
-// cursor is synchronised here, while the emulator is idle, and the host takes its copy while it
-// works.
-void Console::beginFeed(std::span<const uint8_t> bytes)
+// cursor is synchronised here, while the emulator is idle, and the host takes its copy of the
+// bytes while it works.
+void Console::beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes)
 {
-    feeding_ = screen_.cursorSync() + guard_.filter(bytes);
+    feeding_ = screen_.cursorSync() + std::move(guardedBytes);
     watch_->start(emulate_);
     if (!display_) host_.output(1, bytes);
 }
@@ -110,7 +114,7 @@ bool Console::endFeed()
 
 void Console::feed(std::span<const uint8_t> bytes)
 {
-    beginFeed(bytes);
+    beginFeed(guarded(bytes), bytes);
     endFeed();
 }
 

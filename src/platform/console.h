@@ -13,7 +13,6 @@
 
 #include "platform/ansisys.h"
 #include "platform/boundedwork.h"
-#include "platform/console/emulator.h"
 #include "platform/console/outputguard.h"
 #include "platform/console/screen.h"
 #include "platform/host.h"
@@ -22,6 +21,7 @@
 
 namespace vexta {
 
+class Emulator;
 class Pc;
 
 inline constexpr uint16_t CONSOLE_ROWS = SCREEN_ROWS;
@@ -40,6 +40,7 @@ inline constexpr int CUT_OFF_STATUS = 128 + 9;
 class Console {
 public:
     Console(Host& host, VideoAdapter& video, const HostChoices& choices);
+    ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -75,9 +76,11 @@ private:
     friend class ProgramRun;
 
     void input(std::string_view bytes);
-    // A program's output on its way through the emulator, which works on it on a thread of the
-    // host's while the caller goes on; end waits for it, false when it had to be stopped.
-    void beginFeed(std::span<const uint8_t> bytes);
+    // A program's output on its way through the emulator: guarded (which the caller may do while
+    // the emulator still works on the bytes before), then worked on by the emulator on a thread
+    // of the host's while the caller goes on; end waits for it, false when it had to be stopped.
+    std::string guarded(std::span<const uint8_t> bytes) { return guard_.filter(bytes); }
+    void beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes);
     bool endFeed();
     void afterEmulation();
     void replaceEmulator();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/host/watchdog.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/video.h"
@@ -197,6 +199,32 @@ TEST(ConsoleRun, LongOutputArrivesWholeAndInOrder)
     EXPECT_TRUE(machine.standardOutput() == expected) << "the output differs from what seq wrote";
     EXPECT_EQ(textAt(machine.pc(), 23, 0, 6), "300000");
     EXPECT_EQ(textAt(machine.pc(), 22, 0, 6), "299999");
+}
+
+// A host whose emulator may take no time at all: every piece of output it must wait for stops it.
+class ImpatientMachine : public TestMachine {
+public:
+    std::unique_ptr<BoundedWork> boundedWork(std::chrono::milliseconds) override
+    {
+        return std::make_unique<Watchdog>(std::chrono::milliseconds(0));
+    }
+};
+
+// Output that stops the emulator after its program has ended, from a job it left writing, cuts
+// the program off and ends the run; the next program runs as if nothing had happened.
+TEST(ConsoleRun, AnEmulatorStoppedAfterTheProgramEndedEndsThatRunOnly)
+{
+    ImpatientMachine machine;
+    VideoAdapter video(machine.pc().bda, true, true);
+    Console console(machine, video, machine.choices());
+    int cutOff = -1;
+    int next = -1;
+    machine.run([&](Shell& shell) {
+        cutOff = console.run(shell.pc, shellCommand("trap '' HUP; yes & exit 0"));
+        next = console.run(shell.pc, shellCommand("exit 3"));
+    });
+    EXPECT_EQ(cutOff, CUT_OFF_STATUS);
+    EXPECT_EQ(next, 3);
 }
 
 // The emulator answers a program's requests: the cursor position report reaches the program.

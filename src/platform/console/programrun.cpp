@@ -4,9 +4,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console.h"
-#include "platform/console/keystrokes.h"
+#include "platform/console/emulator.h"
 #include "platform/pc.h"
 
 namespace vexta {
@@ -74,15 +75,18 @@ void ProgramRun::forwardKeys()
     while (pc_.keyReady()) program_.write(console_.keyBytes(pc_.keyboard.read()));
 }
 
-// While the emulator works through one piece, the next is read: the program, the terminal's
-// copying and the emulator go on side by side. False when the emulator had to be stopped.
+// While the emulator works through one piece, the next is read and guarded: the program, the
+// terminal's copying, the guard and the emulator go on side by side. False when the emulator
+// had to be stopped.
 bool ProgramRun::drain(size_t limit)
 {
-    size_t taken = 0;
-    for (size_t filled = fill(); filled > 0;) {
-        console_.beginFeed(std::span<const uint8_t>(buffer_.data(), filled));
+    size_t filled = fill();
+    std::string next = console_.guarded(piece(filled));
+    for (size_t taken = 0; filled > 0;) {
+        console_.beginFeed(std::move(next), piece(filled));
         taken += filled;
         filled = taken < limit ? fill() : 0;
+        next = console_.guarded(piece(filled));
         if (!console_.endFeed()) return false;
     }
     return true;

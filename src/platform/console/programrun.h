@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/program.h"
@@ -31,6 +32,7 @@ private:
     void forwardKeys();
     bool drain(size_t limit);
     size_t fill();
+    std::span<const uint8_t> piece(size_t filled) const { return std::span<const uint8_t>(buffer_.data(), filled); }
 
     Console& console_;
     Pc& pc_;
