@@ -89,18 +89,16 @@ const VTermStateCallbacks STATE_CALLBACKS = {
 }  // namespace
 
 Emulator::Emulator(ConsoleScreen& screen, BoundedWork& watch)
-    : screen_(screen), watch_(watch), vterm_(vterm_new(SCREEN_ROWS, SCREEN_COLUMNS))
+    : screen_(screen), watch_(watch), vterm_(vterm_new(SCREEN_ROWS, SCREEN_COLUMNS), vterm_free)
 {
-    VTermState* state = vterm_obtain_state(vterm_);
-    vterm_set_utf8(vterm_, 1);
-    vterm_output_set_callback(vterm_, onOutput, this);
+    VTermState* state = vterm_obtain_state(vterm_.get());
+    vterm_set_utf8(vterm_.get(), 1);
+    vterm_output_set_callback(vterm_.get(), onOutput, this);
     vterm_state_set_callbacks(state, &STATE_CALLBACKS, this);
     vterm_state_reset(state, 1);
 }
 
-Emulator::~Emulator() { vterm_free(vterm_); }
-
-void Emulator::write(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+void Emulator::write(std::string_view bytes) { vterm_input_write(vterm_.get(), bytes.data(), bytes.size()); }
 
 void Emulator::send(const char* bytes, size_t length)
 {
@@ -117,13 +115,13 @@ void Emulator::setPen(const Pen& pen)
 
 std::string Emulator::key(VTermKey key, VTermModifier modifier)
 {
-    vterm_keyboard_key(vterm_, key, modifier);
+    vterm_keyboard_key(vterm_.get(), key, modifier);
     return takeOutput();
 }
 
 std::string Emulator::character(uint32_t c, VTermModifier modifier)
 {
-    vterm_keyboard_unichar(vterm_, c, modifier);
+    vterm_keyboard_unichar(vterm_.get(), c, modifier);
     return takeOutput();
 }
 
@@ -132,8 +130,8 @@ std::string Emulator::mouse(const MouseReport& report)
 {
     int modifiers = (report.shift ? VTERM_MOD_SHIFT : 0) | (report.alt ? VTERM_MOD_ALT : 0) | (report.ctrl ? VTERM_MOD_CTRL : 0);
     auto modifier = static_cast<VTermModifier>(modifiers);
-    vterm_mouse_move(vterm_, report.row, report.column, modifier);
-    if (!report.motion && report.button != 0) vterm_mouse_button(vterm_, report.button, report.pressed, modifier);
+    vterm_mouse_move(vterm_.get(), report.row, report.column, modifier);
+    if (!report.motion && report.button != 0) vterm_mouse_button(vterm_.get(), report.button, report.pressed, modifier);
     return takeOutput();
 }
 

@@ -4,6 +4,7 @@
 #include <vterm.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,7 +23,6 @@ class Emulator {
 public:
     // Callbacks that must run whole (they allocate) are sheltered from the work's stop.
     Emulator(ConsoleScreen& screen, BoundedWork& watch);
-    ~Emulator();
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
@@ -48,7 +48,7 @@ public:
 private:
     ConsoleScreen& screen_;
     BoundedWork& watch_;
-    VTerm* vterm_;
+    std::unique_ptr<VTerm, decltype(&vterm_free)> vterm_;
     Pen pen_;
     int mouseMode_ = 0;
     std::string output_;

@@ -21,8 +21,6 @@ constexpr size_t READ_SIZE = 64 * 1024;
 constexpr size_t SLICE = 1 << 20;
 // After the program has ended, output that follows within this time is still its own.
 constexpr std::chrono::milliseconds LAST_OUTPUT_WAIT{10};
-// The program's mouse reporting, whatever it asked for, off.
-constexpr std::string_view MOUSE_OFF = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr std::string_view LEAVE_ALTERNATE_SCREEN = "\x1b[?1049l";
 
 }  // namespace
@@ -44,7 +42,7 @@ ProgramRun::ProgramRun(Console& console, Pc& pc, HostProgram& program)
 // covered comes back, and the next program's alternate screen starts afresh.
 ProgramRun::~ProgramRun()
 {
-    console_.input(MOUSE_OFF);  // the next program starts without the mouse this one asked for
+    console_.input(MOUSE_REPORTING_OFF);  // the next program starts without the mouse this one asked for
     console_.host_.passKeys({}, {});
     console_.program_ = nullptr;
     console_.guard_.reset();

@@ -11,12 +11,6 @@
 
 namespace vexta {
 
-// xterm's mouse reporting of button presses and releases (1000) in its SGR form (1006), which
-// has no limit of 223 columns and tells a release from a press.
-inline constexpr std::string_view MOUSE_REPORTING_ON = "\x1b[?1000h\x1b[?1006h";
-// Every kind of reporting off: clicks, drags (1002) and all motion (1003).
-inline constexpr std::string_view MOUSE_REPORTING_OFF = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-
 // What a program in the console asked its terminal for, as libvterm reports it (0 none,
 // 1 clicks, 2 drags, 3 all motion): the same reporting of the user's terminal, in SGR form.
 std::string mouseReportingFor(int mode);
