@@ -7,8 +7,8 @@ namespace vexta {
 
 // Work on code the console does not control (the terminal emulator), done on a thread of the
 // host's and waited for a bounded time, so that it cannot freeze the shell: work that overruns
-// is stopped wherever it is. Such work must hold no lock and allocate nothing, except inside a
-// shelter, which runs whole.
+// is stopped inside its stoppable code, wherever that is. Stoppable code must hold no lock and
+// allocate nothing, except inside a shelter, which runs whole.
 class BoundedWork {
 public:
     enum class Outcome { Finished, Stopped };
@@ -26,7 +26,9 @@ public:
         return finish();
     }
 
-    // Around a callback of the work that must not be cut (it allocates, or keeps a lock); the
+    // Within the work: code that may be stopped anywhere.
+    virtual void stoppable(const std::function<void()>& code) = 0;
+    // Around a callback of stoppable code that must not be cut (it allocates, or keeps a lock); the
     // work may be stopped as the shelter ends. The value of enter is given back to leave.
     virtual int enterShelter() = 0;
     virtual void leaveShelter(int previous) = 0;

@@ -27,7 +27,8 @@ Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
       watch_(host.boundedWork(EMULATOR_LIMIT)),
       screen_(video),
       emulator_(std::make_unique<Emulator>(screen_, *watch_)),
-      emulate_([this] { emulator_->write(feeding_); })
+      emulate_([this] { watch_->stoppable(emulateFeeding_); }),
+      emulateFeeding_([this] { emulator_->write(feeding_); })
 {
     screen_.setCleared(false);  // the emulator's own reset is no program's clear
 }

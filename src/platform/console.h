@@ -95,7 +95,8 @@ private:
     ConsoleScreen screen_;
     std::unique_ptr<Emulator> emulator_;
     std::string feeding_;  // the guarded bytes the emulator works on
-    std::function<void()> emulate_;
+    std::function<void()> emulate_;         // the watched work, which is
+    std::function<void()> emulateFeeding_;  // stoppable throughout
     bool stalled_ = false;  // the emulator was stopped: the program is cut off
     int hostMouse_ = 0;     // the mouse reporting the host was last told of
     HostProgram* program_ = nullptr;  // the program running, which gets what the emulator sends

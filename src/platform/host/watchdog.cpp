@@ -49,22 +49,16 @@ void Watchdog::serveJobs()
         const std::function<void()>* job = std::exchange(job_, nullptr);
         lock.unlock();
         ::pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
-        work(*job);
+        // The cancellation itself is no std::exception: it passes on and ends the thread.
+        try {
+            (*job)();
+        } catch (const std::exception&) {
+            failure_ = std::current_exception();  // the caller's, as if the work had run there
+        }
         ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
         lock.lock();
         done_ = true;
         changed_.notify_all();
-    }
-}
-
-// The cancellation itself is no std::exception: it passes on and ends the thread.
-void Watchdog::work(const std::function<void()>& job)
-{
-    try {
-        interruptible(job);
-    } catch (const std::exception&) {
-        restoreCancelType(PTHREAD_CANCEL_DEFERRED);
-        failure_ = std::current_exception();  // the caller's, as if the work had run there
     }
 }
 

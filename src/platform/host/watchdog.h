@@ -15,8 +15,8 @@
 namespace vexta {
 
 // Bounded work on a thread of its own: work that overruns is cancelled and its thread ends; the
-// next work gets a fresh one. Cancellation strikes asynchronously anywhere in the work but in a
-// shelter, and as a shelter ends.
+// next work gets a fresh one. Cancellation strikes asynchronously anywhere in interruptible code
+// but in a shelter, and as a shelter ends.
 class Watchdog : public BoundedWork {
 public:
     explicit Watchdog(std::chrono::milliseconds limit);
@@ -26,6 +26,7 @@ public:
 
     void start(const std::function<void()>& work) override;
     Outcome finish() override;
+    void stoppable(const std::function<void()>& code) override { interruptible(code); }
     int enterShelter() override { return shelter(); }
     void leaveShelter(int previous) override { restoreCancelType(previous); }
 
@@ -44,7 +45,6 @@ private:
     static int enterInterruptible();
     static void* serve(void* self);
     void serveJobs();
-    void work(const std::function<void()>& job);
     void startThread();
     void stopThread();
 
