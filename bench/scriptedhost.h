@@ -9,6 +9,7 @@
 
 #include "platform/host/clock.h"
 #include "platform/host/programs/pty.h"
+#include "platform/host/programs/realprograms.h"
 #include "platform/host/watchdog.h"
 #include "platform/pc.h"
 
@@ -55,6 +56,7 @@ public:
     bool printerReady() override { return false; }
     void speaker(bool, unsigned) override {}
     void typematic(uint8_t) override {}
+    HostPrograms& programs() override { return programs_; }
 
 protected:
     virtual void scriptUsedUp(Pc& pc) = 0;
@@ -62,6 +64,7 @@ protected:
 
 private:
     std::filesystem::path root_;
+    RealPrograms programs_;
     Clock::time_point start_ = Clock::now();
 };
 

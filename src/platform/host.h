@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/boundedwork.h"
+#include "platform/hostprograms.h"
 #include "platform/mouse.h"
 #include "platform/program.h"
 
@@ -92,6 +93,9 @@ public:
     // While a program runs in the console: the mouse reporting it asked for (0 none, 1 clicks,
     // 2 drags, 3 all motion), which the user's terminal then gives.
     virtual void programMouse(int mode) { (void)mode; }
+
+    // Where programs are found and what they start with.
+    virtual HostPrograms& programs() = 0;
 
     // The speaker: on with a frequency, or off.
     virtual void speaker(bool on, unsigned hertz) = 0;

@@ -6,7 +6,9 @@
 
 #include "maintenance/dialogscript.h"
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -29,7 +31,7 @@ const std::string FIFTY = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx";
 void nameCommands(SettingsBlock& block)
 {
     for (int i = 0; i < COMMAND_SLOTS; ++i)
-        test::setField(block.commands[static_cast<size_t>(i)], std::string("echo ") + static_cast<char>('a' + i));
+        setText(block.commands[static_cast<size_t>(i)], std::string("echo ") + static_cast<char>('a' + i));
 }
 
 std::string commandOf(int slot) { return std::string("echo ") + static_cast<char>('a' + slot); }
@@ -109,7 +111,7 @@ TEST_P(SlotEntry, EnterStoresTheTypedTextInTheSlotUnderTheBar)
     EXPECT_EQ(block.commands, expected.commands);
     EXPECT_EQ(block.descriptions, expected.descriptions);
     EXPECT_EQ(machine.shell().settings.SettingsChanged, c.stored.empty() ? 0 : 1);
-    EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 0);
+    EXPECT_EQ(machine.shell().flags.leaveMenuBar, 0);
 }
 
 const Steps LEAVE = {key(scan::ESC)};
@@ -147,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"DescriptionBackspaceFirstTakesTheField", true, keys({scan::DOWN, scan::BACKSPACE, scan::ENTER}) + LEAVE,
                  1, std::string(25, '.')},
         SlotCase{"DescriptionEscKeepsTheSlot", true, typed("new") + keys({scan::ESC}) + LEAVE, 0, ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // Esc in an entry puts the stored text back in the bar; Enter leaves the new text in it.
 TEST(SlotEntry, TheBarShowsTheSlotAfterTheEntry)
@@ -240,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"HomeFromB", keys({scan::DOWN, scan::HOME}), 5, "ABCDEFGHIJK"},
                       MoveCase{"HomeAfterEnd", keys({scan::END, scan::UP, scan::HOME}), 5, "ABCDEFGHIJK"},
                       MoveCase{"EndAfterScroll", Steps(12, key(scan::DOWN)) + keys({scan::END}), 15, "LMNOPQRSTUV"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 struct CycleCase {
     const char* name;
@@ -280,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CycleCase{"RightInTheRightColumn", keys({scan::RIGHT, scan::RIGHT}), 5, 45},
                       CycleCase{"End", keys({scan::END}), 15, 45},
                       CycleCase{"HomeFromV", keys({scan::END, scan::HOME}), 5, 8}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The description the bar stands on is the one an entry replaces, all the way round.
 TEST(DescriptionCycle, EverySlotIsReachedInOrder)
@@ -302,8 +304,8 @@ TEST(CommandList, F2LeavesTheMenuBarFromTheListAndFromAnEntry)
             TestMachine machine;
             test::script(machine, steps);
             ASSERT_EQ(machine.run(screen).how, RunEnd::Returned);
-            EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 1);
-            EXPECT_EQ(machine.shell().screen.DateShownDay, DATE_REDRAW);
+            EXPECT_EQ(machine.shell().flags.leaveMenuBar, 1);
+            EXPECT_EQ(machine.shell().flags.DateShownDay, DATE_REDRAW);
         }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "shell.h"
 #include "startup/mainscreen.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -28,7 +29,7 @@ RunEnd openMaintenance(TestMachine& machine)
     return machine
         .run([](Shell& shell) {
             redrawMainScreen(shell);
-            shell.screen.lastScanCode = M;
+            shell.flags.lastScanCode = M;
             runMenuBar(shell);
         })
         .how;
@@ -84,7 +85,7 @@ TEST_P(MaintenanceF2, ReturnsStraightToTheMainScreen)
     TestMachine machine;
     ASSERT_EQ(runItem(machine, c.item, c.dialog), RunEnd::Returned);
     const Pc& pc = machine.pc();
-    EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 1);
+    EXPECT_EQ(machine.shell().flags.leaveMenuBar, 1);
     EXPECT_EQ(textAt(pc, 0, 0, 80), std::string(80, '\0'));
     EXPECT_EQ(textAt(pc, 2, 1, 1), "1");
     EXPECT_EQ(textAt(pc, 24, 18, 43), SELECTION_LEGEND);
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       F2Case{"DescriptionAfterAnEntry", 3, {{"ls"}, key(scan::ESC), key(test::F2)}},
                       F2Case{"PassWordEntry", 4, {{"pw"}, key(test::F2)}},
                       F2Case{"PassWordQuestion", 4, {{"pw"}, key(scan::ENTER), key(test::F2)}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The header and the descriptions stand partly under the pull-down's box: what the bar puts
 // back when it closes is the main screen with the new texts.

@@ -10,6 +10,7 @@
 #include "platform/pc.h"
 #include "settings/executablecopy.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -159,7 +160,7 @@ TEST_P(SavePassword, WritesTheRecordWithTheStoredFormOfTheTypedText)
     EXPECT_EQ(flagsOf(record), c.flags);
     EXPECT_EQ(copy.content(), copy.originalWith(recordBytes(shell.settings.block), PASSWORD_RECORD_OFFSET));
     EXPECT_EQ(shell.settings.SettingsChanged, 0);
-    EXPECT_EQ(shell.mainLoop.leaveMenuBar, 0);
+    EXPECT_EQ(shell.flags.leaveMenuBar, 0);
     EXPECT_EQ(shell.maintenance.TypedCount, 0);
 
     // The main screen is back, with the check marks of the protected commands.
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "PW", {0, 0, 0, 0, 0, 0, 1}},
         SaveCase{"YThenNThenY", typed("pw") + times(3, scan::ENTER) + YES + NO + YES + times(6, scan::ENTER) + YES, "PW",
                  {0, 0, 1, 0, 0, 0, 0}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 struct LeaveCase {
     const char* name;
@@ -220,7 +221,7 @@ TEST_P(LeaveUnprotected, LeavesProtectionOffAndTheFileUntouched)
     EXPECT_EQ(record.password, PasswordForm{});
     EXPECT_EQ(flagsOf(record), c.flags);
     EXPECT_EQ(copy.content(), copy.original());
-    EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, c.f2 ? 1 : 0);
+    EXPECT_EQ(machine.shell().flags.leaveMenuBar, c.f2 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"F2AtSavePassword", typed("pw") + TO_SAVE + times(1, test::F2), true, {}},
         // Enter with nothing typed does not reach the questions: the Y is typed into the password.
         LeaveCase{"EnterWithNothingTyped", times(1, scan::ENTER) + YES + times(1, scan::ESC), false, {}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // Entering the screen with protection on removes it at once, in memory and in the file; the
 // flags keep their values.

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/host/programs/environment.h"
 #include "platform/host/watchdog.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/video.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -96,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "top\x1b[25;1Hlast\n",
                    {{0, 0, ' ', 0x07}, {23, 0, 'l', 0x07}, {24, 0, ' ', 0x07}},
                    {24, 4}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(Console, AlternateScreenGivesBackTheDosScreen)
 {
@@ -155,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"f1", functionKey(1), "\x1bOP"}, KeyCase{"f5", functionKey(5), "\x1b[15~"},
                       KeyCase{"f10", functionKey(10), "\x1b[21~"}, KeyCase{"alt_x", altLetter('X'), "\x1bx"},
                       KeyCase{"cp437_letter", Keystroke{0, 0x82, 0}, "\xc3\xa9"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(ConsoleKeys, ReassignedKeysSendTheirAssignment)
 {
@@ -288,7 +290,7 @@ TEST(ConsoleRun, CtrlCInterruptsTheProgram)
     machine.press(ctrlLetter('C'));
     int status = 0;
     auto start = std::chrono::steady_clock::now();
-    machine.run([&](Shell& shell) { status = shell.pc.console.run(shell.pc, {{"sleep", "30"}, "/", consoleEnvironment()}); });
+    machine.run([&](Shell& shell) { status = shell.pc.console.run(shell.pc, {{"/bin/sleep", "30"}, "/", consoleEnvironment()}); });
     EXPECT_EQ(status, 128 + 2);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }

@@ -11,6 +11,7 @@
 #include "startup/mainscreen.h"
 #include "startup/programloader.h"
 #include "startup/startup.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -92,7 +93,7 @@ TEST(MainScreenLayout, EveryElementInItsCellsAndColours)
     EXPECT_TRUE(attrsAre(pc, 20, 20, 49, 0x1E));
     EXPECT_EQ(textAt(pc, 20, 69, 9), std::string(9, ' '));
     EXPECT_TRUE(attrsAre(pc, 20, 69, 9, 0x17));
-    EXPECT_EQ(shell.screen.DateShownDay, DATE_REDRAW);
+    EXPECT_EQ(shell.flags.DateShownDay, DATE_REDRAW);
     // No check marks while protection is off, and the rest of the work area is blank.
     EXPECT_EQ(textAt(pc, 5, 4, 1) + textAt(pc, 6, 4, 1) + textAt(pc, 7, 4, 1), "   ");
     for (int row : {2, 4, 17, 18, 19, 21}) {
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"designedEven", 1, "Tools of the Trade", 31, "Tools of the Trade"},
                       HeaderCase{"designedEmpty", 1, "", 2, ""},
                       HeaderCase{"designedFlagTwo", 2, "ABC", 15, std::string(EXAMPLE_HEADER)}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(MainScreenLayout, CheckMarksBesideProtectedCommandsWhileProtectionIsOn)
 {
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchSysCase{"directoryIsNoFile", {"CONFIG.SYS", "CONFIG.OLD/KEEP"}, 0},
                       SwitchSysCase{"hostComspecBootsFromC", {"CONFIG.SYS", "CONFIG.NET"}, 1, "/usr/bin/sh"},
                       SwitchSysCase{"otherBootDrive", {"CONFIG.SYS", "CONFIG.NET"}, 0, "D:\\COMMAND.COM"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 struct ClockCase {
     const char* name;
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Times, MainScreenClock,
                                            ClockCase{"fivePastOne", 13, 5, 9, "\xC4 1:05:09 pm ", 0x16},
                                            ClockCase{"morning", 9, 59, 59, "\xC4 9:59:59 am ", 0x16},
                                            ClockCase{"eleventhHour", 23, 10, 41, " 11:10:41 pm ", 0x17}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 TEST(MainScreenClock, RedrawnOnlyWhenTheSecondsShownChange)
 {
@@ -290,21 +291,21 @@ TEST(MainScreenDate, DateLineFromColumnFiveAndItsRedrawAfterOverwriting)
     machine.setClock({2026, 12, 22, 2, 10, 30, 0, 0});
     Shell& shell = machine.shell();
     drawBottomFrameLine(shell);
-    shell.screen.DateShownDay = 0;
+    shell.flags.DateShownDay = 0;
     showDate(shell);
     const Pc& pc = machine.pc();
     std::string line = " Tuesday  December 22, 2026 ";
     EXPECT_EQ(textAt(pc, 22, 5, static_cast<int>(line.size()) + 8), line + std::string(8, '\xC4'));
     EXPECT_TRUE(attrsAre(pc, 22, 5, static_cast<int>(line.size()), 0x17));
     EXPECT_TRUE(attrsAre(pc, 22, 5 + static_cast<int>(line.size()), 7, 0x16));
-    EXPECT_EQ(shell.screen.DateShownDay, 2);
+    EXPECT_EQ(shell.flags.DateShownDay, 2);
 
     // The same weekday: left alone even when the line was overwritten.
     writeTextAt(shell, 22, 5, "xxxx");
     showDate(shell);
     EXPECT_EQ(textAt(pc, 22, 5, 4), "xxxx");
     // Forced with 16h: drawn again.
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     showDate(shell);
     EXPECT_EQ(textAt(pc, 22, 5, static_cast<int>(line.size())), line);
 
@@ -337,7 +338,7 @@ TEST(LockIndicators, ShownWhileTheirBitIsSetAndBlankedOtherwise)
         const Pc& pc = machine.pc();
         EXPECT_EQ(textAt(pc, 24, c.column, static_cast<int>(c.text.size())), c.text) << c.text;
         EXPECT_TRUE(attrsAre(pc, 24, c.column, static_cast<int>(c.text.size()), c.attr)) << c.text;
-        EXPECT_EQ(shell.mainLoop.MenuRequest, c.bit == 0x08 ? 1 : 0) << c.text;
+        EXPECT_EQ(shell.flags.MenuRequest, c.bit == 0x08 ? 1 : 0) << c.text;
         EXPECT_EQ(textAt(pc, 24, 18, 43), "    Press Hi-Lited Key to make Selection   ");
         for (const LockCase& other : cases) {
             if (other.bit == c.bit) continue;
@@ -347,7 +348,7 @@ TEST(LockIndicators, ShownWhileTheirBitIsSetAndBlankedOtherwise)
         }
         machine.pc().bda.setByte(bda::SHIFT_STATE, 0);
         showLockIndicators(shell);
-        EXPECT_EQ(shell.mainLoop.MenuRequest, 0);
+        EXPECT_EQ(shell.flags.MenuRequest, 0);
         EXPECT_EQ(textAt(pc, 24, c.column, static_cast<int>(c.text.size())), std::string(c.text.size(), '\0'));
     }
 }

@@ -139,6 +139,7 @@ std::unique_ptr<BoundedWork> TestMachine::boundedWork(std::chrono::milliseconds 
 void TestMachine::waitForProgram(Pc& pc, int fd, int exitFd)
 {
     pollsWithoutWait_ = 0;
+    if (exitFd < 0) ++waitsBlindToTheEnd_;
     if (deliverDue(pc)) return;
     pollfd ready[2] = {{fd, POLLIN, 0}, {exitFd, POLLIN, 0}};
     if (::poll(ready, 2, QUIET_STEP_MS) > 0) {
