@@ -9,7 +9,9 @@
 
 #include "platform/host/clock.h"
 #include "platform/host/drive/filesystem.h"
+#include "platform/host/programs/pty.h"
 #include "platform/host/programs/realprograms.h"
+#include "platform/host/watchdog.h"
 #include "platform/pc.h"
 
 namespace vexta::bench {
@@ -42,7 +44,15 @@ public:
         pc.keyboard.type(script_.front());
         script_.pop_front();
     }
-    void waitForOutput(Pc&, int, int) override {}
+    // Programs run without a wait: the benchmark's loop looks at them as fast as it can.
+    std::unique_ptr<HostProgram> startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns) override
+    {
+        return std::make_unique<PtyProcess>(launch, rows, columns, [](Pc&, int, int) {});
+    }
+    std::unique_ptr<BoundedWork> boundedWork(std::chrono::milliseconds limit) override
+    {
+        return std::make_unique<Watchdog>(limit);
+    }
     void output(int, std::span<const uint8_t>) override {}
     bool printerWrite(std::span<const uint8_t>) override { return false; }
     bool printerReady() override { return false; }

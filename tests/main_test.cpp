@@ -12,7 +12,7 @@
 
 #include "platform/interpreter.h"
 #include "platform/host/programs/environment.h"
-#include "platform/pty.h"
+#include "platform/host/programs/pty.h"
 #include "support/scopedenv.h"
 #include "support/shellcommand.h"
 #include "support/tempdrive.h"

@@ -16,6 +16,8 @@
 #include "platform/host/fdio.h"
 #include "platform/host/glyphs.h"
 #include "platform/host/mousereport.h"
+#include "platform/host/programs/pty.h"
+#include "platform/host/watchdog.h"
 #include "platform/pc.h"
 
 namespace vexta {
@@ -160,9 +162,17 @@ bool RealHost::takeWaitingInput(Pc& pc)
     return woke;
 }
 
+std::unique_ptr<HostProgram> RealHost::startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns)
+{
+    return std::make_unique<PtyProcess>(launch, rows, columns,
+                                        [this](Pc& pc, int terminalFd, int exitFd) { waitForProgram(pc, terminalFd, exitFd); });
+}
+
+std::unique_ptr<BoundedWork> RealHost::boundedWork(std::chrono::milliseconds limit) { return std::make_unique<Watchdog>(limit); }
+
 // While a program runs in the console: its terminal, the user's keys and signals all wake the
 // host, which shows the screen before it blocks.
-void RealHost::waitForOutput(Pc& pc, int fd, int exitFd)
+void RealHost::waitForProgram(Pc& pc, int fd, int exitFd)
 {
     printer_.idle(monotonic());
     Nanos until = monotonic() + PROGRAM_WAIT;
@@ -201,8 +211,12 @@ bool RealHost::takeInput(Pc& pc)
         if (!got) endRun(SIGHUP);
         if (*got == 0) break;
         if (rawKeys_ && !(renderer_ && renderer_->tooSmall())) {
-            for (const KeyDecoder::RawKey& key : KeyDecoder::splitKeys(std::string_view(reinterpret_cast<const char*>(bytes), *got)))
-                rawKeys_(key.bytes, key.keystroke);
+            for (const KeyDecoder::RawKey& key : KeyDecoder::splitKeys(std::string_view(reinterpret_cast<const char*>(bytes), *got))) {
+                if (auto report = sgrMouseReport(key.bytes))
+                    rawMouse_(*report);
+                else
+                    rawKeys_(key.bytes, key.keystroke);
+            }
             passed = true;
             if (*got < sizeof bytes) break;
             continue;
@@ -222,9 +236,10 @@ void RealHost::programMouse(int mode)
 
 // Keys half decoded when a program takes the terminal are the system's, and so are those typed
 // after it ended.
-void RealHost::passKeys(RawKeySink sink)
+void RealHost::passKeys(RawKeySink keys, MouseSink mouse)
 {
-    rawKeys_ = std::move(sink);
+    rawKeys_ = std::move(keys);
+    rawMouse_ = mouse ? std::move(mouse) : [](const MouseReport&) {};
     if (!terminal_ || !terminal_->taken()) return;
     // While a program runs the terminal reports the mouse only as the program asks.
     terminal_->write(MOUSE_REPORTING_OFF);

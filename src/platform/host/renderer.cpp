@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/colourorder.h"
 
 namespace vexta {
 
@@ -34,9 +35,6 @@ std::string sgr(const std::vector<int>& parameters)
     text += 'm';
     return text;
 }
-
-// The PC numbers its colours blue-green-red from bit 0 up, ECMA-48 red-green-blue.
-int ansiColour(int pcColour) { return (pcColour & 0x0A) | (pcColour & 0x01) << 2 | (pcColour & 0x04) >> 2; }
 
 void renditionChanges(const Pen& from, const Pen& to, std::vector<int>& parameters)
 {
@@ -85,11 +83,11 @@ Pen Renderer::penFor(uint8_t attribute, uint8_t mode) const
         pen.bold = bright && caps_.bold;
         return pen;
     }
-    pen.bg = ansiColour(attribute >> 4 & 0x07);
+    pen.bg = ansiFromDosColour(attribute >> 4 & 0x07);
     if (caps_.colours >= 16) {
-        pen.fg = ansiColour(attribute & 0x0F);
+        pen.fg = ansiFromDosColour(attribute & 0x0F);
     } else {
-        pen.fg = ansiColour(attribute & 0x07);
+        pen.fg = ansiFromDosColour(attribute & 0x07);
         pen.bold = bright && caps_.bold;
     }
     return pen;
@@ -107,7 +105,7 @@ Pen Renderer::borderPen() const
     Pen pen;
     if (mode_ == MODE_MONOCHROME || caps_.colours < 8) return pen;
     uint8_t border = shownBorder_.value_or(0);
-    pen.bg = ansiColour(caps_.colours >= 16 ? border & 0x0F : border & 0x07);
+    pen.bg = ansiFromDosColour(caps_.colours >= 16 ? border & 0x0F : border & 0x07);
     pen.fg = pen_ && pen_->fg >= 0 ? pen_->fg : 7;
     return pen;
 }

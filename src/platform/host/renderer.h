@@ -8,21 +8,10 @@
 
 #include "platform/host/glyphs.h"
 #include "platform/host/termcaps.h"
+#include "platform/pen.h"
 #include "platform/video.h"
 
 namespace vexta {
-
-// How one cell looks on the terminal: colours as indexes (-1 is the terminal's default) and the
-// SGR renditions.
-struct Pen {
-    int fg = -1;
-    int bg = -1;
-    bool bold = false;
-    bool blink = false;
-    bool underline = false;
-    bool reverse = false;
-    bool operator==(const Pen&) const = default;
-};
 
 // Turns video memory into terminal output: the 80 x 25 cells at the top left, the rest of the
 // terminal in the border colour, and the BIOS cursor as the terminal's cursor. It remembers what

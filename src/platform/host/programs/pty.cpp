@@ -1,6 +1,7 @@
-#include "platform/pty.h"
+#include "platform/host/programs/pty.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <cstring>
 
 namespace vexta {
@@ -24,6 +26,9 @@ std::vector<char*> pointers(const std::vector<std::string>& strings)
     return out;
 }
 
+// How long a wait without the host's looks at the program before it returns.
+constexpr int OWN_WAIT_MS = 50;
+
 int statusCode(const siginfo_t& info)
 {
     if (info.si_code == CLD_EXITED) return info.si_status;
@@ -33,7 +38,8 @@ int statusCode(const siginfo_t& info)
 
 }  // namespace
 
-PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t columns)
+PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t columns, ActivityWait wait)
+    : wait_(std::move(wait))
 {
     if (launch.arguments.empty()) throw LaunchError{ENOENT};
     std::vector<char*> argv = pointers(launch.arguments);
@@ -150,6 +156,23 @@ std::optional<std::filesystem::path> PtyProcess::workingDirectory() const
     std::filesystem::path where = std::filesystem::read_symlink("/proc/" + std::to_string(pid_) + "/cwd", error);
     if (error) return std::nullopt;
     return where;
+}
+
+void PtyProcess::waitForActivity(Pc& pc, bool terminalOpen)
+{
+    int terminal = terminalOpen ? master_.get() : -1;
+    if (wait_) {
+        wait_(pc, terminal, exitFd_.get());
+        return;
+    }
+    pollfd ready[2] = {{terminal, POLLIN, 0}, {exitFd_.get(), POLLIN, 0}};
+    ::poll(ready, 2, OWN_WAIT_MS);
+}
+
+bool PtyProcess::outputWithin(std::chrono::milliseconds limit)
+{
+    pollfd ready{master_.get(), POLLIN, 0};
+    return ::poll(&ready, 1, static_cast<int>(limit.count())) > 0;
 }
 
 }  // namespace vexta
