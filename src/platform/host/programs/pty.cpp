@@ -2,16 +2,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
-#include <cstring>
 
 namespace vexta {
 
@@ -24,6 +26,66 @@ std::vector<char*> pointers(const std::vector<std::string>& strings)
     for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
     out.push_back(nullptr);
     return out;
+}
+
+// What posix_spawn is told: the attributes and the file actions, released with it.
+class SpawnSetup {
+public:
+    SpawnSetup()
+    {
+        ::posix_spawnattr_init(&attributes_);
+        ::posix_spawn_file_actions_init(&actions_);
+    }
+    ~SpawnSetup()
+    {
+        ::posix_spawn_file_actions_destroy(&actions_);
+        ::posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    // A session of its own with the terminal as its controlling terminal (the first terminal a
+    // session leader opens becomes it) on 0, 1 and 2, the signals vexta handles back at their
+    // defaults, none blocked, in its directory.
+    void forTerminal(const char* terminal, const std::string& directory)
+    {
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int signal : {SIGPIPE, SIGINT, SIGQUIT}) sigaddset(&defaults, signal);
+        sigset_t none;
+        sigemptyset(&none);
+        ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
+        ::posix_spawnattr_setsigmask(&attributes_, &none);
+        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        ::posix_spawn_file_actions_addopen(&actions_, 0, terminal, O_RDWR, 0);
+        ::posix_spawn_file_actions_adddup2(&actions_, 0, 1);
+        ::posix_spawn_file_actions_adddup2(&actions_, 0, 2);
+        if (!directory.empty()) ::posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str());
+    }
+
+    // The error of a failed start (a missing directory or program as well), 0 when it runs.
+    int spawn(pid_t& pid, const char* program, char* const* argv, char* const* envp)
+    {
+        return ::posix_spawn(&pid, program, &actions_, &attributes_, argv, envp);
+    }
+
+private:
+    posix_spawnattr_t attributes_;
+    posix_spawn_file_actions_t actions_;
+};
+
+// A new terminal pair's master, of the given size; the slave's name goes into name.
+UniqueFd openTerminal(uint16_t rows, uint16_t columns, std::array<char, 128>& name)
+{
+    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!master.valid()) throw LaunchError{errno};
+    if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0 || ::ptsname_r(master.get(), name.data(), name.size()) != 0)
+        throw LaunchError{errno};
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    if (::ioctl(master.get(), TIOCSWINSZ, &size) != 0) throw LaunchError{errno};
+    return master;
 }
 
 // How long a wait without the host's looks at the program before it returns.
@@ -44,50 +106,14 @@ PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t colu
     if (launch.arguments.empty()) throw LaunchError{ENOENT};
     std::vector<char*> argv = pointers(launch.arguments);
     std::vector<char*> envp = pointers(launch.environment);
-    std::string directory = launch.directory.string();
-
-    // The child reports a failed exec through this pipe; a successful exec closes it.
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) throw LaunchError{errno};
-
-    winsize size{};
-    size.ws_row = rows;
-    size.ws_col = columns;
-    int master = -1;
-    pid_ = ::forkpty(&master, nullptr, nullptr, &size);
-    master_.reset(master);
-    if (pid_ < 0) {
-        int error = errno;
-        ::close(report[0]);
-        ::close(report[1]);
-        throw LaunchError{error};
-    }
-    if (pid_ == 0) {
-        ::close(report[0]);
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGINT, SIG_DFL);
-        signal(SIGQUIT, SIG_DFL);
-        if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
-            int error = errno;
-            (void)!::write(report[1], &error, sizeof error);
-            _exit(127);
-        }
-        ::execve(argv[0], argv.data(), envp.data());
-        int error = errno;
-        (void)!::write(report[1], &error, sizeof error);
-        _exit(127);
-    }
-    ::close(report[1]);
-    int error = 0;
-    ssize_t got;
-    do {
-        got = ::read(report[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    if (got == static_cast<ssize_t>(sizeof error)) {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        master_.reset();
+    std::array<char, 128> terminal{};
+    master_ = openTerminal(rows, columns, terminal);
+    // A spawn, not a fork: the copy of vexta's address space that a fork makes only for exec to
+    // throw away costs more than the rest of a start.
+    SpawnSetup setup;
+    setup.forTerminal(terminal.data(), launch.directory.string());
+    if (int error = setup.spawn(pid_, argv[0], argv.data(), envp.data()); error != 0) {
+        pid_ = -1;
         throw LaunchError{error};
     }
     ::fcntl(master_.get(), F_SETFL, ::fcntl(master_.get(), F_GETFL) | O_NONBLOCK);
