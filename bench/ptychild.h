@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexta::bench {
@@ -71,6 +73,27 @@ public:
             if (n <= 0) break;
             burst.last = Clock::now();
             burst.bytes.append(buffer, static_cast<size_t>(n));
+        }
+        return burst;
+    }
+    // Reads until the bytes read so far hold the text, then until quiet; nothing when the text
+    // never came within the limit.
+    std::optional<Burst> readPast(std::string_view text, std::chrono::milliseconds quiet,
+                                  std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+    {
+        Burst burst;
+        auto end = Clock::now() + limit;
+        while (burst.bytes.find(text) == std::string::npos) {
+            if (Clock::now() >= end) return std::nullopt;
+            Burst more = readUntilQuiet(std::chrono::milliseconds(50), std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()));
+            if (more.bytes.empty()) continue;
+            burst.bytes += more.bytes;
+            burst.last = more.last;
+        }
+        Burst rest = readUntilQuiet(quiet);
+        if (!rest.bytes.empty()) {
+            burst.bytes += rest.bytes;
+            burst.last = rest.last;
         }
         return burst;
     }
