@@ -14,11 +14,14 @@
 #include "platform/host/renderer.h"
 #include "platform/video.h"
 #include "ptychild.h"
+#include "rows.h"
 
 namespace {
 
 using namespace vexta;
 using namespace std::chrono_literals;
+
+constexpr double GOAL_RATIO = 0.8;  // of tmux's bytes for the same changes, all together
 
 void put(VideoAdapter& video, int row, int column, uint8_t character, uint8_t attribute)
 {
@@ -178,7 +181,10 @@ int main(int argc, char** argv)
         std::printf("%-50s %8zu %8zu %6.2fx\n", scenario.name, update.size(), relayed.size(), ratio);
         if (show) std::printf("  vexta: %s\n  tmux:  %s\n", escaped(update).c_str(), escaped(relayed).c_str());
     }
-    std::printf("%-50s %8zu %8zu %6.2fx (goal: <= 1.00x)\n", "all", ours, theirs,
-                static_cast<double>(ours) / static_cast<double>(theirs));
-    return worst <= 1.0 ? 0 : 2;
+    std::printf("%-50s %8zu %8zu %6.2fx (goal: <= %.2fx)\n", "all", ours, theirs,
+                static_cast<double>(ours) / static_cast<double>(theirs), GOAL_RATIO);
+    bool met = vexta::bench::printRow("bytes for one-line changes", static_cast<double>(ours), "tmux",
+                                      theirs ? std::optional(static_cast<double>(theirs)) : std::nullopt,
+                                      vexta::bench::Goal::atMost(GOAL_RATIO));
+    return met && worst <= 1.0 ? 0 : 2;
 }
