@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/commandline.h"
+#include "platform/dos/names.h"
 #include "platform/host/fdio.h"
+#include "platform/host/loadedimage.h"
 #include "platform/host/realhost.h"
 #include "platform/host/startchecks.h"
 #include "platform/pc.h"
-#include "platform/selfimage.h"
 #include "platform/usershell.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
+#include "startup/commandline.h"
 #include "startup/startup.h"
 
 extern char** environ;

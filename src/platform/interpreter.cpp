@@ -14,7 +14,7 @@
 #include "platform/console.h"
 #include "platform/doscommands.h"
 #include "platform/pc.h"
-#include "platform/selfimage.h"
+#include "platform/host/loadedimage.h"
 #include "platform/usershell.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/commandline.h"
+#include "startup/commandline.h"
 #include "platform/pc.h"
 #include "startup/arguments.h"
 #include "startup/process.h"

@@ -1,6 +1,7 @@
 #include "platform/dos/names.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace vexta {
 
@@ -58,5 +59,21 @@ bool matchesPattern(std::string_view name, std::string_view pattern)
 }
 
 std::string_view asciiz(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+std::optional<std::string> dosPathOf(const std::filesystem::path& file, const std::filesystem::path& driveRoot)
+{
+    std::error_code error;
+    std::filesystem::path root = std::filesystem::weakly_canonical(driveRoot, error);
+    std::filesystem::path target = std::filesystem::weakly_canonical(file, error);
+    if (error) return std::nullopt;
+    std::filesystem::path relative = target.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+    std::string dos = "C:";
+    for (const std::filesystem::path& part : relative) {
+        if (part == ".") continue;
+        dos += "\\" + part.string();
+    }
+    return dos == "C:" ? std::string("C:\\") : dos;
+}
 
 }  // namespace vexta

@@ -1,6 +1,9 @@
 #ifndef VEXTA_PLATFORM_DOS_NAMES_H
 #define VEXTA_PLATFORM_DOS_NAMES_H
 
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vexta {
@@ -27,6 +30,9 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 
 // A text up to its first zero byte, as DOS reads an ASCIIZ argument.
 std::string_view asciiz(std::string_view text);
+
+// A host file as a path on drive C:, rooted at driveRoot; nothing when it lies outside.
+std::optional<std::string> dosPathOf(const std::filesystem::path& file, const std::filesystem::path& driveRoot);
 
 }  // namespace vexta
 

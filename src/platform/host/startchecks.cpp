@@ -5,7 +5,7 @@
 
 #include <system_error>
 
-#include "platform/host/commandline.h"
+#include "platform/dos/names.h"
 
 namespace vexta {
 

@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_HOST_COMMANDLINE_H
-#define VEXTA_PLATFORM_HOST_COMMANDLINE_H
+#ifndef VEXTA_STARTUP_COMMANDLINE_H
+#define VEXTA_STARTUP_COMMANDLINE_H
 
 #include <filesystem>
 #include <optional>
@@ -21,9 +21,6 @@ std::string commandTail(const std::vector<std::string>& arguments);
 // interpreter), then the host's variables as far as they fit in the block beside the
 // program's path.
 std::vector<std::string> dosEnvironment(const std::vector<std::string>& hostEnvironment, std::string_view programPath);
-
-// A host file as a path on drive C:, rooted at driveRoot; nothing when it lies outside.
-std::optional<std::string> dosPathOf(const std::filesystem::path& file, const std::filesystem::path& driveRoot);
 
 // --help: the help text of the "?" switch with host line ends, then the host settings.
 std::string hostHelpText();

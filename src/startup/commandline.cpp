@@ -1,4 +1,4 @@
-#include "platform/host/commandline.h"
+#include "startup/commandline.h"
 
 #include <algorithm>
 #include <system_error>
@@ -8,8 +8,6 @@
 #include "startup/signon.h"
 
 namespace vexta {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -68,22 +66,6 @@ std::vector<std::string> dosEnvironment(const std::vector<std::string>& hostEnvi
         out.push_back(variable);
     }
     return out;
-}
-
-std::optional<std::string> dosPathOf(const fs::path& file, const fs::path& driveRoot)
-{
-    std::error_code error;
-    fs::path root = fs::weakly_canonical(driveRoot, error);
-    fs::path target = fs::weakly_canonical(file, error);
-    if (error) return std::nullopt;
-    fs::path relative = target.lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
-    std::string dos = "C:";
-    for (const fs::path& part : relative) {
-        if (part == ".") continue;
-        dos += "\\" + part.string();
-    }
-    return dos == "C:" ? std::string("C:\\") : dos;
 }
 
 std::string hostHelpText()

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/selfimage.h"
+#include "platform/host/loadedimage.h"
 #include "settings/settingsblock.h"
 #include "support/elfsection.h"
 #include "support/tempdrive.h"
