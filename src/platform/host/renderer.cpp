@@ -204,7 +204,25 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
                 for (int gap = cursorColumn_; gap < column; ++gap) writeCell(row, gap, wanted(gap));
         }
         writeCell(row, column, wanted(column));
+        int same = 0;
+        while (column + same + 1 < SCREEN_COLUMNS && changed(column + same + 1) && wanted(column + same + 1) == wanted(column))
+            ++same;
+        if (same > 0 && repeatLast(row, column + 1, same, wanted(column))) column += same;
     }
+}
+
+// The cell just written, again in the next count cells, by REP where that is shorter than the
+// glyphs themselves; false when the cells are left to be written one by one.
+bool Renderer::repeatLast(int row, int from, int count, Cell cell)
+{
+    if (!caps_.repeatCharacter) return false;
+    std::string repeat = std::string(CSI) + number(count) + 'b';
+    if (repeat.size() >= glyph(cell).bytes.size() * static_cast<size_t>(count)) return false;
+    out_ += repeat;
+    std::fill_n(shown_.begin() + row * SCREEN_COLUMNS + from, count, cell);
+    cursorColumn_ += count;
+    if (cursorColumn_ >= columns_) cursorRow_ = cursorColumn_ = -1;
+    return true;
 }
 
 size_t Renderer::cellCost(Pen& pen, Cell cell) const
@@ -326,6 +344,7 @@ std::string Renderer::movement(int row, int column) const
     std::vector<std::string> steps;
     if (row == cursorRow_) {
         if (column == 0) steps.push_back("\r");
+        if (caps_.columnAddress) steps.push_back(std::string(CSI) + number(column + 1) + 'G');
         int distance = column - cursorColumn_;
         std::string count = std::abs(distance) == 1 ? "" : number(std::abs(distance));
         steps.push_back(std::string(CSI) + count + (distance > 0 ? 'C' : 'D'));

@@ -57,6 +57,7 @@ private:
     void repaintAll(const VideoAdapter& video);
     void drawRow(const VideoAdapter& video, int row, bool every);
     void writeCell(int row, int column, Cell cell);
+    bool repeatLast(int row, int from, int count, Cell cell);
     size_t cellCost(Pen& pen, Cell cell) const;
     void paintOutside();
     void placeCursor(const VideoAdapter& video);
