@@ -28,14 +28,20 @@ constexpr const char* LEFT = "\x1b[D";
 
 enum class Mode { Demo, MainLoop, Vexta };
 
+// Each key's update is known by a quiet span after it or, where the screen keeps changing on
+// its own (the clock, the activity mark), by a text it must hold; the update then ends when the
+// pseudo-terminal has nothing more at once.
 struct Subject {
     std::vector<std::string> command;
-    std::chrono::milliseconds quiet;  // a quiet span that ends one key's update
+    std::chrono::milliseconds quiet;
     std::string (*key)(int index);
+    const char* (*shows)(int index) = nullptr;
 };
 
 std::string letter(int index) { return std::string(1, static_cast<char>('a' + index % 26)); }
 std::string arrow(int index) { return index % 2 ? LEFT : RIGHT; }
+// Right opens the Maintenance pull-down, Left the DOS one again.
+const char* pullDownText(int index) { return index % 2 ? "Prompt" : "Header"; }
 
 // Updates come only from keys here; with the main loop's activity mark, a quiet span shorter
 // than its 200 units still separates a key's update from the mark's.
@@ -44,7 +50,7 @@ Subject subjectFor(Mode mode, const std::string& program)
     switch (mode) {
     case Mode::Demo: return {{program}, 30ms, letter};
     case Mode::MainLoop: return {{program, "--main-loop"}, 40ms, letter};
-    case Mode::Vexta: return {{program}, 40ms, arrow};
+    case Mode::Vexta: return {{program}, 2ms, arrow, pullDownText};
     }
     return {{program}, 30ms, letter};
 }
@@ -62,13 +68,14 @@ struct Latencies {
 };
 
 // Types one key and times its update; false when none came.
-bool timeKey(PtyChild& child, const std::string& key, std::chrono::milliseconds quiet, Latencies& into)
+bool timeKey(PtyChild& child, const std::string& key, std::chrono::milliseconds quiet, const char* shows, Latencies& into)
 {
     child.readUntilQuiet(5ms);
     auto sent = Clock::now();
     child.type(key);
-    auto burst = child.readUntilQuiet(quiet);
-    if (burst.bytes.empty()) return false;
+    std::optional<PtyChild::Burst> update = shows ? child.readPast(shows, quiet, 1s) : child.readUntilQuiet(quiet);
+    if (!update || update->bytes.empty()) return false;
+    const PtyChild::Burst& burst = *update;
     into.bytes += burst.bytes.size();
     into.micros.push_back(std::chrono::duration<double, std::micro>(burst.last - sent).count());
     return true;
@@ -108,7 +115,8 @@ int main(int argc, char** argv)
     Latencies ours, floor;
     for (int i = 0; i < keys; ++i) {
         std::string key = subject.key(i);
-        if (!timeKey(child, key, subject.quiet, ours) || !timeKey(raw, key, 30ms, floor)) {
+        if (!timeKey(child, key, subject.quiet, subject.shows ? subject.shows(i) : nullptr, ours) ||
+            !timeKey(raw, key, 30ms, nullptr, floor)) {
             std::fprintf(stderr, "key %d: no update\n", i);
             return 1;
         }
