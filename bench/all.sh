@@ -32,16 +32,16 @@ console_rows() {
                      printf "ROW\tconsole throughput, cat of 64 MB (MB/s)\t%s\ttmux\t%s\t-\t>= 1.20x\t-\n", v, t }'
 }
 
-# The launch overhead: rows of its own benchmark when it prints them, else the figures of
-# bench/console.sh (one mean, no percentiles).
+# The launch overhead: bench/run.sh's rows once it measures the launch, else the figures of
+# bench/console.sh (a mean, no percentiles).
 launch_rows() {
   awk -F'\t' '
-    /^ROW\t/ { print; rows = 1; next }
+    /^ROW\t/ { print; next }
     /^command through the interpreter/ { match($0, /interpreter: [0-9.]+/); v = substr($0, RSTART + 13, RLENGTH - 13)
                                          match($0, /true: [0-9.]+/); t = substr($0, RSTART + 6, RLENGTH - 6)
-                                         fallback = sprintf("ROW\tlaunch overhead over sh -c true, mean (us)\t%s\tsh -c true\t%s\t-\t<= 1000\t-", v - t, t) }
-    END { if (!rows && fallback != "") print fallback }'
+                                         printf "ROW\tlaunch overhead over sh -c true, mean (us)\t%s\tsh -c true\t%s\t-\t<= 1000\t-\n", v - t, t }'
 }
+launch_measured_by_run_sh() { grep -qiE 'launch|interpreter' "$here/run.sh"; }
 
 findwalk_rows() {
   awk '
@@ -74,8 +74,12 @@ run_one() {  # name pin
           $pin "$bin/bench_key_latency" "$keys" ;;
     idle) $pin "$bin/bench_idle_cpu" "$idle_seconds" --vexta ;;
     save) $pin "$here/settings_save.sh" "$build" 100 ;;
-    console) $pin "$here/console.sh" "$bin/bench_console" | console_rows ;;
-    launch) { $pin "$here/run.sh" "$build" 2>/dev/null | grep -E '^ROW' ; $pin "$here/console.sh" "$bin/bench_console"; } | launch_rows ;;
+    console) local out
+             out=$($pin "$here/console.sh" "$bin/bench_console")
+             echo "$out"
+             console_rows <<<"$out"
+             launch_measured_by_run_sh || launch_rows <<<"$out" ;;
+    launch) if launch_measured_by_run_sh; then $pin "$here/run.sh" "$build" | launch_rows; fi ;;
     findwalk) $pin "$here/findwalk.sh" | findwalk_rows ;;
     filelist) $pin "$here/filelist.sh" | filelist_rows ;;
   esac

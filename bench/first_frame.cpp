@@ -78,7 +78,8 @@ Resident residentOf(pid_t pid)
 std::optional<Resident> residentWaiting(const Program& program)
 {
     PtyChild child(program.command, "xterm-256color");
-    if (!child.readPast(program.waiting, 300ms, 20s)) return std::nullopt;
+    // Quiet for less than the activity mark's period on the main screen.
+    if (!child.readPast(program.waiting, 100ms, 20s)) return std::nullopt;
     return residentOf(child.pid());
 }
 

@@ -67,7 +67,7 @@ int mainScreen(const std::string& vexta, int seconds)
         peer = std::make_unique<PtyChild>(std::vector<std::string>{"dialog", "--menu", "Choose a command", "25", "70", "2",
                                                                    "A", "Command 1", "B", "Command 2"},
                                           "xterm-256color");
-    if (!ours.readPast("Selection", 500ms, 20s)) {
+    if (!ours.readPast("Selection", 100ms, 20s)) {
         std::fprintf(stderr, "vexta showed no main screen\n");
         return 1;
     }

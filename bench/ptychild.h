@@ -76,8 +76,8 @@ public:
         }
         return burst;
     }
-    // Reads until the bytes read so far hold the text, then on until quiet; nothing when the
-    // text never came within the limit. The burst's last byte is the last of those reads.
+    // Reads until the bytes read so far hold the text, then on until quiet or the limit; nothing
+    // when the text never came within the limit. The burst's last byte is the last of those reads.
     std::optional<Burst> readPast(std::string_view text, std::chrono::milliseconds quiet,
                                   std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
     {
@@ -87,7 +87,7 @@ public:
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
             if (left.count() <= 0 || !readOnce(burst, left)) return std::nullopt;
         }
-        while (readOnce(burst, quiet)) {
+        while (Clock::now() < end && readOnce(burst, quiet)) {
         }
         return burst;
     }
