@@ -12,6 +12,7 @@
 
 #include "e2e/expectedscreens.h"
 #include "e2e/programcopy.h"
+#include "support/casename.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FullScreenCase{"less", "less", "less text.txt", "q"},
                     FullScreenCase{"vim", "vim", "vim -u NONE -i NONE -N -n text.txt", "':q!' Enter"},
                     FullScreenCase{"dialog", "dialog", "dialog --msgbox 'Guarded output' 8 40", "Enter"}),
-    [](const testing::TestParamInfo<FullScreenCase>& param) { return std::string(param.param.name); });
+    test::ByName{});
 
 }  // namespace
 }  // namespace vexta

@@ -12,6 +12,7 @@
 
 #include "e2e/expectedscreens.h"
 #include "e2e/programcopy.h"
+#include "support/casename.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -123,7 +124,7 @@ TEST_P(CommandInTmux, RunsInTheConsoleThenAKeyReturnsToTheMainScreen)
 INSTANTIATE_TEST_SUITE_P(Commands, CommandInTmux,
                          testing::Values(CommandCase{"BuiltIn", "echo hello-from-A", "hello-from-A"},
                                          CommandCase{"HostProgram", "uname -s", "Linux"}),
-                         [](const testing::TestParamInfo<CommandCase>& param) { return std::string(param.param.name); });
+                         test::ByName{});
 
 // F3: the user's shell under the two banner lines; what is typed reaches it, and EXIT comes back.
 TEST_F(MainScreenInTmux, F3OpensTheUsersShellUnderTheBannerAndExitReturns)

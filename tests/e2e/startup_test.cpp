@@ -11,6 +11,7 @@
 #include "e2e/expectedscreens.h"
 #include "e2e/screenimage.h"
 #include "startup/signon.h"
+#include "support/casename.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -97,7 +98,7 @@ TEST_P(SignOn, IsShownCellForCellForFourSeconds)
 
 INSTANTIATE_TEST_SUITE_P(Terminals, SignOn,
                          testing::Values(SignOnCase{"Colour", {}, true}, SignOnCase{"NoColor", {"NO_COLOR=1"}, false}),
-                         [](const testing::TestParamInfo<SignOnCase>& param) { return std::string(param.param.name); });
+                         test::ByName{});
 
 }  // namespace
 }  // namespace vexta

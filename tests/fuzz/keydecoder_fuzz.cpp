@@ -1,7 +1,8 @@
 // Terminal input in pieces of any size: the decoder holds what is unfinished and always comes to
-// an end, whatever the bytes.
+// an end, whatever the bytes; cut into raw keys, the bytes come back whole and in order.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/keydecoder.h"
@@ -19,5 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     decoder.expire(events);
     if (decoder.pending()) __builtin_trap();
+
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    size_t joined = 0;
+    for (const vexta::KeyDecoder::RawKey& key : vexta::KeyDecoder::splitKeys(bytes)) {
+        if (key.bytes.empty() || key.bytes.data() != bytes.data() + joined) __builtin_trap();
+        joined += key.bytes.size();
+    }
+    if (joined != size) __builtin_trap();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/scancodes.h"
 #include "shell.h"
 #include "keyboard/keylists.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"QuotesEverywhereStillArriveWhole", typing(ALTERNATING), assignment(ALTERNATING_SENT), ALTERNATING + "\r"},
         FieldCase{"AFieldOfQuotes", typing(std::string(47, '"')), assignment("\"" + repeated(";34", 47) + ";\""),
                   std::string(47, '"') + "\r"}),
-    [](const testing::TestParamInfo<FieldCase>& param) { return std::string(param.param.name); });
+    test::ByName{});
 
 TEST(AssignF4Key, FieldShowsTypedCharactersInTheirCells)
 {

@@ -11,6 +11,7 @@
 #include "platform/scancodes.h"
 #include "shell.h"
 #include "keyboard/keylists.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PadCase{"ControlCharactersAndExtendedKeysAreRefused",
                             std::vector<Keystroke>{ctrlLetter('A'), namedKey(scan::ENTER), functionKey(5)} + typing(" "),
                             " "}),
-    [](const testing::TestParamInfo<PadCase>& param) { return std::string(param.param.name); });
+    test::ByName{});
 
 TEST(KeyboardSpeed, EscInThePadClosesOnlyThePadAndASecondEscLeavesTheDialog)
 {

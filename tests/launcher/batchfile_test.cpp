@@ -13,6 +13,7 @@
 #include "screen/text.h"
 #include "shell.h"
 #include "startup/process.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(40, 'd') + "\\" + std::string(45, 'e'), std::string(50, 'c'),
                   "ECHO OFF\r\nCLS\r\nC:\\COMMAND /C " + std::string(50, 'c') + "\r\nPAUSE\r\nC:\r\nCD \\" +
                       std::string(40, 'd') + "\\" + std::string(45, 'e') + "\r\nC:\\VEXTA"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(BatchFile, WithoutComspecTheLineBeginsWithSlashCAndAMessageIsWritten)
 {

@@ -4,10 +4,13 @@
 
 #include "launcher/batchnames.h"
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
 struct NameCase {
+    const char* name;
     const char* path;
     const char* batchName;
 };
@@ -20,13 +23,14 @@ TEST_P(WithoutExtension, DropsOnlyAnExtensionOfTheLastPart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, WithoutExtension,
-                         ::testing::Values(NameCase{"C:\\COMMAND.COM", "C:\\COMMAND"},
-                                           NameCase{"C:\\VEXTA.EXE", "C:\\VEXTA"},
-                                           NameCase{"C:\\usr\\local\\bin\\vexta", "C:\\usr\\local\\bin\\vexta"},
-                                           NameCase{"C:\\opt\\v2.07\\vexta", "C:\\opt\\v2.07\\vexta"},
-                                           NameCase{"C:\\home\\u\\.local\\vexta", "C:\\home\\u\\.local\\vexta"},
-                                           NameCase{"C:\\tools\\.hidden", "C:\\tools\\.hidden"},
-                                           NameCase{"VEXTA.EXE", "VEXTA"}, NameCase{"A.B.C", "A.B"}));
+                         ::testing::Values(NameCase{"com", "C:\\COMMAND.COM", "C:\\COMMAND"},
+                                           NameCase{"exe", "C:\\VEXTA.EXE", "C:\\VEXTA"},
+                                           NameCase{"noExtension", "C:\\usr\\local\\bin\\vexta", "C:\\usr\\local\\bin\\vexta"},
+                                           NameCase{"dotInADirectory", "C:\\opt\\v2.07\\vexta", "C:\\opt\\v2.07\\vexta"},
+                                           NameCase{"dotDirectory", "C:\\home\\u\\.local\\vexta", "C:\\home\\u\\.local\\vexta"},
+                                           NameCase{"dotFile", "C:\\tools\\.hidden", "C:\\tools\\.hidden"},
+                                           NameCase{"noDirectory", "VEXTA.EXE", "VEXTA"}, NameCase{"twoExtensions", "A.B.C", "A.B"}),
+                         test::ByName{});
 
 }  // namespace
 }  // namespace vexta

@@ -15,6 +15,7 @@
 #include "platform/scancodes.h"
 #include "settings/executablecopy.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // D is never protected: the Enter typed after it is read by nobody.
                       ProtectionCase{"commandDNeverAsked", 1, 'D', "", true, false},
                       ProtectionCase{"protectionOff", 0, 'A', "", true, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(RunCommand, OutputOnTheDosScreenThenTheReturnPrompt)
 {

@@ -7,6 +7,7 @@
 #include "maintenance/dialogscript.h"
 #include "platform/pc.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"DescriptionBackspaceFirstTakesTheField", true, keys({scan::DOWN, scan::BACKSPACE, scan::ENTER}) + LEAVE,
                  1, std::string(25, '.')},
         SlotCase{"DescriptionEscKeepsTheSlot", true, typed("new") + keys({scan::ESC}) + LEAVE, 0, ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // Esc in an entry puts the stored text back in the bar; Enter leaves the new text in it.
 TEST(SlotEntry, TheBarShowsTheSlotAfterTheEntry)
@@ -240,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"HomeFromB", keys({scan::DOWN, scan::HOME}), 5, "ABCDEFGHIJK"},
                       MoveCase{"HomeAfterEnd", keys({scan::END, scan::UP, scan::HOME}), 5, "ABCDEFGHIJK"},
                       MoveCase{"EndAfterScroll", Steps(12, key(scan::DOWN)) + keys({scan::END}), 15, "LMNOPQRSTUV"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 struct CycleCase {
     const char* name;
@@ -280,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CycleCase{"RightInTheRightColumn", keys({scan::RIGHT, scan::RIGHT}), 5, 45},
                       CycleCase{"End", keys({scan::END}), 15, 45},
                       CycleCase{"HomeFromV", keys({scan::END, scan::HOME}), 5, 8}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The description the bar stands on is the one an entry replaces, all the way round.
 TEST(DescriptionCycle, EverySlotIsReachedInOrder)

@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "shell.h"
 #include "startup/mainscreen.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         HeaderCase{"OutsideCharactersIgnored", "", {{"a~b"}, key(scan::TAB), key(scan::ENTER), key(scan::ESC)}, "ab"},
         HeaderCase{"LeftAtOnce", "", {key(scan::ESC)}, ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // Odd lengths: (80 - n) / 2 on the main screen and at first, 40 - n / 2 after an entry.
 TEST(HeaderDesigner, AFiveCharacterHeaderStandsOneColumnFurtherRightAfterTheEntry)

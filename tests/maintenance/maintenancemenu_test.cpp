@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "shell.h"
 #include "startup/mainscreen.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       F2Case{"DescriptionAfterAnEntry", 3, {{"ls"}, key(scan::ESC), key(test::F2)}},
                       F2Case{"PassWordEntry", 4, {{"pw"}, key(test::F2)}},
                       F2Case{"PassWordQuestion", 4, {{"pw"}, key(scan::ENTER), key(test::F2)}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The header and the descriptions stand partly under the pull-down's box: what the bar puts
 // back when it closes is the main screen with the new texts.

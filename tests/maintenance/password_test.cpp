@@ -9,6 +9,7 @@
 #include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"esc", {{"", scan::ESC}}, false, false},
         AnswerCase{"escAfterRightText", {{"SECRET"}, {"", scan::ESC}}, false, false},
         AnswerCase{"emptyEnter", {{"", scan::ENTER}}, false, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(AskPasswordWithoutPassword, AnEntryNeverMatchesNoPassword)
 {

@@ -10,6 +10,7 @@
 #include "platform/pc.h"
 #include "settings/executablecopy.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "PW", {0, 0, 0, 0, 0, 0, 1}},
         SaveCase{"YThenNThenY", typed("pw") + times(3, scan::ENTER) + YES + NO + YES + times(6, scan::ENTER) + YES, "PW",
                  {0, 0, 1, 0, 0, 0, 0}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 struct LeaveCase {
     const char* name;
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"F2AtSavePassword", typed("pw") + TO_SAVE + times(1, test::F2), true, {}},
         // Enter with nothing typed does not reach the questions: the Y is typed into the password.
         LeaveCase{"EnterWithNothingTyped", times(1, scan::ENTER) + YES + times(1, scan::ESC), false, {}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // Entering the screen with protection on removes it at once, in memory and in the file; the
 // flags keep their values.

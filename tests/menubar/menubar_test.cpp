@@ -13,6 +13,7 @@
 #include "platform/scancodes.h"
 #include "screen/video.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -162,7 +163,7 @@ TEST_P(OpenPullDown, ShowsBarBoxItemsAndDigit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seven, OpenPullDown, ::testing::ValuesIn(MENUS),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 TEST(DrawMenuBar, KeyLettersStayBlackOnAMonochromeScreen)
 {
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"LeftFromMaintenance", M, {LEFT}, '2'},
                       WalkCase{"LeftFromPrint", P, {LEFT, LEFT}, '4'},
                       WalkCase{"AltLetterInside", D, {altLetter('m'), altLetter('t'), typedCharacter('q')}, '2'}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The right-hand walk lands on each pull-down with its own box and item 1 highlighted, and
 // what the previous box covered is back.
@@ -314,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"KeyboardDownUp", K, {DOWN, DOWN, UP}, 2}, MoveCase{"DosIgnores", D, {DOWN, UP, UP}, 1},
                       MoveCase{"PrintIgnores", P, {DOWN, UP}, 1}, MoveCase{"ToolsIgnores", T, {UP, DOWN}, 1},
                       MoveCase{"ExitIgnores", E, {DOWN, DOWN}, 1}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The single-item boxes are left exactly as they opened.
 TEST(MoveSelection, SingleItemBoxesDoNotChange)
@@ -411,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DosCase{"PasswordOnPromptFree", 1, 0, namedKey(scan::ENTER), true},
                       DosCase{"ProtectedRefused", 1, 1, namedKey(scan::ENTER), false},
                       DosCase{"ProtectedF3Refused", 1, 1, functionKey(3), false}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // F3 is Enter in the DOS pull-down only: elsewhere it runs nothing, so the Esc after it closes.
 TEST(F3, IgnoredOutsideTheDosPullDown)
@@ -480,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"Saver", S, 3, 1, false}, LockCase{"Speed", K, 1, 1, false},
                       LockCase{"AssignF4", K, 2, 1, false}, LockCase{"ResetF4", K, 3, 1, false},
                       LockCase{"PrintOptions", P, 1, 1, false}, LockCase{"ToolsMenu", T, 1, 1, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The right password, typed in either case, runs the item: the Maintenance dialog with its box
 // kept in slot 2, the DOS prompt with its request; a wrong one runs neither.
@@ -560,7 +561,7 @@ INSTANTIATE_TEST_SUITE_P(Lpt1, PrintPullDown,
                                            PrinterCase{"OffLine", true, false, false, true},
                                            PrinterCase{"Ready", true, true, false, false},
                                            PrinterCase{"ComesOnLine", true, false, true, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 // Only the Print pull-down looks at the printer.
 TEST(PrintPullDown, OtherPullDownsLeaveRow24Blank)

@@ -5,6 +5,8 @@
 
 #include "platform/ansisys.h"
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"lone_escape_is_text", {"\x1b", "x"}, "\x1bx"},
                       FilterCase{"runaway_sequence_shown_whole", {"\x1b[" + std::string(300, '1'), "2"},
                                  "\x1b[" + std::string(300, '1') + "2"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(AnsiSysKeys, KeepsAssignmentsAndResetsThem)
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -31,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Names, HostNameGlyphs,
                                            NameCase{"overlong", "\xC0\xAF", "??"},
                                            NameCase{"surrogate", "\xED\xA0\x80", "???"},
                                            NameCase{"lone_continuation", "\x80x", "?x"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         test::ByName{});
 
 }  // namespace
 }  // namespace vexta

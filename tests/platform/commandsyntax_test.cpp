@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
 struct SyntaxCase {
+    const char* name;
     const char* line;
     bool shell;
 };
@@ -18,15 +21,16 @@ TEST_P(ShellSyntax, OnlyTheHostShellsOwnSyntaxSendsALineToIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ShellSyntax,
-                         ::testing::Values(SyntaxCase{"cd sub && pwd", true}, SyntaxCase{"make || echo failed", true},
-                                           SyntaxCase{"cd sub; pwd", true}, SyntaxCase{"cd \"my dir\"", true},
-                                           SyntaxCase{"cat 'a b'", true}, SyntaxCase{"cd ~", true},
-                                           SyntaxCase{"ls ~/src", true}, SyntaxCase{"echo $HOME", true},
-                                           SyntaxCase{"echo `date`", true}, SyntaxCase{"make 2> errors", true},
-                                           SyntaxCase{"DIR C:\\PROGRA~1", false},
-                                           SyntaxCase{"ECHO \x1b[37;41mred", false}, SyntaxCase{"DIR | more", false},
-                                           SyntaxCase{"echo hi > f.txt", false}, SyntaxCase{"TYPE A.TXT >> B.TXT", false},
-                                           SyntaxCase{"SORT < in.txt", false}, SyntaxCase{"DIR /W", false}));
+                         ::testing::Values(SyntaxCase{"and", "cd sub && pwd", true}, SyntaxCase{"or", "make || echo failed", true},
+                                           SyntaxCase{"semicolon", "cd sub; pwd", true}, SyntaxCase{"doubleQuotes", "cd \"my dir\"", true},
+                                           SyntaxCase{"singleQuotes", "cat 'a b'", true}, SyntaxCase{"home", "cd ~", true},
+                                           SyntaxCase{"homePath", "ls ~/src", true}, SyntaxCase{"variable", "echo $HOME", true},
+                                           SyntaxCase{"backquotes", "echo `date`", true}, SyntaxCase{"errorRedirection", "make 2> errors", true},
+                                           SyntaxCase{"shortNameTilde", "DIR C:\\PROGRA~1", false},
+                                           SyntaxCase{"ansiSequence", "ECHO \x1b[37;41mred", false}, SyntaxCase{"pipe", "DIR | more", false},
+                                           SyntaxCase{"output", "echo hi > f.txt", false}, SyntaxCase{"append", "TYPE A.TXT >> B.TXT", false},
+                                           SyntaxCase{"input", "SORT < in.txt", false}, SyntaxCase{"switch", "DIR /W", false}),
+                         test::ByName{});
 
 TEST(DosRedirections, AreSplitFromTheCommand)
 {

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/video.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "top\x1b[25;1Hlast\n",
                    {{0, 0, ' ', 0x07}, {23, 0, 'l', 0x07}, {24, 0, ' ', 0x07}},
                    {24, 4}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(Console, AlternateScreenGivesBackTheDosScreen)
 {
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"f1", functionKey(1), "\x1bOP"}, KeyCase{"f5", functionKey(5), "\x1b[15~"},
                       KeyCase{"f10", functionKey(10), "\x1b[21~"}, KeyCase{"alt_x", altLetter('X'), "\x1bx"},
                       KeyCase{"cp437_letter", Keystroke{0, 0x82, 0}, "\xc3\xa9"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(ConsoleKeys, ReassignedKeysSendTheirAssignment)
 {

@@ -12,6 +12,7 @@
 #include "platform/interpreter.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "support/casename.h"
 #include "support/scopedenv.h"
 #include "support/tempdrive.h"
 #include "support/testmachine.h"
@@ -286,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ShellDirectory,
                                            DirectoryCase{"home", "cd ~ && echo at home", "\\sub", "at home"},
                                            DirectoryCase{"absolute", "cd <ROOT>/sub && pwd", "\\sub", "<ROOT>/sub"},
                                            DirectoryCase{"outside_the_drive", "cd / && echo out", "\\", "out"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         test::ByName{});
 
 TEST(Interpreter, TheExitStatusIsTheErrorlevel)
 {
@@ -349,7 +350,7 @@ TEST_P(DosPromptShell, ExitInCapitalsReturnsToWhereTheShellWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, DosPromptShell, ::testing::Values("/bin/bash", "/bin/dash", "/usr/bin/zsh"),
-                         [](const auto& param) { return fs::path(param.param).filename().string(); });
+                         [](const auto& param) { return test::caseName(fs::path(param.param).filename().string()); });
 
 // One DOS name names one host file, whichever part of the system asks: the interpreter runs
 // the batch file the file services open, and a linked folder maps alike when links are followed.
@@ -408,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, InterpreterExec,
                                            ExecCase{"missing", "C:\\NOPE.COM", DOS_ERROR_FILE_NOT_FOUND},
                                            ExecCase{"batch_is_no_program", "C:\\TOOLS\\JOB.BAT", DOS_ERROR_BAD_FORMAT},
                                            ExecCase{"other_drive", "A:\\COMMAND.COM", DOS_ERROR_PATH_NOT_FOUND}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 }  // namespace
 }  // namespace vexta

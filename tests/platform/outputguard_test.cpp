@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/outputguard.h"
 #include "platform/pc.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"too_many_intermediates", {"\x1b[1    q\x1b(((((B"}, ""},
         GuardCase{"stray_string_terminator", {"\x1b\\ok"}, "ok"},
         GuardCase{"sequence_opened_after_intermediates", {"\x1b*P$q\\\x07\x1b([1;2H\x1b#]0;t\x07ok"}, "$q\\\x07" "1;2H0;t\x07ok"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(OutputGuard, ResetForgetsAnUnfinishedSequence)
 {
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"status_request_opened_after_an_intermediate", "\033*P$q\\\007"},
                       HostileCase{"csi_opened_after_an_intermediate", "\033([;;;;;;;;;;;;;;;;;;;;;@X"},
                       HostileCase{"unknown_status_request", "\033]0;tii\364etii\007\033P$qm:\033\\\216"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(HostileOutput, ACursorOffTheRowNeverReachesTheBiosCursor)
 {

@@ -11,6 +11,8 @@
 #include "platform/interpreter.h"
 #include "platform/pty.h"
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     Groups, PtyCleanUp,
     ::testing::Values(GroupCase{"leader_still_running", "trap '' HUP; sleep 300 & echo $!; wait", false},
                       GroupCase{"leader_already_ended", "trap '' HUP; sleep 300 & echo $!", true}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(PtyProcess, ReportsTheExitStatusUntilReaped)
 {

@@ -11,6 +11,7 @@
 #include "platform/scancodes.h"
 #include "printer/status.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"SelectSendsAgain", "ll", "\x1Bl\x08\x1Bl\x08", "L"},
         OptionCase{"FormFeedLeavesNoMark", "if", "\x1B" "4\x0C", "I"},
         OptionCase{"OtherKeysDoNothing", "hpvx1", "", ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(PrintOptions, MarkBytesFollowTheMarks)
 {

@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 #include "screen/furniture.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Lpt1, PrinterStatus,
                          ::testing::Values(StatusCase{"noPort", false, false, 0x01, 1},
                                            StatusCase{"ready", true, true, 0x90, 0},
                                            StatusCase{"offLine", true, false, 0x08, 1}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 // The port address decides before the status is read: a printer the host has is no use without
 // a port, and only LPT1 has a printer behind it.

@@ -6,6 +6,7 @@
 #include "screen/furniture.h"
 #include "screen/video.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextLegendCase{"headerDesign", showHeaderDesignLegend, 24, 20, "     Use KeyBoard to Design Header      "},
         TextLegendCase{"commandEntry", showCommandEntryLegend, 22, 22, " Enter COMMAND as if at DOS Prompt "},
         TextLegendCase{"descriptionEntry", showDescriptionEntryLegend, 22, 23, " Enter Your Command Description "}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The key names of a legend are highlighted; the first cell keeps the frame's colour.
 TEST(KeyLegends, CancelAndConfirmOverTheBottomFrameLine)
@@ -119,6 +120,7 @@ TEST(KeyLegends, CancelAndConfirmOverTheBottomFrameLine)
 }
 
 struct CursorLegendCase {
+    const char* name;
     uint16_t width;
     int firstArrowColumn;
     std::string arrows;
@@ -148,8 +150,9 @@ TEST_P(CursorKeysLegend, ArrowsFollowTheFieldWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, CursorKeysLegend,
-                         ::testing::Values(CursorLegendCase{50, 20, "\x18\x19"},
-                                           CursorLegendCase{25, 18, "\x1B\x18\x19\x1A"}));
+                         ::testing::Values(CursorLegendCase{"commandWidth", 50, 20, "\x18\x19"},
+                                           CursorLegendCase{"descriptionWidth", 25, 18, "\x1B\x18\x19\x1A"}),
+                         test::ByName{});
 
 TEST(KeyLegends, BackspaceLegendOnThePromptRow)
 {
@@ -227,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, CellMarks,
                                            CellMarkCase{"blinkAttr", setBlinkAttr, 'Q', 0x87},
                                            CellMarkCase{"highlight", highlightCell, 'Q', 0x1B},
                                            CellMarkCase{"clockAttr", setClockAttr, 'Q', 0x17}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 struct PainterCase {
     const char* name;
@@ -258,9 +261,10 @@ INSTANTIATE_TEST_SUITE_P(Furniture, Painters,
                          ::testing::Values(PainterCase{"clearCells", clearCells, 0, 0x1E},
                                            PainterCase{"fieldBar", paintFieldBar, 'z', 0x70},
                                            PainterCase{"unpaint", unpaintFieldBar, 'z', 0x07}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 struct LetterColumnCase {
+    const char* name;
     uint16_t width;
     int secondColumn;
 };
@@ -291,7 +295,8 @@ TEST_P(LetterColumns, HighlightedLettersWithDashesTwoCellsRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LetterColumns,
-                         ::testing::Values(LetterColumnCase{25, 43}, LetterColumnCase{50, 6}));
+                         ::testing::Values(LetterColumnCase{"descriptionWidth", 25, 43}, LetterColumnCase{"commandWidth", 50, 6}),
+                         test::ByName{});
 
 TEST(MainScreenPieces, MenuKeyHint)
 {

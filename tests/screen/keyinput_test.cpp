@@ -8,6 +8,7 @@
 #include "platform/scancodes.h"
 #include "screen/keyinput.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"protectedD", PROTECTED_KEYS, 0x20, std::nullopt},
                       LookupCase{"menuX", MENU_KEYS, 0x2D, 8},
                       LookupCase{"menuEsc", MENU_KEYS, 0x01, std::nullopt}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // Index i of the command keys is the key that types the i-th letter, in either case.
 TEST(FindKey, CommandKeysAreTheLettersAToV)
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnyKeyCase{"heldLeftShift", false, bda::LEFT_SHIFT, true, false},
                       AnyKeyCase{"rightShiftDoesNotEndIt", false, bda::RIGHT_SHIFT, false, false},
                       AnyKeyCase{"locksDoNotEndIt", false, bda::NUM_LOCK | bda::CAPS_LOCK, false, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // A key typed while Ctrl ends the wait is left for whoever reads next.
 TEST(WaitAnyKeyAndClear, HeldCtrlLeavesALaterKeyInTheBuffer)
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PollEscape,
                          ::testing::Values(EscapeCase{"x", "x", 0, false}, EscapeCase{"esc", "\x1b", 1, false},
                                            EscapeCase{"none", "", 0, false},
                                            EscapeCase{"xThenEsc", "x\x1b", 0, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 }  // namespace
 }  // namespace vexta

@@ -5,6 +5,7 @@
 #include "screen/lists.h"
 #include "screen/video.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RedrawCase{"unknownLetterIsV", 50, 9, '?', 6, 10, "TREE "},
                       RedrawCase{"descriptionA", 25, 5, 'A', 6, 10, "Command Description......"},
                       RedrawCase{"descriptionVSecondColumn", 25, 15, 'V', 43, 47, "Show the tree "}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST_F(Lists, EmptyDescriptionSlotLeavesTheLineAlone)
 {

@@ -5,6 +5,8 @@
 
 #include "screen/text.h"
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -19,6 +21,7 @@ std::array<uint8_t, N> field(std::string_view text)
 std::string bytesOf(std::span<const uint8_t> s) { return std::string(s.begin(), s.end()); }
 
 struct NumberCase {
+    const char* name;
     uint32_t value;
     unsigned base;
     unsigned minDigits;
@@ -38,15 +41,16 @@ TEST_P(FormatNumber, WritesDigitsThenAZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatNumber,
-                         ::testing::Values(NumberCase{0, 10, 1, std::string("0", 2)},
-                                           NumberCase{7, 10, 1, std::string("7", 2)},
-                                           NumberCase{65535, 10, 1, std::string("65535", 6)},
-                                           NumberCase{5, 10, 2, std::string("05", 3)},
-                                           NumberCase{123, 10, 2, std::string("123", 4)},
-                                           NumberCase{0xBEEF, 16, 1, std::string("BEEF", 5)},
-                                           NumberCase{10, 16, 3, std::string("00A", 4)},
-                                           NumberCase{65536, 10, 1, std::string("65536", 6)},
-                                           NumberCase{4294967295u, 10, 1, std::string("4294967295", 11)}));
+                         ::testing::Values(NumberCase{"zero", 0, 10, 1, std::string("0", 2)},
+                                           NumberCase{"oneDigit", 7, 10, 1, std::string("7", 2)},
+                                           NumberCase{"largestWord", 65535, 10, 1, std::string("65535", 6)},
+                                           NumberCase{"leadingZero", 5, 10, 2, std::string("05", 3)},
+                                           NumberCase{"moreDigitsThanAsked", 123, 10, 2, std::string("123", 4)},
+                                           NumberCase{"hex", 0xBEEF, 16, 1, std::string("BEEF", 5)},
+                                           NumberCase{"hexLeadingZeros", 10, 16, 3, std::string("00A", 4)},
+                                           NumberCase{"beyondAWord", 65536, 10, 1, std::string("65536", 6)},
+                                           NumberCase{"largestDoubleWord", 4294967295u, 10, 1, std::string("4294967295", 11)}),
+                         test::ByName{});
 
 TEST(FormatNumber, RefusesWhatDoesNotFitAndLeavesTheDestination)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/pc.h"
 #include "screen/video.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, DetectVideo,
                          ::testing::Values(AdapterCase{"vga", {.colour = true, .egaVga = true}, 0xB800, 0x17, 0},
                                            AdapterCase{"cga", {.colour = true, .egaVga = false}, 0xB800, 0x17, 1},
                                            AdapterCase{"mda", {.colour = false, .egaVga = false}, 0xB000, 0x07, 0}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 }  // namespace
 }  // namespace vexta

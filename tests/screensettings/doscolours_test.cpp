@@ -5,6 +5,7 @@
 
 #include "screensettings/doscolours.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"black", {"/BLACK", "/BLACK"}, true, "\x1b[30m\x1b[40m"},
                       SwitchCase{"prefix_is_no_colour", {"/REDX", "/BLU"}, true, ""},
                       SwitchCase{"without_driver_nothing", {"/RED", "/BLUE"}, false, ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(ColourSwitches, EachColoursSequencesGiveItsDosColourOnTheConsole)
 {

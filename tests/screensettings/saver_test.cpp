@@ -9,6 +9,7 @@
 #include "screen/keyinput.h"
 #include "screensettings/saver.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -52,6 +53,7 @@ void armSaver(TestMachine& machine)
 }
 
 struct StartCase {
+    const char* name;
     int hundredths;  // of the clock when the last key is typed
     Nanos idle;
     bool started;
@@ -77,10 +79,14 @@ TEST_P(SaverStart, OnTheSixtiethChangeOfTheSecondsAfterTheLastKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spans, SaverStart,
-                         ::testing::Values(StartCase{0, 59'990ms, false}, StartCase{0, 60s, true},
-                                           StartCase{50, 59'490ms, false}, StartCase{50, 59'500ms, true}));
+                         ::testing::Values(StartCase{"onTheSecondJustShort", 0, 59'990ms, false},
+                                           StartCase{"onTheSecondSixtyChanges", 0, 60s, true},
+                                           StartCase{"halfwayJustShort", 50, 59'490ms, false},
+                                           StartCase{"halfwaySixtyChanges", 50, 59'500ms, true}),
+                         test::ByName{});
 
 struct SaverEnabledCase {
+    const char* name;
     uint8_t enabled;
 };
 
@@ -102,9 +108,11 @@ TEST_P(SaverOff, OnlyTheValueOneArmsIt)
     EXPECT_TRUE(machine.pc().ports.writes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SaverOff, ::testing::Values(SaverEnabledCase{0}, SaverEnabledCase{2}));
+INSTANTIATE_TEST_SUITE_P(Values, SaverOff, ::testing::Values(SaverEnabledCase{"zero", 0}, SaverEnabledCase{"two", 2}),
+                         test::ByName{});
 
 struct StationCase {
+    const char* name;
     Nanos idle;
     int boxRow;
     int boxCol;
@@ -129,9 +137,10 @@ TEST_P(SaverStations, BoxMovesOnlyAtTheStationSeconds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, SaverStations,
-                         ::testing::Values(StationCase{0s, 1, 27}, StationCase{4'990ms, 1, 27},
-                                           StationCase{5s, 13, 32}, StationCase{10'990ms, 13, 32},
-                                           StationCase{11s, 6, 2}, StationCase{53s, 1, 27}));
+                         ::testing::Values(StationCase{"atStart", 0s, 1, 27}, StationCase{"justBeforeTwelve", 4'990ms, 1, 27},
+                                           StationCase{"atTwelve", 5s, 13, 32}, StationCase{"justBeforeEighteen", 10'990ms, 13, 32},
+                                           StationCase{"atEighteen", 11s, 6, 2}, StationCase{"atZeroAgain", 53s, 1, 27}),
+                         test::ByName{});
 
 TEST(SaverStations, AnchorsSitOnTheBottomBorder)
 {
@@ -143,6 +152,7 @@ TEST(SaverStations, AnchorsSitOnTheBottomBorder)
 }
 
 struct MessageCase {
+    const char* name;
     std::string message;
     int column;
 };
@@ -170,8 +180,9 @@ TEST_P(SaverMessage, CentredInABarAboveTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SaverMessage,
-                         ::testing::Values(MessageCase{"ABCDEFGHIJKLMNOPQRSTUVWXY", 27}, MessageCase{"X", 39},
-                                           MessageCase{"Gone to lunch", 33}));
+                         ::testing::Values(MessageCase{"longest", "ABCDEFGHIJKLMNOPQRSTUVWXY", 27}, MessageCase{"oneLetter", "X", 39},
+                                           MessageCase{"odd", "Gone to lunch", 33}),
+                         test::ByName{});
 
 TEST(SaverMessage, NoBarWithoutAnAttachedMessage)
 {
@@ -185,6 +196,7 @@ TEST(SaverMessage, NoBarWithoutAnAttachedMessage)
 }
 
 struct TimeCase {
+    const char* name;
     int hour;
     int minute;
     int second;
@@ -206,9 +218,10 @@ TEST_P(SaverTime, TwelveHourTimeOnTheBorder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hours, SaverTime,
-                         ::testing::Values(TimeCase{15, 5, 9, "\xC4 3:05:09 pm "}, TimeCase{10, 30, 1, " 10:30:01 am "},
-                                           TimeCase{0, 7, 5, " 12:07:05 am "}, TimeCase{12, 0, 59, " 12:00:59 pm "},
-                                           TimeCase{9, 59, 5, "\xC4 9:59:05 am "}, TimeCase{23, 1, 2, " 11:01:02 pm "}));
+                         ::testing::Values(TimeCase{"afternoon", 15, 5, 9, "\xC4 3:05:09 pm "}, TimeCase{"morning", 10, 30, 1, " 10:30:01 am "},
+                                           TimeCase{"afterMidnight", 0, 7, 5, " 12:07:05 am "}, TimeCase{"noon", 12, 0, 59, " 12:00:59 pm "},
+                                           TimeCase{"oneDigitHour", 9, 59, 5, "\xC4 9:59:05 am "}, TimeCase{"lastHour", 23, 1, 2, " 11:01:02 pm "}),
+                         test::ByName{});
 
 // The time follows the clock while the saver waits.
 TEST(SaverTime, FollowsEachSecond)
@@ -221,6 +234,7 @@ TEST(SaverTime, FollowsEachSecond)
 }
 
 struct DateCase {
+    const char* name;
     int year;
     int month;
     int day;
@@ -246,9 +260,10 @@ TEST_P(SaverDate, MonthDayYearWithoutLeadingZeros)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, SaverDate,
-                         ::testing::Values(DateCase{1994, 12, 21, "\xC4\xC4 12/21/94 "},
-                                           DateCase{1995, 1, 5, "\xC4\xC4 1/5/95 \xC4\xC4"},
-                                           DateCase{2026, 10, 3, "\xC4\xC4 10/3/26 \xC4"}));
+                         ::testing::Values(DateCase{"twoDigitsEach", 1994, 12, 21, "\xC4\xC4 12/21/94 "},
+                                           DateCase{"oneDigitEach", 1995, 1, 5, "\xC4\xC4 1/5/95 \xC4\xC4"},
+                                           DateCase{"oneDigitDay", 2026, 10, 3, "\xC4\xC4 10/3/26 \xC4"}),
+                         test::ByName{});
 
 class SaverEnd : public ::testing::Test {
 protected:
@@ -333,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SaverModifiers,
                          ::testing::Values(ModifierCase{"ctrl", bda::CTRL, true}, ModifierCase{"alt", bda::ALT, true},
                                            ModifierCase{"leftShift", bda::LEFT_SHIFT, true},
                                            ModifierCase{"rightShift", bda::RIGHT_SHIFT, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 // After the saver the next start needs a whole inactivity period again, counted from the
 // first change of the seconds after the restore.

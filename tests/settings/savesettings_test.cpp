@@ -18,6 +18,7 @@
 #include "settings/selfimagewrite.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/elfsection.h"
 #include "support/tempdrive.h"
 #include "support/testmachine.h"
@@ -123,7 +124,8 @@ TEST_P(SaveDialog, AsksOverTheShadedScreenAndStaysAfterNo)
     EXPECT_EQ(machine.shell().settings.SettingsChanged, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourAndMonochrome, SaveDialog, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ColourAndMonochrome, SaveDialog, ::testing::Bool(),
+                         [](const auto& param) { return test::caseName(param.param ? "colour" : "monochrome"); });
 
 struct Answer {
     const char* name;
@@ -163,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SaveAnswer,
                                            Answer{"Enter", namedKey(scan::ENTER), false},
                                            Answer{"AltY", altLetter('y'), true},
                                            Answer{"T", typedCharacter('t'), false}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         test::ByName{});
 
 // The file that the first save replaced is the one the second save checks and writes, with its
 // mode kept, so the program stays executable.
@@ -378,7 +380,7 @@ TEST_P(CannotWrite, EndsWithTheMessageAndLeavesTheFileAlone)
 
 INSTANTIATE_TEST_SUITE_P(Ways, CannotWrite, ::testing::Combine(::testing::ValuesIn(UNWRITABLE), ::testing::ValuesIn(WRITES)),
                          [](const auto& param) {
-                             return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
+                             return test::caseName(std::string(std::get<0>(param.param).name) + " " + std::get<1>(param.param).name);
                          });
 
 // Memory that cannot be given back, or no COMSPEC, ends the save before anything is written.

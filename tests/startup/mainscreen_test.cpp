@@ -11,6 +11,7 @@
 #include "startup/mainscreen.h"
 #include "startup/programloader.h"
 #include "startup/startup.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"designedEven", 1, "Tools of the Trade", 31, "Tools of the Trade"},
                       HeaderCase{"designedEmpty", 1, "", 2, ""},
                       HeaderCase{"designedFlagTwo", 2, "ABC", 15, std::string(EXAMPLE_HEADER)}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(MainScreenLayout, CheckMarksBesideProtectedCommandsWhileProtectionIsOn)
 {
@@ -231,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchSysCase{"directoryIsNoFile", {"CONFIG.SYS", "CONFIG.OLD/KEEP"}, 0},
                       SwitchSysCase{"hostComspecBootsFromC", {"CONFIG.SYS", "CONFIG.NET"}, 1, "/usr/bin/sh"},
                       SwitchSysCase{"otherBootDrive", {"CONFIG.SYS", "CONFIG.NET"}, 0, "D:\\COMMAND.COM"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 struct ClockCase {
     const char* name;
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Times, MainScreenClock,
                                            ClockCase{"fivePastOne", 13, 5, 9, "\xC4 1:05:09 pm ", 0x16},
                                            ClockCase{"morning", 9, 59, 59, "\xC4 9:59:59 am ", 0x16},
                                            ClockCase{"eleventhHour", 23, 10, 41, " 11:10:41 pm ", 0x17}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 TEST(MainScreenClock, RedrawnOnlyWhenTheSecondsShownChange)
 {

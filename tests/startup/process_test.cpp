@@ -7,6 +7,7 @@
 #include "shell.h"
 #include "startup/process.h"
 #include "startup/programloader.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"interpreter_missing", {"COMSPEC=C:\\NONE\\SHELL.COM"}, true, message::CANNOT_FIND_COMMAND},
                       FailureCase{"memory_not_given_back", {"COMSPEC=C:\\COMMAND.COM"}, false, message::CANNOT_DEALLOCATE},
                       FailureCase{"not_a_program", {"COMSPEC=C:\\JOBS\\RUN.BAT"}, true, message::EXEC_FAILED}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(PrepareExec, FindsComspecAfterOtherVariablesAndKeepsTheBlockShrunk)
 {

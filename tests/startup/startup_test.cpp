@@ -17,6 +17,7 @@
 #include "startup/process.h"
 #include "startup/programloader.h"
 #include "startup/startup.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"exit_alone", "/E", true, CLEAR + SIGN_ON + "\r\n"},
                       ExitCase{"no_driver", "/RED /E", false,
                                CLEAR + SIGN_ON + "\r\n" + "\r            \r ANSI.SYS not installed\r\n"}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(Startup, ExitMessageWithoutTheDriverBlanksTheAnsiTest)
 {
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Tails, SplitArguments,
                                            SplitCase{"empty", "", 0, {}},
                                            SplitCase{"blanks_only", " \t ", 0, {}},
                                            SplitCase{"longest_tail", std::string(126, 'x'), 1, {std::string(126, 'X')}}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 TEST(Startup, TheSignOnScreenIsHeld4000Units)
 {
@@ -352,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"path_too_long", "", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(90, 'P'), false},
                       BreakCase{"no_comspec", "", {"PATH=C:\\"}, "C:\\VEXTA.EXE", false},
                       BreakCase{"quit_from_the_main_loop", "", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", true}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 }  // namespace
 }  // namespace vexta

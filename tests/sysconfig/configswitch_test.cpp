@@ -10,6 +10,8 @@
 #include "sysconfig/configswitch.h"
 #include "sysconfig/switchsystest.h"
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"config.sys", "sys"}, {"CONFIG.OLD", "old"}}},
         SwitchCase{"configSysVanished", {{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}}, 'b', {"CONFIG.SYS"},
                    {{"CONFIG.NET", "net"}}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // Changed settings are offered for saving after the renames and before the restart.
 TEST(ConfigSwitchSettings, ChangedSettingsAreOfferedBeforeTheRestart)

@@ -7,6 +7,8 @@
 #include "shell.h"
 #include "sysconfig/switchsystest.h"
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"blankLinesTakeNoRow", "\r\nDOS=HIGH\r\n\r\n\r\nFILES=30\r\n", {"DOS=HIGH", "FILES=30"}},
                       ViewCase{"noEndOfLine", "FILES=30", {"FILES=30"}},
                       ViewCase{"only768BytesRead", PAST_768, firstLines(PAST_768, 14)}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // Only Esc ends the view; the list comes back from a fresh search with the bar and the legend
 // where they were.

@@ -7,6 +7,8 @@
 #include "shell.h"
 #include "sysconfig/switchsystest.h"
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"endThenDownThenUpBack", {END, test::DOWN, test::UP}, 8, "NT "},
                       BarCase{"home", {test::DOWN, test::DOWN, HOME}, 5, "SYS"},
                       BarCase{"end", {END}, 8, "NT "}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 const RootFiles SYS_AND_NET{{"CONFIG.SYS", "FILES=30\r\n"}, {"CONFIG.NET", "DEVICE=NET.SYS\r\n"}};
 
@@ -191,7 +193,7 @@ TEST_P(SwitchSysPassword, OnlyTheRightPasswordSwitches)
 
 INSTANTIATE_TEST_SUITE_P(Answers, SwitchSysPassword,
                          ::testing::Values(PasswordCase{"wrong", "WRONG", false}, PasswordCase{"right", "SECRET", true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         test::ByName{});
 
 }  // namespace
 }  // namespace vexta

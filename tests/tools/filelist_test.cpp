@@ -16,6 +16,7 @@
 #include "screen/text.h"
 #include "screen/video.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 #include "tools/toolsmenu.h"
 
@@ -116,6 +117,7 @@ protected:
 // --- File Find -----------------------------------------------------------------------------
 
 struct PatternCase {
+    const char* name;
     const char* pattern;
     std::vector<Line> lines;
 };
@@ -144,7 +146,7 @@ TEST_P(FindPatterns, ListsTheMatchingFilesOfEveryDirectoryWithTheirLetters)
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FindPatterns,
     ::testing::Values(
-        PatternCase{"*",
+        PatternCase{"everything", "*",
                     {{"C:\\.profile", "AH  "},
                      {"C:\\AUTOEXEC.BAT", "A   "},
                      {"C:\\pipe", "   S"},
@@ -157,19 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {"C:\\sub\\.hidden", "AH  "},
                      {"C:\\sub\\READER.DOC", "A   "},
                      {"C:\\sub\\x.BAT", "A   "}}},
-        PatternCase{"READ*",
+        PatternCase{"prefix", "READ*",
                     {{"C:\\READ.ME", "A   "},
                      {"C:\\README", "A   "},
                      {"C:\\readme.bat", "A   "},
                      {"C:\\README.TXT", "A R "},
                      {"C:\\sub\\READER.DOC", "A   "}}},
-        PatternCase{"README", {{"C:\\README", "A   "}}},
-        PatternCase{"*.BAT",
+        PatternCase{"noExtension", "README", {{"C:\\README", "A   "}}},
+        PatternCase{"extension", "*.BAT",
                     {{"C:\\AUTOEXEC.BAT", "A   "},
                      {"C:\\readme.bat", "A   "},
                      {"C:\\.config\\settings.bat", "A   "},
                      {"C:\\sub\\x.BAT", "A   "}}}),
-    [](const ::testing::TestParamInfo<PatternCase>& tested) { return "Pattern" + std::to_string(tested.index); });
+    test::ByName{});
 
 TEST_F(FileList, FindShowsTheFieldAndEditsThePatternInIt)
 {

@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 #include "tools/toolchecks.h"
 
@@ -79,6 +80,7 @@ TEST_F(FileStrip, TheCopyHasTheSourcesByteCountAcrossBlocks)
 }
 
 struct NameCase {
+    const char* name;
     const char* typed;
     const char* source;
     const char* output;
@@ -97,13 +99,15 @@ TEST_P(StripNames, TheCopyLiesNextToTheSourceWithoutItsLastExtension)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, StripNames,
-    ::testing::Values(NameCase{"LETTER.TXT", "LETTER.TXT", "LETTER.STP"}, NameCase{"README", "README", "README.STP"},
-                      NameCase{"DOCS\\MAIN.H", "DOCS/MAIN.H", "DOCS/MAIN.STP"},
-                      NameCase{"C:\\DOCS\\MAIN.H", "DOCS/MAIN.H", "DOCS/MAIN.STP"},
-                      NameCase{"   LETTER.TXT", "LETTER.TXT", "LETTER.STP"},
-                      NameCase{"notes.2026.tar", "notes.2026.tar", "notes.2026.STP"},
-                      NameCase{".profile", ".profile", ".profile.STP"},
-                      NameCase{"a long name of a report.text", "a long name of a report.text", "a long name of a report.STP"}));
+    ::testing::Values(NameCase{"extension", "LETTER.TXT", "LETTER.TXT", "LETTER.STP"},
+                      NameCase{"noExtension", "README", "README", "README.STP"},
+                      NameCase{"inADirectory", "DOCS\\MAIN.H", "DOCS/MAIN.H", "DOCS/MAIN.STP"},
+                      NameCase{"withDrive", "C:\\DOCS\\MAIN.H", "DOCS/MAIN.H", "DOCS/MAIN.STP"},
+                      NameCase{"leadingBlanks", "   LETTER.TXT", "LETTER.TXT", "LETTER.STP"},
+                      NameCase{"twoDots", "notes.2026.tar", "notes.2026.tar", "notes.2026.STP"},
+                      NameCase{"dotFile", ".profile", ".profile", ".profile.STP"},
+                      NameCase{"longNameWithBlanks", "a long name of a report.text", "a long name of a report.text", "a long name of a report.STP"}),
+    test::ByName{});
 
 TEST_F(FileStrip, AnExistingOutputIsReplaced)
 {

@@ -4,6 +4,7 @@
 
 #include "platform/pc.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 #include "tools/julian.h"
 
@@ -16,6 +17,7 @@ using test::TestMachine;
 using test::textAt;
 
 struct JulianCase {
+    const char* name;
     uint16_t year;
     uint8_t month;
     uint8_t day;
@@ -51,9 +53,10 @@ TEST_P(JulianDisplay, ShowsDayOfYearAndDaysLeftOnRowOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, JulianDisplay,
-                         ::testing::Values(JulianCase{1995, 1, 1, "1/364"}, JulianCase{1996, 12, 31, "366/0"},
-                                           JulianCase{2000, 3, 1, "61/305"}, JulianCase{1999, 3, 1, "60/305"},
-                                           JulianCase{1996, 2, 29, "60/306"}, JulianCase{2026, 12, 22, "356/9"}));
+                         ::testing::Values(JulianCase{"newYear", 1995, 1, 1, "1/364"}, JulianCase{"lastDayOfALeapYear", 1996, 12, 31, "366/0"},
+                                           JulianCase{"marchOfALeapCentury", 2000, 3, 1, "61/305"}, JulianCase{"marchOfACommonYear", 1999, 3, 1, "60/305"},
+                                           JulianCase{"leapDay", 1996, 2, 29, "60/306"}, JulianCase{"december", 2026, 12, 22, "356/9"}),
+                         test::ByName{});
 
 TEST(JulianDisplay, ShorterTextWipesTheLastCellOfALongerOne)
 {

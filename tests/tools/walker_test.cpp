@@ -11,6 +11,7 @@
 #include "screen/furniture.h"
 #include "screen/text.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -58,7 +59,7 @@ protected:
 };
 
 struct OrderCase {
-    const char* what;
+    const char* name;
     std::vector<std::string> directories;
     std::vector<std::string> order;
 };
@@ -71,7 +72,7 @@ TEST_P(WalkerOrder, ParentsBeforeChildrenSiblingsInFindOrder)
     machine.drive().write(GetParam().directories.front() + "/FILE.TXT", "");
     machine.drive().write("ROOT.BAT", "");
     startAtRoot();
-    EXPECT_EQ(walkAll(), GetParam().order) << GetParam().what;
+    EXPECT_EQ(walkAll(), GetParam().order) << GetParam().name;
     EXPECT_EQ(walker().tooDeep, 0);
 }
 
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"long names and names with dots",
                   {std::string(200, 'x') + "/...", "a.b/.cache"},
                   {"a.b", "a.b\\.cache", std::string(200, 'x'), std::string(200, 'x') + "\\..."}}),
-    [](const ::testing::TestParamInfo<OrderCase>& tree) { return "Tree" + std::to_string(tree.index); });
+    test::ByName{});
 
 TEST_F(Walker, StartingDirectoryWithoutSubdirectoriesFinishesAtOnce)
 {

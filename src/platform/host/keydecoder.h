@@ -6,29 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/host/inputevent.h"
+#include "platform/host/inputsequence.h"
+#include "platform/host/kittykeys.h"
 
 namespace vexta {
 
-// One thing the terminal said: a keystroke, a change of the live shift state, an answer to
-// one of our queries, or a click of the left mouse button on a cell.
-struct InputEvent {
-    enum class Kind { Key, ShiftState, KittyReply, DeviceReply, MouseClick };
-    Kind kind = Kind::Key;
-    Keystroke key{};
-    bool togglesInsert = false;  // the Insert key, which flips the insert bit as it is pressed
-    uint8_t shift = 0;           // ShiftState: the bits of 0040:0017 ...
-    uint8_t shiftMask = 0;       // ... and which of them the terminal reports
-    int row = 0;                 // MouseClick: the cell, from 0
-    int column = 0;
-
-    bool operator==(const InputEvent&) const = default;
-};
-
 // Terminal input to BIOS keystrokes: UTF-8 text, control characters, xterm and VT220 sequences,
 // the Linux console's, and the kitty keyboard protocol with press, repeat and release events.
-// Bytes of an unfinished sequence are held until more arrive; expire() decides what they were
-// when no more came (a lone ESC is the Esc key).
+// Each sequence is scanned first and then decided; bytes of an unfinished one are held until
+// more arrive, and expire() decides what they were when no more came (a lone ESC is the Esc key).
 class KeyDecoder {
 public:
     void feed(std::span<const uint8_t> bytes, std::vector<InputEvent>& out);
@@ -45,19 +32,12 @@ public:
     static std::vector<RawKey> splitKeys(std::string_view bytes);
 
 private:
-    size_t parse(std::span<const uint8_t> bytes, bool final, std::vector<InputEvent>& out);
-    size_t parseEscape(std::span<const uint8_t> bytes, bool final, std::vector<InputEvent>& out);
-    size_t parseCsi(std::span<const uint8_t> bytes, bool final, std::vector<InputEvent>& out);
-    size_t parseSs3(std::span<const uint8_t> bytes, bool final, std::vector<InputEvent>& out);
-    size_t parseUtf8(std::span<const uint8_t> bytes, bool final, std::vector<InputEvent>& out);
-    void kittyKey(const std::vector<std::vector<int>>& fields, std::vector<InputEvent>& out);
-    void trackModifiers(unsigned modifierBits, std::vector<InputEvent>& out);
-    void reportShift(std::vector<InputEvent>& out);
+    size_t decodeNext(std::span<const uint8_t> bytes, bool final, std::vector<InputEvent>& out);
+    void decide(const InputSequence& sequence, std::vector<InputEvent>& out);
+    void decideCsi(const InputSequence& sequence, std::vector<InputEvent>& out);
 
-    std::vector<uint8_t> held_;
-    unsigned heldModifierKeys_ = 0;  // kitty: modifier keys down, one bit per key
-    uint8_t locks_ = 0;              // kitty: Caps Lock and Num Lock as last reported
-    int reportedShift_ = -1;
+    std::vector<uint8_t> held_;  // keeps its capacity: holding bytes allocates only as it grows
+    KittyKeyboard kitty_;
 };
 
 }  // namespace vexta

@@ -19,9 +19,36 @@ constexpr int LONGEST_FIELD = 5;
 constexpr std::string_view MOUSE_TRACKING[] = {"", "\x1b[?1000h", "\x1b[?1002h", "\x1b[?1003h"};
 constexpr std::string_view SGR_ENCODING = "\x1b[?1006h";
 
-int first(const std::vector<std::vector<int>>& fields, size_t index)
+std::optional<MouseReport> reportOf(int code, int column, int row, bool pressed)
 {
-    return index < fields.size() && !fields[index].empty() ? fields[index][0] : -1;
+    if (code < 0 || column < 1 || row < 1 || (code & EXTRA_BUTTONS_BIT)) return std::nullopt;
+    MouseReport report;
+    report.pressed = pressed;
+    report.motion = code & MOTION_BIT;
+    report.row = row - 1;
+    report.column = column - 1;
+    report.shift = code & SHIFT_BIT;
+    report.alt = code & ALT_BIT;
+    report.ctrl = code & CTRL_BIT;
+    int button = code & BUTTON_MASK;
+    if (code & WHEEL_BIT)
+        report.button = 4 + (button & 1);
+    else
+        report.button = button == NO_BUTTON ? 0 : button + 1;
+    return report;
+}
+
+// Digits and ';' alone, no number longer than a screen needs.
+bool plainFields(std::string_view text)
+{
+    size_t digits = 0;
+    for (char c : text) {
+        if (c == ';')
+            digits = 0;
+        else if (c < '0' || c > '9' || ++digits > LONGEST_FIELD)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -42,26 +69,9 @@ bool mouseWanted()
     return !setting || std::string_view(setting) != "0";
 }
 
-std::optional<MouseReport> mouseReportOf(const std::vector<std::vector<int>>& fields, bool pressed)
+std::optional<MouseReport> mouseReportOf(const SequenceParameters& parameters, bool pressed)
 {
-    int code = first(fields, 0);
-    int column = first(fields, 1);
-    int row = first(fields, 2);
-    if (code < 0 || column < 1 || row < 1 || (code & EXTRA_BUTTONS_BIT)) return std::nullopt;
-    MouseReport report;
-    report.pressed = pressed;
-    report.motion = code & MOTION_BIT;
-    report.row = row - 1;
-    report.column = column - 1;
-    report.shift = code & SHIFT_BIT;
-    report.alt = code & ALT_BIT;
-    report.ctrl = code & CTRL_BIT;
-    int button = code & BUTTON_MASK;
-    if (code & WHEEL_BIT)
-        report.button = 4 + (button & 1);
-    else
-        report.button = button == NO_BUTTON ? 0 : button + 1;
-    return report;
+    return reportOf(parameters.value(0, 0, -1), parameters.value(1, 0, -1), parameters.value(2, 0, -1), pressed);
 }
 
 std::optional<MouseReport> sgrMouseReport(std::string_view bytes)
@@ -70,24 +80,16 @@ std::optional<MouseReport> sgrMouseReport(std::string_view bytes)
     if (!bytes.starts_with(START) || bytes.size() < START.size() + 1) return std::nullopt;
     char last = bytes.back();
     if (last != 'M' && last != 'm') return std::nullopt;
-    std::vector<std::vector<int>> fields{{0}};
-    size_t digits = 0;
-    for (char c : bytes.substr(START.size(), bytes.size() - START.size() - 1)) {
-        if (c == ';') {
-            fields.push_back({0});
-            digits = 0;
-        } else if (c >= '0' && c <= '9' && ++digits <= LONGEST_FIELD) {
-            fields.back()[0] = fields.back()[0] * 10 + (c - '0');
-        } else {
-            return std::nullopt;
-        }
-    }
-    return mouseReportOf(fields, last == 'M');
+    std::string_view text = bytes.substr(START.size(), bytes.size() - START.size() - 1);
+    if (!plainFields(text)) return std::nullopt;
+    // Here an empty field counts 0.
+    SequenceParameters parameters(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    return reportOf(parameters.value(0, 0, 0), parameters.value(1, 0, 0), parameters.value(2, 0, 0), last == 'M');
 }
 
-void decodeSgrMouse(const std::vector<std::vector<int>>& fields, bool pressed, std::vector<InputEvent>& out)
+void decodeSgrMouse(const SequenceParameters& parameters, bool pressed, std::vector<InputEvent>& out)
 {
-    std::optional<MouseReport> report = mouseReportOf(fields, pressed);
+    std::optional<MouseReport> report = mouseReportOf(parameters, pressed);
     if (!report || !report->pressed || report->motion || report->button != 1) return;
     if (report->shift || report->alt || report->ctrl) return;
     InputEvent click;

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/keydecoder.h"
+#include "platform/host/inputevent.h"
+#include "platform/host/inputsequence.h"
 
 namespace vexta {
 
@@ -34,14 +35,14 @@ struct MouseReport {
     bool alt = false;
     bool ctrl = false;
 };
-std::optional<MouseReport> mouseReportOf(const std::vector<std::vector<int>>& fields, bool pressed);
+std::optional<MouseReport> mouseReportOf(const SequenceParameters& parameters, bool pressed);
 // The bytes of one key as the terminal sent them, when they are an SGR report.
 std::optional<MouseReport> sgrMouseReport(std::string_view bytes);
 
 // A press of the left button without modifiers is a click on the cell; releases, the other
 // buttons, the wheel and motion say nothing. With Shift, Alt or Ctrl the terminal's selection
 // has the mouse.
-void decodeSgrMouse(const std::vector<std::vector<int>>& fields, bool pressed, std::vector<InputEvent>& out);
+void decodeSgrMouse(const SequenceParameters& parameters, bool pressed, std::vector<InputEvent>& out);
 
 }  // namespace vexta
 

@@ -15,6 +15,7 @@
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dostree.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{0x12, {".hidden", ".hiddendir", "Dir", "locked.txt", "plain.txt"}},
                       MaskCase{0x17, {".hidden", ".hiddendir", "Dir", "locked.txt", "pipe", "plain.txt"}},
                       MaskCase{0x08, {}}),
-    [](const auto& p) { return "mask" + std::to_string(p.param.mask); });
+    [](const auto& p) { return test::caseName("mask " + std::to_string(p.param.mask)); });
 
 TEST_F(KindsOfEntries, RecordsCarryAttributesAndSizes)
 {

@@ -12,6 +12,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dostree.h"
+#include "support/casename.h"
 #include "support/tempdrive.h"
 #include "support/testmachine.h"
 
@@ -341,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CriticalCase{"Ignore", {CriticalAction::Ignore}, DOS_ERROR_NONE, 10, 0},
                       CriticalCase{"Fail", {CriticalAction::Fail}, DOS_ERROR_FAIL_ON_INT24, 0, 0},
                       CriticalCase{"RetryThenDelivered", {CriticalAction::Retry, CriticalAction::Retry}, DOS_ERROR_NONE, 10, 10}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(Devices, AbortFromTheHandlerEndsTheProgram)
 {
@@ -424,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                           fs::rename(file.string() + ".new", file);
                       },
                       "replaced", false}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 pid_t endedProcess()
 {

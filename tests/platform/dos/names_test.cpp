@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -45,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         // a leading dot belongs to the name in a pattern too
         WildcardCase{".profile", ".profile", true}, WildcardCase{".profile", ".PROFILE", true},
         WildcardCase{".bashrc.bak", ".bashrc.*", true}, WildcardCase{".profile", "profile", false}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& p) { return test::spelledCaseName(std::string(p.param.name) + " against " + p.param.pattern); });
 
 TEST(Names, SplitKeepsDotEntriesAndLeadingDotsWhole)
 {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/dos/dos.h"
+#include "support/casename.h"
 #include "support/testmachine.h"
 #include "platform/dos/dostree.h"
 
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 using test::TestMachine;
 
 struct MappingCase {
+    const char* name;
     const char* current;  // made current first
     const char* dos;
     const char* host;     // below the root; nullptr: path not found
@@ -44,25 +46,25 @@ TEST_P(PathMapping, DosPathsBecomeHostPathsBelowTheRoot)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PathMapping,
-    ::testing::Values(MappingCase{"\\", "C:\\DOCS\\LETTER.TXT", "Docs/Letter.txt"},
-                      MappingCase{"\\", "c:\\docs\\letter.txt", "Docs/Letter.txt"},
-                      MappingCase{"\\", "C:\\Docs\\", "Docs"},
-                      MappingCase{"\\", "C:/Docs/Sub", "Docs/Sub"},
-                      MappingCase{"\\", ".\\DOCS\\.\\SUB", "Docs/Sub"},
-                      MappingCase{"\\", "C:\\NEW.TXT", "NEW.TXT"},
-                      MappingCase{"\\", "C:\\", ""},
-                      MappingCase{"\\", "C:\\..", nullptr},
-                      MappingCase{"\\", "..\\Docs", nullptr},
-                      MappingCase{"\\", "D:\\DOCS", nullptr},
-                      MappingCase{"\\", "C:\\NOWHERE\\FILE", nullptr},
-                      MappingCase{"DOCS", "LETTER.TXT", "Docs/Letter.txt"},
-                      MappingCase{"DOCS", "C:NEW.TXT", "Docs/NEW.TXT"},
-                      MappingCase{"DOCS", "SUB\\..\\LETTER.TXT", "Docs/Letter.txt"},
-                      MappingCase{"DOCS", "..", ""},
-                      MappingCase{"DOCS", "..\\..", nullptr},
-                      MappingCase{"DOCS", "\\WORK", "Work"},
-                      MappingCase{"docs\\sub", "..\\..\\work\\", "Work"}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    ::testing::Values(MappingCase{"upperCase", "\\", "C:\\DOCS\\LETTER.TXT", "Docs/Letter.txt"},
+                      MappingCase{"lowerCase", "\\", "c:\\docs\\letter.txt", "Docs/Letter.txt"},
+                      MappingCase{"trailingBackslash", "\\", "C:\\Docs\\", "Docs"},
+                      MappingCase{"forwardSlashes", "\\", "C:/Docs/Sub", "Docs/Sub"},
+                      MappingCase{"dotParts", "\\", ".\\DOCS\\.\\SUB", "Docs/Sub"},
+                      MappingCase{"newFile", "\\", "C:\\NEW.TXT", "NEW.TXT"},
+                      MappingCase{"root", "\\", "C:\\", ""},
+                      MappingCase{"aboveTheRoot", "\\", "C:\\..", nullptr},
+                      MappingCase{"relativeAboveTheRoot", "\\", "..\\Docs", nullptr},
+                      MappingCase{"otherDrive", "\\", "D:\\DOCS", nullptr},
+                      MappingCase{"missingDirectory", "\\", "C:\\NOWHERE\\FILE", nullptr},
+                      MappingCase{"relative", "DOCS", "LETTER.TXT", "Docs/Letter.txt"},
+                      MappingCase{"driveRelative", "DOCS", "C:NEW.TXT", "Docs/NEW.TXT"},
+                      MappingCase{"downAndUp", "DOCS", "SUB\\..\\LETTER.TXT", "Docs/Letter.txt"},
+                      MappingCase{"parentIsTheRoot", "DOCS", "..", ""},
+                      MappingCase{"twoUpIsAboveTheRoot", "DOCS", "..\\..", nullptr},
+                      MappingCase{"absoluteFromADirectory", "DOCS", "\\WORK", "Work"},
+                      MappingCase{"upTwoAndDown", "docs\\sub", "..\\..\\work\\", "Work"}),
+    test::ByName{});
 
 TEST(CurrentDirectory, KeepsTheHostSpellingAndRefusesWhatIsNotADirectory)
 {

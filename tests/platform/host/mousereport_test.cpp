@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/keydecoder.h"
 #include "support/scopedenv.h"
 
 namespace vexta {

@@ -8,6 +8,8 @@
 
 #include "platform/host/printer/pdfpages.h"
 
+#include "support/casename.h"
+
 namespace vexta {
 namespace {
 
@@ -102,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"ExtendedSkipped", std::string("\x1B(U\x01\x00\x0A", 6) + "A", "A", 18, 0, 7.2, PLAIN},
         LayoutCase{"UnknownEscapeSkipped", "\x1B~A", "A", 18, 0, 7.2, PLAIN},
         LayoutCase{"HighCharacters", "\xC9\xCD\xBB", "\u2554\u2550\u2557", 18, 0, 7.2, PLAIN}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // A sequence may arrive over several writes, as the options send it.
 TEST(EscpPrinter, ASequenceSplitOverWritesStillCounts)
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"SkipOverPerforation", "\x1BN\x08", 100, {58, 42}},
                       PagingCase{"SkipOff", "\x1BN\x08\x1BO", 100, {66, 34}},
                       PagingCase{"PageLengthInLines", "\x1B" "C\x14", 50, {20, 20, 10}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 TEST(EscpPrinter, FormFeedsEjectPagesAndModesOutliveAPrintout)
 {

@@ -10,6 +10,7 @@
 
 #include "platform/host/printer.h"
 #include "platform/host/printer/pdftools.h"
+#include "support/casename.h"
 #include "support/tempdrive.h"
 
 namespace vexta {
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"Double", "\x1B" "A\x18", 40, {33, 7}},
                       CountCase{"SkipPageBreak", "\x1BN\x08", 60, {58, 2}},
                       CountCase{"FormFeedFirst", "Cover\r\n\f", 3, {1, 3}}),
-    [](const auto& p) { return std::string(p.param.name); });
+    test::ByName{});
 
 // The file holds every page of the run; a printout of codes alone adds no page.
 TEST_F(PdfPrinter, EachPrintoutAddsItsPagesToTheFile)
