@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/host/realhost.h"
+#include "platform/host/programs/environment.h"
 #include "platform/interpreter.h"
 #include "platform/pc.h"
 
@@ -48,7 +49,7 @@ void BM_ConsoleCat64MB(benchmark::State& state)
     vexta::RealHost host;
     vexta::Pc pc(host);
     for (auto _ : state) {
-        int status = pc.console.run(pc, {{"cat", file.string()}, "/", vexta::consoleEnvironment()});
+        int status = pc.console.run(pc, {{"/bin/cat", file.string()}, "/", vexta::consoleEnvironment()});
         if (status != 0) state.SkipWithError("cat failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(file)));

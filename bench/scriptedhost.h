@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/host/clock.h"
+#include "platform/host/programs/realprograms.h"
 #include "platform/pc.h"
 
 namespace vexta::bench {
@@ -45,6 +46,7 @@ public:
     bool printerReady() override { return false; }
     void speaker(bool, unsigned) override {}
     void typematic(uint8_t) override {}
+    HostPrograms& programs() override { return programs_; }
 
 protected:
     virtual void scriptUsedUp(Pc& pc) = 0;
@@ -52,6 +54,7 @@ protected:
 
 private:
     std::filesystem::path root_;
+    RealPrograms programs_;
     Clock::time_point start_ = Clock::now();
 };
 

@@ -8,6 +8,7 @@
 #include "platform/dos/names.h"
 #include "platform/host/fdio.h"
 #include "platform/host/loadedimage.h"
+#include "platform/host/programs/environment.h"
 #include "platform/host/realhost.h"
 #include "platform/host/startchecks.h"
 #include "platform/pc.h"

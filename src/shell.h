@@ -11,6 +11,7 @@
 #include "settings/settingsblock.h"
 #include "startup/mainloop.h"
 #include "startup/process.h"
+#include "startup/sharedflags.h"
 #include "startup/startup.h"
 #include "sysconfig/state.h"
 #include "tools/state.h"
@@ -26,6 +27,7 @@ struct Shell {
     Shell& operator=(const Shell&) = delete;
 
     Pc& pc;
+    SharedFlags flags;
     VideoState video;
     SettingsState settings;
     ScreenState screen;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/interpreter.h"
+#include "platform/host/programs/environment.h"
 #include "platform/pty.h"
 #include "support/scopedenv.h"
 #include "support/shellcommand.h"

@@ -117,7 +117,7 @@ void readCommand(Shell& shell, TypedField& field)
         BiosKey key = waitKey(shell, showJulianDate);
         switch (key.scan) {
         case scan::ESC: return;
-        case scan::F2: shell.mainLoop.leaveMenuBar = 1; return;
+        case scan::F2: shell.flags.leaveMenuBar = 1; return;
         case scan::ENTER:
             if (field.typedCount() > 0) sendAssignment(shell, field.typedCount());
             return;
@@ -129,8 +129,7 @@ void readCommand(Shell& shell, TypedField& field)
 
 void sendReset(Shell& shell)
 {
-    auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(F4_RESET_SEQUENCE.data()),
-                                          F4_RESET_SEQUENCE.size());
+    auto bytes = bytesOf(F4_RESET_SEQUENCE);
     shell.pc.dos.write(STDOUT, bytes);
 }
 
@@ -143,7 +142,7 @@ void assignF4Key(Shell& shell)
     readCommand(shell, field);
     redrawMainScreen(shell);
     drawBottomFrameLine(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 void resetF4Key(Shell& shell)
@@ -158,7 +157,7 @@ void resetF4Key(Shell& shell)
         if (key.scan == scan::Y)
             sendReset(shell);
         else if (key.scan == scan::F2)
-            shell.mainLoop.leaveMenuBar = 1;
+            shell.flags.leaveMenuBar = 1;
         else if (key.scan != scan::N && key.scan != scan::ESC)
             answered = false;
     }

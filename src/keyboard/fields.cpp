@@ -18,9 +18,7 @@ void writePlaced(Shell& shell, const PlacedText& placed) { writeTextAt(shell, pl
 
 void writePlacedInAttr(Shell& shell, const PlacedText& placed, TextAttr attr)
 {
-    AttrKeeper keepAttr(shell);
-    shell.video.CurrentAttr = attr;
-    writePlaced(shell, placed);
+    writeInAttr(shell, placed.row, placed.column, placed.text, attr);
 }
 
 TypedField::TypedField(Shell& shell, const FieldShape& shape) : shell_(shell), shape_(shape) {}

@@ -95,7 +95,7 @@ void closeTestPad(Shell& shell)
 {
     TypedField::drawBlank(shell, TEST_PAD, false);
     showSelectionLegend(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ void showKeyboardSpeed(Shell& shell)
         BiosKey key = waitKey(shell, refreshClockAndDates);
         if (key.scan == scan::ESC) break;
         if (key.scan == scan::F2) {
-            shell.mainLoop.leaveMenuBar = 1;
+            shell.flags.leaveMenuBar = 1;
             break;
         }
         if (key.scan == scan::TAB) runTestPad(shell);
@@ -148,7 +148,7 @@ void showKeyboardSpeed(Shell& shell)
     }
     redrawMainScreen(shell);
     clearPromptRow(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 // What is typed into the pad is only there to watch the keys repeat.

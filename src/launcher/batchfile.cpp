@@ -20,11 +20,6 @@ constexpr std::string_view COMSPEC_NAME = "COMSPEC=";
 // No environment is larger than this: a scan that finds no end stops here.
 constexpr uint16_t ENVIRONMENT_LIMIT = 0x8000;
 
-std::span<const uint8_t> bytesOf(std::string_view text)
-{
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
 // The value of COMSPEC, found as prepareExec finds it: the first string that starts with
 // "COMSPEC=" exactly; the empty string ends the environment.
 std::optional<std::string> comspecValue(Shell& shell)
@@ -73,7 +68,7 @@ std::string commandLine(Shell& shell)
     clearBuffer(s.TextScratch2);
     comspecBase(shell);
     std::string line = std::string(textOf(s.TextScratch2)) + std::string(SLASH_C) +
-                       std::string(fieldText(shell.process.CommandBuffer)) + std::string(LINE_END);
+                       std::string(textOf(shell.process.CommandBuffer)) + std::string(LINE_END);
     clearBuffer(s.TextScratch2);
     return line;
 }
@@ -90,7 +85,7 @@ void writeBatchFile(Shell& shell)
     std::string drive = driveLine(shell);
     std::string directory = directoryLine(shell);
     std::string command = commandLine(shell);
-    std::string self = withoutExtension(fieldText(shell.process.SelfPath));
+    std::string self = withoutExtension(textOf(shell.process.SelfPath));
     bool written = true;
     for (std::string_view line : {std::string_view("ECHO OFF\r\n"), std::string_view("CLS\r\n"),
                                   std::string_view(command), std::string_view("PAUSE\r\n"), std::string_view(drive),

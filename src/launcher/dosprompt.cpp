@@ -1,6 +1,7 @@
 #include "launcher/dosprompt.h"
 
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "screen/state.h"
 #include "shell.h"
 #include "startup/process.h"
@@ -20,10 +21,10 @@ void openDosPrompt(Shell& shell)
     writeTextAt(shell, 0, 0, signOnLine());
     writeTextAt(shell, 1, 0, DOS_PROMPT_BANNER);
     shell.pc.video.setCursorPosition(shell.video.VideoPage, BELOW_BANNER);
-    setField(shell.process.CommandBuffer, INTERACTIVE_INTERPRETER);
+    setText(shell.process.CommandBuffer, INTERACTIVE_INTERPRETER);
     execComspec(shell);
     shell.process.CommandBuffer.fill(0);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 }  // namespace vexta

@@ -29,14 +29,14 @@ uint8_t protectionOf(const Shell& shell, int protectedIndex)
 // The key's protection holds only while protection as a whole is on.
 bool passwordRefused(Shell& shell)
 {
-    std::optional<int> index = findKey(PROTECTED_KEYS, shell.screen.lastScanCode);
+    std::optional<int> index = findKey(PROTECTED_KEYS, shell.flags.lastScanCode);
     if (!index || protectionOf(shell, *index) != 1 || shell.settings.block.PasswordRecord.passwordOn != 1) return false;
     return !passwordGivenOnMainScreen(shell);
 }
 
 void copySlotToCommandBuffer(Shell& shell, const CommandSlot& slot)
 {
-    setField(shell.process.CommandBuffer, textOf(slot));
+    setText(shell.process.CommandBuffer, textOf(slot));
 }
 
 [[noreturn]] void runThroughBatch(Shell& shell, const CommandSlot& slot)
@@ -59,14 +59,14 @@ void runHere(Shell& shell, const CommandSlot& slot)
     hideCursor(shell);
     showReturnPrompt(shell);
     waitAnyKeyAndClear(shell);
-    shell.mainLoop.RedrawRequest = 1;
+    shell.flags.RedrawRequest = 1;
 }
 
 void launch(Shell& shell)
 {
     if (passwordRefused(shell)) return;
-    shell.maintenance.PasswordAccepted = 0;
-    std::optional<int> slotIndex = findKey(COMMAND_KEYS, shell.screen.lastScanCode);
+    shell.flags.PasswordAccepted = 0;
+    std::optional<int> slotIndex = findKey(COMMAND_KEYS, shell.flags.lastScanCode);
     if (!slotIndex) return;
     const CommandSlot& slot = shell.settings.block.commands[static_cast<size_t>(*slotIndex)];
     if (textLength(slot) == 0) return;
@@ -90,13 +90,13 @@ bool appendKeystroke(Pc& pc, uint8_t character)
 
 void runCommand(Shell& shell)
 {
-    shell.mainLoop.RedrawRequest = 0;
+    shell.flags.RedrawRequest = 0;
     launch(shell);
     SaverState& saver = shell.saver;
     saver.saverMessageAttached = 0;
     clearBuffer(saver.SaverMessage);
     shell.process.CommandBuffer.fill(0);
-    shell.screen.lastScanCode = 0;
+    shell.flags.lastScanCode = 0;
 }
 
 void showReturnPrompt(Shell& shell)

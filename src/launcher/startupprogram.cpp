@@ -1,5 +1,6 @@
 #include "launcher/startupprogram.h"
 
+#include "screen/fields.h"
 #include "shell.h"
 #include "startup/process.h"
 
@@ -9,7 +10,7 @@ void runStartupProgram(Shell& shell, std::string_view word)
 {
     std::string_view program = word.substr(2);
     if (program.empty()) return;
-    setField(shell.process.CommandBuffer, program.substr(0, STARTUP_PROGRAM_LENGTH));
+    setText(shell.process.CommandBuffer, program.substr(0, STARTUP_PROGRAM_LENGTH));
     prepareExec(shell);
     execComspec(shell);
     shell.process.CommandBuffer.fill(0);

@@ -303,7 +303,7 @@ void leaveScreen(Shell& shell, const ListScreen& screen)
     if (screen.keepsMainScreen) keepMainScreenUnderMaintenance(shell);
     drawBottomFrameLine(shell);
     clearPromptRow(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     shell.maintenance.FreshSlot = 0;
     shell.maintenance.TypedCount = 0;
 }

@@ -35,7 +35,7 @@ void openDialog(Shell& shell, const PlacedText& title)
 
 bool leavesScreen(Shell& shell, uint8_t scanCode)
 {
-    if (scanCode == scan::F2) shell.mainLoop.leaveMenuBar = 1;
+    if (scanCode == scan::F2) shell.flags.leaveMenuBar = 1;
     return scanCode == scan::ESC || scanCode == scan::F2;
 }
 

@@ -106,7 +106,7 @@ void readAnswer(Shell& shell)
         case scan::ENTER:
             if (typedLength(shell) == 0) return;
             if (typedTextMatches(shell))
-                shell.maintenance.PasswordAccepted = 1;
+                shell.flags.PasswordAccepted = 1;
             else
                 sayWrong(shell);
             return;
@@ -116,15 +116,14 @@ void readAnswer(Shell& shell)
     }
 }
 
-void finishEntry(Shell& shell, VideoOffset cursorOffset)
+void finishEntry(Shell& shell)
 {
     sodium_memzero(shell.screen.TextScratch.data(), shell.screen.TextScratch.size());
     static constexpr char ZEROS[WIPE_CELLS] = {};
     writeTextAt(shell, ENTRY_ROW, WIPE_COLUMN, FixedText(ZEROS, WIPE_CELLS));
     clearPromptRow(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     shell.maintenance.TypedCount = 0;
-    shell.video.CellCursor.offset = cursorOffset;
 }
 
 // The typed text must not outlive the question, whichever way the question ends.
@@ -143,19 +142,19 @@ private:
 
 void askPassword(Shell& shell)
 {
-    VideoOffset cursorOffset = shell.video.CellCursor.offset;
-    shell.maintenance.PasswordAccepted = 0;
+    CursorKeeper keepCursor(shell);
+    shell.flags.PasswordAccepted = 0;
     TypedTextWiper wiper(shell);
     drawEntry(shell);
     shell.maintenance.TypedCount = 1;
     readAnswer(shell);
-    finishEntry(shell, cursorOffset);
+    finishEntry(shell);
 }
 
 bool passwordGivenOnMainScreen(Shell& shell)
 {
     askPassword(shell);
-    if (shell.maintenance.PasswordAccepted == 1) return true;
+    if (shell.flags.PasswordAccepted == 1) return true;
     showSelectionLegend(shell);
     return false;
 }

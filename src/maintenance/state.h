@@ -9,7 +9,6 @@ namespace vexta {
 
 // State shared by the password question and the entry fields of the maintenance dialogs.
 struct MaintenanceState {
-    uint8_t PasswordAccepted = 0;  // the last askPassword matched
     uint8_t TypedCount = 0;
     uint8_t BackspaceKey = 0;
     uint8_t EditMode = 0;       // 1 while the command editor runs, 2 while the description editor runs

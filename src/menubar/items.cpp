@@ -13,19 +13,19 @@ void requestDosPrompt(Shell& shell)
     const PasswordRecord& lock = shell.settings.block.PasswordRecord;
     if (lock.passwordOn == 1 && lock.protectDosPrompt == 1) {
         askPassword(shell);
-        if (shell.maintenance.PasswordAccepted != 1) return;
+        if (shell.flags.PasswordAccepted != 1) return;
     }
-    shell.maintenance.PasswordAccepted = 0;
-    shell.mainLoop.DosPromptRequest = 1;
-    shell.mainLoop.leaveMenuBar = 1;
+    shell.flags.PasswordAccepted = 0;
+    shell.flags.DosPromptRequest = 1;
+    shell.flags.leaveMenuBar = 1;
 }
 
 // The quit password and "Save Changes (Y/N)" come in the main loop's quit.
 void requestQuit(Shell& shell)
 {
-    shell.mainLoop.MenuRequest = 0;
-    shell.startup.QuitRequest = 1;
-    shell.mainLoop.leaveMenuBar = 1;
+    shell.flags.MenuRequest = 0;
+    shell.flags.QuitRequest = 1;
+    shell.flags.leaveMenuBar = 1;
 }
 
 void chooseDosColours(Shell& shell)

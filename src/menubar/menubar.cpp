@@ -8,17 +8,13 @@
 
 namespace vexta {
 
-namespace {
-}  // namespace
-
 void drawMenuBar(Shell& shell)
 {
-    CellCursor& cursor = shell.video.CellCursor;
-    VideoOffset savedOffset = cursor.offset;
-    cursor.offset = cellOffset(MENU_ROW, 0);
-    paintFieldBar(shell, SCREEN_COLUMNS);
-    cursor.offset = savedOffset;
-
+    {
+        CursorKeeper keepCursor(shell);
+        shell.video.CellCursor.offset = cellOffset(MENU_ROW, 0);
+        paintFieldBar(shell, SCREEN_COLUMNS);
+    }
     AttrKeeper keepAttr(shell);
     TextAttr keyAttr = shell.video.VideoMode == MODE_MONOCHROME ? MENU_BAR_ATTR : MENU_KEY_ATTR;
     for (const MenuTitle& title : MENU_TITLES) {
@@ -32,23 +28,23 @@ void drawMenuBar(Shell& shell)
 void runMenuBar(Shell& shell)
 {
     for (;;) {
-        uint8_t key = shell.screen.lastScanCode;
+        uint8_t key = shell.flags.lastScanCode;
         if (std::optional<PullDownId> menu = pullDownOfKey(key)) {
             runPullDown(shell, pullDown(*menu));
-            if (shell.mainLoop.leaveMenuBar == 1) return;
+            if (shell.flags.leaveMenuBar == 1) return;
             continue;
         }
         // Q or X, or a letter the main loop should not have sent: nothing is open, nothing to
         // put back.
-        if (key == scan::Q || key == scan::X) shell.startup.QuitRequest = 1;
-        shell.mainLoop.leaveMenuBar = 1;
+        if (key == scan::Q || key == scan::X) shell.flags.QuitRequest = 1;
+        shell.flags.leaveMenuBar = 1;
         return;
     }
 }
 
 void sampleAltKey(Shell& shell)
 {
-    shell.mainLoop.MenuRequest = (shell.pc.bda.byte(bda::SHIFT_STATE) & bda::ALT) ? 1 : 0;
+    shell.flags.MenuRequest = (shell.pc.bda.byte(bda::SHIFT_STATE) & bda::ALT) ? 1 : 0;
 }
 
 }  // namespace vexta

@@ -10,11 +10,10 @@ namespace vexta {
 
 struct Shell;
 
-// The bar's own state. The flags it shares with the main loop (leaveMenuBar, MenuRequest,
-// DosPromptRequest) live in MainLoopState, QuitRequest and AnsiPresent in StartupState.
+// The bar's own state; the flags it shares with the main loop and the dialogs are in
+// SharedFlags.
 struct MenuBarState {
     uint8_t MenuSelection = 0;  // highlighted item (1 to 4) of a multi-item pull-down
-    uint8_t InScreenMenu = 0;   // the Screen pull-down is open
 };
 
 inline constexpr int MENU_ROW = 0;

@@ -160,8 +160,8 @@ void drawItems(Shell& shell, const PullDownMenu& menu)
 
 void openPullDown(Shell& shell, const PullDownMenu& menu)
 {
-    shell.screen.lastScanCode = 0;
-    if (menu.marksScreenMenu) shell.menuBar.InScreenMenu = 1;
+    shell.flags.lastScanCode = 0;
+    if (menu.marksScreenMenu) shell.flags.InScreenMenu = 1;
     drawMenuBar(shell);
     setSlotToBox(shell, PULL_DOWN_SLOT, menu);
     saveScreenArea(shell, PULL_DOWN_SLOT);
@@ -178,8 +178,8 @@ void commonEnd(Shell& shell, const PullDownMenu& menu)
 {
     setSlotToBox(shell, PULL_DOWN_SLOT, menu);
     restoreScreenArea(shell, PULL_DOWN_SLOT);
-    if (menu.marksScreenMenu) shell.menuBar.InScreenMenu = 0;
-    if (menu.redrawsDateAfter) shell.screen.DateShownDay = DATE_REDRAW;
+    if (menu.marksScreenMenu) shell.flags.InScreenMenu = 0;
+    if (menu.redrawsDateAfter) shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 void closeBar(Shell& shell, const PullDownMenu& menu)
@@ -188,13 +188,13 @@ void closeBar(Shell& shell, const PullDownMenu& menu)
     if (menu.redrawsOnClose) redrawMainScreen(shell);
     showScreenDigit(shell, '1');
     showSelectionLegend(shell);
-    shell.mainLoop.leaveMenuBar = 1;
+    shell.flags.leaveMenuBar = 1;
     commonEnd(shell, menu);
 }
 
 void handOver(Shell& shell, const PullDownMenu& menu, PullDownId neighbour)
 {
-    shell.screen.lastScanCode = pullDown(neighbour).keyScan;
+    shell.flags.lastScanCode = pullDown(neighbour).keyScan;
     commonEnd(shell, menu);
 }
 
@@ -220,8 +220,8 @@ uint8_t readMenuKey(Shell& shell, const PullDownMenu& menu)
     sampleAltKey(shell);
     uint16_t word = shell.pc.readKey();
     shell.saver.idleSeconds = 0;
-    shell.screen.lastScanCode = static_cast<uint8_t>(word >> 8);
-    return shell.screen.lastScanCode;
+    shell.flags.lastScanCode = static_cast<uint8_t>(word >> 8);
+    return shell.flags.lastScanCode;
 }
 
 // Runs the highlighted item; true when the bar is to close.
@@ -230,9 +230,9 @@ bool runItem(Shell& shell, const PullDownMenu& menu)
     if (menu.locked) {
         if (shell.settings.block.PasswordRecord.passwordOn == 1) {
             askPassword(shell);
-            if (shell.maintenance.PasswordAccepted != 1) return false;
+            if (shell.flags.PasswordAccepted != 1) return false;
         }
-        shell.maintenance.PasswordAccepted = 0;
+        shell.flags.PasswordAccepted = 0;
     }
     const PullDownItem& item = menu.items.at(static_cast<size_t>(shell.menuBar.MenuSelection - 1));
     if (menu.keepsBoxInSlot2) {
@@ -240,7 +240,7 @@ bool runItem(Shell& shell, const PullDownMenu& menu)
         saveScreenArea(shell, DIALOG_BOX_SLOT);
     }
     item.run(shell);
-    if (shell.mainLoop.leaveMenuBar == 1) return true;
+    if (shell.flags.leaveMenuBar == 1) return true;
     if (menu.keepsBoxInSlot2) {
         setSlotToBox(shell, DIALOG_BOX_SLOT, menu);
         restoreScreenArea(shell, DIALOG_BOX_SLOT);
@@ -294,9 +294,9 @@ void runPullDown(Shell& shell, const PullDownMenu& menu)
     openPullDown(shell, menu);
     for (;;) {
         uint8_t key = readMenuKey(shell, menu);
-        if ((key == scan::Q || key == scan::X) && shell.mainLoop.MenuRequest == 1) {
-            shell.mainLoop.MenuRequest = 0;
-            shell.startup.QuitRequest = 1;
+        if ((key == scan::Q || key == scan::X) && shell.flags.MenuRequest == 1) {
+            shell.flags.MenuRequest = 0;
+            shell.flags.QuitRequest = 1;
             return closeBar(shell, menu);
         }
         switch (key) {

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/hostprograms.h"
+
 namespace vexta {
 
 class Pc;
@@ -80,6 +82,9 @@ public:
     // While a program runs in the console: the mouse reporting it asked for (0 none, 1 clicks,
     // 2 drags, 3 all motion), which the user's terminal then gives.
     virtual void programMouse(int mode) { (void)mode; }
+
+    // Where programs are found and what they start with.
+    virtual HostPrograms& programs() = 0;
 
     // The speaker: on with a frequency, or off.
     virtual void speaker(bool on, unsigned hertz) = 0;

@@ -1,23 +1,15 @@
 #include "platform/interpreter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/commandsyntax.h"
 #include "platform/console.h"
 #include "platform/doscommands.h"
 #include "platform/pc.h"
-#include "platform/host/loadedimage.h"
 #include "platform/usershell.h"
-
-extern char** environ;
 
 namespace vexta {
 
@@ -27,6 +19,8 @@ namespace {
 
 constexpr std::string_view BLANKS = COMMAND_BLANKS;
 constexpr std::string_view CRLF = "\r\n";
+// The shell that runs host programs and lines in the host's own syntax.
+constexpr std::string_view HOST_SHELL = "/bin/sh";
 constexpr std::array<std::string_view, 3> PROGRAM_EXTENSIONS{".COM", ".EXE", ".BAT"};
 
 bool sameName(std::string_view a, std::string_view b) { return upperCase(a) == upperCase(b); }
@@ -71,20 +65,6 @@ std::string shellQuoted(const std::string& text)
     return out + "'";
 }
 
-// The entry of a directory with this name, matched as written first and then without regard
-// to case (DOS names have none).
-std::optional<fs::path> findEntry(const fs::path& directory, std::string_view name)
-{
-    std::error_code error;
-    fs::path exact = directory / std::string(name);
-    if (fs::symlink_status(exact, error).type() != fs::file_type::not_found && !error) return exact;
-    for (auto it = fs::directory_iterator(directory, fs::directory_options::skip_permission_denied, error);
-         !error && it != fs::directory_iterator(); it.increment(error)) {
-        if (sameName(it->path().filename().string(), name)) return it->path();
-    }
-    return std::nullopt;
-}
-
 bool isRegularFile(const fs::path& path)
 {
     std::error_code error;
@@ -94,30 +74,6 @@ bool isRegularFile(const fs::path& path)
 bool hasExtension(std::string_view name, std::string_view extension)
 {
     return name.size() > extension.size() && sameName(name.substr(name.size() - extension.size()), extension);
-}
-
-std::vector<fs::path> searchPath()
-{
-    const char* path = std::getenv("PATH");
-    std::vector<fs::path> out;
-    std::stringstream list(path ? path : "/usr/local/bin:/usr/bin:/bin");
-    for (std::string dir; std::getline(list, dir, ':');) out.emplace_back(dir.empty() ? "." : dir);
-    return out;
-}
-
-bool executable(const fs::path& path) { return isRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
-
-// A command name in PATH, as written or else without regard to case.
-std::optional<fs::path> findInPath(std::string_view name, bool ignoreCase)
-{
-    for (const fs::path& dir : searchPath()) {
-        if (!ignoreCase) {
-            if (executable(dir / std::string(name))) return dir / std::string(name);
-            continue;
-        }
-        if (auto found = findEntry(dir, name); found && executable(*found)) return found;
-    }
-    return std::nullopt;
 }
 
 // COMMAND, COMMAND.COM, and either at the root of C: name the interpreter.
@@ -134,12 +90,7 @@ bool isDosPath(std::string_view word) { return word.find_first_of("\\:") != std:
 // A file of the host's temporary folder for the interpreter's own use, gone with its owner.
 class HostTempFile {
 public:
-    HostTempFile()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vexta-XXXXXX").string();
-        int fd = ::mkstemp(pattern.data());
-        if (fd >= 0) ::close(fd), path_ = pattern;
-    }
+    explicit HostTempFile(const HostPrograms& programs) : path_(programs.scratchFile()) {}
     ~HostTempFile()
     {
         std::error_code error;
@@ -170,11 +121,9 @@ private:
 // hangs up the shell that ran it.
 class ExitCommands {
 public:
-    ExitCommands()
+    explicit ExitCommands(const HostPrograms& programs) : folder_(programs.scratchFolder())
     {
-        std::string pattern = (fs::temp_directory_path() / "vexta-exit-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return;
-        folder_ = pattern;
+        if (folder_.empty()) return;
         for (unsigned spelling = 1; spelling < 16; ++spelling) {
             std::string name = "exit";
             for (unsigned letter = 0; letter < 4; ++letter)
@@ -217,19 +166,6 @@ struct Interpreter::Resolved {
     std::string word;      // the command name as the shell should get it
 };
 
-std::vector<std::string> consoleEnvironment()
-{
-    std::vector<std::string> out;
-    for (char** variable = environ; variable && *variable; ++variable) {
-        std::string_view entry(*variable);
-        if (!entry.starts_with("TERM=") && !entry.starts_with("SHELL=")) out.emplace_back(entry);
-    }
-    // A program that starts "$SHELL" gets the user's shell, not vexta again when it is the login shell.
-    if (std::getenv("SHELL")) out.push_back("SHELL=" + userShell(ownExecutable()).string());
-    out.push_back(std::string("TERM=") + CONSOLE_TERM);
-    return out;
-}
-
 Interpreter::Interpreter(Pc& pc) : pc_(pc)
 {
     std::error_code error;
@@ -268,7 +204,7 @@ std::string Interpreter::prompt() const { return "C:" + directory() + ">"; }
 
 void Interpreter::say(std::string_view text) { pc_.console.write(text); }
 
-Interpreter::Resolved Interpreter::resolve(std::string_view word) const
+Interpreter::Resolved Interpreter::resolve(std::string_view word, const std::vector<std::string>& environment) const
 {
     using Kind = Resolved::Kind;
     std::string name(word);
@@ -285,29 +221,20 @@ Interpreter::Resolved Interpreter::resolve(std::string_view word) const
         return {Kind::Shell, *found, shellQuoted(found->string())};
     }
     if (word.find('/') == std::string_view::npos) {
-        fs::path here = hostDirectory();
         std::string batch = hasExtension(word, ".BAT") ? name : name + ".BAT";
         if (auto found = hostPath(batch); found && isRegularFile(*found)) return {Kind::Batch, *found, name};
-        auto found = findInPath(word, false);
-        if (!found) found = findInPath(word, true);
+        auto found = programs().onPath(word, environment);
         if (found && isSelf(*found)) return {Kind::Self, *found, name};
         if (found) return {Kind::Shell, *found, found->filename().string()};
         // As DOS does, a program in the current directory is found by its bare name; after
         // PATH, so that a file there never takes the place of a host command.
-        if (auto local = findProgram(word); local && executable(*local)) return {Kind::Shell, *local, shellQuoted(local->string())};
+        if (auto local = findProgram(word); local && programs().startable(*local)) return {Kind::Shell, *local, shellQuoted(local->string())};
         return {Kind::Shell, {}, name};
     }
     // A host path, relative to the current directory, looked up again part by part.
     fs::path written = word.starts_with("/") ? fs::path(name) : hostDirectory() / name;
-    std::error_code error;
-    if (!fs::exists(written, error)) {
-        fs::path rebuilt = word.starts_with("/") ? fs::path("/") : hostDirectory();
-        for (const fs::path& part : fs::path(name).relative_path()) {
-            auto found = findEntry(rebuilt, part.string());
-            rebuilt = found ? *found : rebuilt / part;
-        }
-        if (fs::exists(rebuilt, error)) written = rebuilt, name = shellQuoted(rebuilt.string());
-    }
+    if (auto found = programs().locate(written); found && *found != written)
+        written = *found, name = shellQuoted(found->string());
     if (isSelf(written)) return {Kind::Self, written, name};
     return {Kind::Shell, written, name};
 }
@@ -328,7 +255,7 @@ uint16_t Interpreter::exec(const ExecRequest& request)
     std::vector<std::string> arguments{found->string()};
     for (std::string& word : commandWords(request.tail)) arguments.push_back(std::move(word));
     try {
-        runHost(std::move(arguments));
+        runHost(std::move(arguments), programEnvironment());
     } catch (const LaunchError& failure) {
         if (failure.error == ENOENT) return DOS_ERROR_FILE_NOT_FOUND;
         if (failure.error == ENOMEM) return DOS_ERROR_NOT_ENOUGH_MEMORY;
@@ -394,7 +321,8 @@ Interpreter::Flow Interpreter::step(std::string_view line)
     if (command == "IF") return runIf(rest);
     if (runBuiltin(command, rest, line)) return Flow::Next;
 
-    Resolved found = resolve(word);
+    std::vector<std::string> environment = programEnvironment();
+    Resolved found = resolve(word, environment);
     switch (found.kind) {
     case Resolved::Kind::Interpreter:
         if (trim(rest).empty()) {
@@ -414,7 +342,7 @@ Interpreter::Flow Interpreter::step(std::string_view line)
         break;
     }
     try {
-        errorLevel_ = runHost({"/bin/sh", "-c", found.word + std::string(rest)});
+        errorLevel_ = runHost({std::string(HOST_SHELL), "-c", found.word + std::string(rest)}, std::move(environment));
     } catch (const LaunchError&) {
         say("Bad command or file name\r\n");
     }
@@ -456,13 +384,14 @@ void Interpreter::redirectBuiltin(const std::string& command, std::string_view r
         runDosCommand(command, rest, capture);
 
     if (redirection.pipeTo) {
-        HostTempFile piped;
+        HostTempFile piped(programs());
         if (piped.path().empty() || !piped.write(captured)) {
             say("Intermediate file error during pipe\r\n");
             return;
         }
         try {
-            errorLevel_ = runHost({"/bin/sh", "-c", *redirection.pipeTo + " < " + shellQuoted(piped.path().string())});
+            errorLevel_ = runHost({std::string(HOST_SHELL), "-c", *redirection.pipeTo + " < " + shellQuoted(piped.path().string())},
+                                  programEnvironment());
         } catch (const LaunchError&) {
             say("Bad command or file name\r\n");
         }
@@ -495,11 +424,11 @@ void Interpreter::redirectBuiltin(const std::string& command, std::string_view r
 // The line goes whole to /bin/sh, which leaves the directory it ends in in a file of the host.
 Interpreter::Flow Interpreter::runShellLine(std::string_view line)
 {
-    HostTempFile where;
+    HostTempFile where(programs());
     std::string script = std::string(line);
     if (!where.path().empty()) script = "trap \"pwd -P > " + shellQuoted(where.path().string()) + "\" EXIT\n" + script;
     try {
-        errorLevel_ = runHost({"/bin/sh", "-c", script});
+        errorLevel_ = runHost({std::string(HOST_SHELL), "-c", script}, programEnvironment());
     } catch (const LaunchError&) {
         say("Bad command or file name\r\n");
         return Flow::Next;
@@ -558,9 +487,16 @@ Interpreter::Flow Interpreter::runIf(std::string_view condition)
 
 std::vector<std::string>& Interpreter::environment()
 {
-    if (!environment_) environment_ = consoleEnvironment();
+    if (!environment_) environment_ = programs().environment();
     return *environment_;
 }
+
+std::vector<std::string> Interpreter::programEnvironment() const
+{
+    return environment_ ? *environment_ : programs().environment();
+}
+
+HostPrograms& Interpreter::programs() const { return pc_.host.programs(); }
 
 Interpreter::Flow Interpreter::runBatch(const fs::path& file)
 {
@@ -633,9 +569,9 @@ void Interpreter::echoCommand(std::string_view argument, const std::function<voi
     out(std::string(argument.substr(1)) + std::string(CRLF));
 }
 
-int Interpreter::runHost(std::vector<std::string> arguments)
+int Interpreter::runHost(std::vector<std::string> arguments, std::vector<std::string> environment)
 {
-    ProgramLaunch launch{std::move(arguments), hostDirectory(), environment_ ? *environment_ : consoleEnvironment()};
+    ProgramLaunch launch{std::move(arguments), hostDirectory(), std::move(environment)};
     return pc_.console.run(pc_, launch);
 }
 
@@ -643,10 +579,14 @@ int Interpreter::runHost(std::vector<std::string> arguments)
 // current directory after it.
 void Interpreter::interactiveShell()
 {
-    std::string program = userShell(pc_.choices.selfExecutable).string();
-    ExitCommands exits;
+    std::vector<std::string> started = programEnvironment();
+    std::string program = programs().userShell(pc_.choices.selfExecutable).string();
+    // The console starts the path it is given: a shell named without one is looked up on PATH.
+    if (program.find('/') == std::string::npos)
+        if (auto found = programs().onPath(program, started)) program = found->string();
+    ExitCommands exits(programs());
     auto run = [&](const std::string& name) {
-        std::vector<std::string> environment = exits.onPath(environment_ ? *environment_ : consoleEnvironment());
+        std::vector<std::string> environment = exits.onPath(started);
         std::erase_if(environment, [](const std::string& e) { return e.starts_with("SHELL="); });
         environment.push_back("SHELL=" + name);
         ProgramLaunch launch{{name}, hostDirectory(), std::move(environment)};

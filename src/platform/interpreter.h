@@ -12,6 +12,7 @@
 
 namespace vexta {
 
+class HostPrograms;
 class Pc;
 
 // The name under which the built-in interpreter is found.
@@ -55,7 +56,7 @@ public:
 
 private:
     struct Resolved;
-    Resolved resolve(std::string_view word) const;
+    Resolved resolve(std::string_view word, const std::vector<std::string>& environment) const;
     std::optional<std::filesystem::path> findProgram(std::string_view dosName) const;
     Flow step(std::string_view line);
     Flow runTail(std::string_view tail);
@@ -68,10 +69,13 @@ private:
     void runDosCommand(const std::string& command, std::string_view rest, const std::function<void(std::string_view)>& out);
     void adoptHostDirectory(const std::filesystem::path& directory);
     std::vector<std::string>& environment();
+    // The environment the next program gets: SET's when it has changed one, else the host's.
+    std::vector<std::string> programEnvironment() const;
+    HostPrograms& programs() const;
     void cls();
     void pause();
     void echoCommand(std::string_view argument, const std::function<void(std::string_view)>& out);
-    int runHost(std::vector<std::string> arguments);
+    int runHost(std::vector<std::string> arguments, std::vector<std::string> environment);
     void interactiveShell();
     std::string prompt() const;
     void say(std::string_view text);
@@ -85,9 +89,6 @@ private:
     int nesting_ = 0;                               // COMMAND /C inside COMMAND /C
     static constexpr int MAX_NESTING = 16;
 };
-
-// The environment host programs get: the host's, with TERM set for the console.
-std::vector<std::string> consoleEnvironment();
 
 }  // namespace vexta
 

@@ -24,25 +24,6 @@ std::vector<char*> pointers(const std::vector<std::string>& strings)
     return out;
 }
 
-// PATH search in the parent, so the child only calls async-signal-safe functions.
-std::string resolveProgram(const std::string& name, const std::vector<std::string>& environment)
-{
-    if (name.find('/') != std::string::npos) return name;
-    std::string path = "/usr/local/bin:/usr/bin:/bin";
-    for (const std::string& variable : environment)
-        if (variable.rfind("PATH=", 0) == 0) path = variable.substr(5);
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find(':', start);
-        if (end == std::string::npos) end = path.size();
-        std::string dir = path.substr(start, end - start);
-        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return name;
-}
-
 int statusCode(const siginfo_t& info)
 {
     if (info.si_code == CLD_EXITED) return info.si_status;
@@ -55,7 +36,6 @@ int statusCode(const siginfo_t& info)
 PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t columns)
 {
     if (launch.arguments.empty()) throw LaunchError{ENOENT};
-    std::string program = resolveProgram(launch.arguments[0], launch.environment);
     std::vector<char*> argv = pointers(launch.arguments);
     std::vector<char*> envp = pointers(launch.environment);
     std::string directory = launch.directory.string();
@@ -86,7 +66,7 @@ PtyProcess::PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t colu
             (void)!::write(report[1], &error, sizeof error);
             _exit(127);
         }
-        ::execve(program.c_str(), argv.data(), envp.data());
+        ::execve(argv[0], argv.data(), envp.data());
         int error = errno;
         (void)!::write(report[1], &error, sizeof error);
         _exit(127);

@@ -15,8 +15,8 @@
 
 namespace vexta {
 
-// A host program to start: its arguments (the first names the program, searched in PATH when
-// it has no slash), the directory it starts in and its whole environment.
+// A host program to start: its arguments (the first is the program's path, started as it is),
+// the directory it starts in and its whole environment.
 struct ProgramLaunch {
     std::vector<std::string> arguments;
     std::filesystem::path directory;

@@ -14,9 +14,8 @@ inline constexpr std::string_view FALLBACK_SHELL = "/bin/sh";
 std::filesystem::path chooseUserShell(std::string_view shellVariable, std::string_view accountShell,
                                       const std::filesystem::path& self);
 
-// The same for this process: SHELL from the environment and the shell of the password entry of
-// the real user.
-std::filesystem::path userShell(const std::filesystem::path& self);
+// Whether a shell's path names vexta's own executable (through links too).
+bool namesSelf(const std::filesystem::path& shell, const std::filesystem::path& self);
 
 }  // namespace vexta
 

@@ -89,7 +89,7 @@ bool filterBlock(Shell& shell, std::span<uint8_t> block)
 {
     for (uint8_t& byte : block) {
         pollEscape(shell);
-        if (shell.screen.EscPressed == 1) return false;
+        if (shell.flags.EscPressed == 1) return false;
         byte &= SEVEN_BITS;
         if (byte == BELL || byte == ESCAPE) byte = 0;
     }
@@ -145,7 +145,7 @@ void printNamedFile(Shell& shell, int counter)
 
 void finish(Shell& shell)
 {
-    if (shell.screen.EscPressed == 1 && checkPrinterReady(shell) == 0) {
+    if (shell.flags.EscPressed == 1 && checkPrinterReady(shell) == 0) {
         sendPrinterCode(shell, PrinterCode::CancelLine);
         sendPrinterCode(shell, PrinterCode::Initialize);
     }
@@ -154,7 +154,7 @@ void finish(Shell& shell)
     buildCurrentDirText(shell);
     clearFileNameField(shell);
     drawBottomFrameLine(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     shell.printer.criticalErrorSeen = 0;
     putCharacter(shell, MARK_ROW, MARK_COLUMN, BLANK);
     clearWait(shell);
@@ -181,7 +181,7 @@ CriticalAction onCriticalError(Shell& shell)
 
 void printFile(Shell& shell)
 {
-    shell.screen.EscPressed = 0;
+    shell.flags.EscPressed = 0;
     onCell(shell, MARK_ROW, MARK_COLUMN, showCheckMark);
     drawBottomFrameLine(shell);
     showCancelLegend(shell);

@@ -238,9 +238,7 @@ void perform(Shell& shell, const PrintOption& option)
 
 void writeTitle(Shell& shell)
 {
-    AttrKeeper keepAttr(shell);
-    shell.video.CurrentAttr = TITLE_ATTR;
-    writeTextAt(shell, TITLE_ROW, TITLE_COLUMN, TITLE);
+    writeInAttr(shell, TITLE_ROW, TITLE_COLUMN, TITLE, TITLE_ATTR);
 }
 
 void drawDialog(Shell& shell)
@@ -308,7 +306,7 @@ void showPrintOptions(Shell& shell)
         BiosKey key = waitKey(shell, idlePass);
         if (key.scan == scan::ESC) break;
         if (key.scan == scan::F2) {
-            shell.mainLoop.leaveMenuBar = 1;
+            shell.flags.leaveMenuBar = 1;
             break;
         }
         const PrintOption* option = optionOfKey(key.scan);

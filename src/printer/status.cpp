@@ -2,6 +2,7 @@
 
 #include "platform/pc.h"
 #include "printer/cells.h"
+#include "screen/furniture.h"
 #include "shell.h"
 
 namespace vexta {
@@ -30,9 +31,7 @@ uint16_t checkPrinterReady(Shell& shell)
 void showPrinterNotReady(Shell& shell)
 {
     if (characterAt(shell, PRINTER_MESSAGE_ROW, PRINTER_MESSAGE_MARK_COLUMN) == 'P') return;
-    AttrKeeper keepAttr(shell);
-    shell.video.CurrentAttr = PRINTER_MESSAGE_ATTR;
-    writeTextAt(shell, PRINTER_MESSAGE_ROW, PRINTER_MESSAGE_COLUMN, PRINTER_NOT_READY);
+    writeInAttr(shell, PRINTER_MESSAGE_ROW, PRINTER_MESSAGE_COLUMN, PRINTER_NOT_READY, PRINTER_MESSAGE_ATTR);
 }
 
 }  // namespace vexta

@@ -228,7 +228,7 @@ void showDirectoryLine(Shell& shell)
     writeInAttr(shell, 20, 20,
                 FixedText(reinterpret_cast<const char*>(shell.screen.CurrentDirText.data()), DIRECTORY_SHOWN),
                 CHECK_MARK_ATTR);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 void clearBuffer(std::span<uint8_t> buffer) { std::fill(buffer.begin(), buffer.end(), uint8_t{0}); }

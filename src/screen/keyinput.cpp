@@ -59,10 +59,10 @@ void waitAnyKeyAndClear(Shell& shell)
 
 void pollEscape(Shell& shell)
 {
-    shell.screen.EscPressed = 0;
+    shell.flags.EscPressed = 0;
     if (!keyBuffered(shell)) return;
     uint16_t word = shell.pc.readKey();
-    if (word >> 8 == scan::ESC) shell.screen.EscPressed = 1;
+    if (word >> 8 == scan::ESC) shell.flags.EscPressed = 1;
 }
 
 void emptyKeyboardBuffer(Shell& shell)

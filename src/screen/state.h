@@ -8,10 +8,8 @@
 
 namespace vexta {
 
-inline constexpr uint8_t DATE_REDRAW = 0x16;  // a DateShownDay no date has, so the date is drawn again
-
 // The shared text buffers, borrowed by whoever builds text and left zero-filled (with the
-// process services' CommandBuffer), and the small state of the key and list routines.
+// process services' CommandBuffer), and the small state of the list routines.
 struct ScreenState {
     std::array<uint8_t, 81> TextScratch{};
     std::array<uint8_t, 81> TextScratch2{};
@@ -22,9 +20,6 @@ struct ScreenState {
 
     uint16_t EditFieldWidth = 25;  // 50 in the command editor
     VideoOffset BarOffset = 0;     // the "-" cell of the selected list line
-    uint8_t lastScanCode = 0;
-    uint8_t EscPressed = 0;
-    uint8_t DateShownDay = 0;  // the day the date line shows; DATE_REDRAW once overwritten
 };
 
 }  // namespace vexta

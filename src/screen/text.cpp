@@ -5,33 +5,6 @@
 
 namespace vexta {
 
-size_t textLength(std::span<const uint8_t> text)
-{
-    return static_cast<size_t>(std::find(text.begin(), text.end(), uint8_t{0}) - text.begin());
-}
-
-void copyBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t count)
-{
-    count = std::min({count, source.size(), destination.size()});
-    std::copy_n(source.begin(), count, destination.begin());
-}
-
-void appendText(std::span<const uint8_t> source, std::span<uint8_t> destination)
-{
-    if (destination.empty()) return;
-    size_t end = textLength(destination);
-    size_t room = end < destination.size() ? destination.size() - 1 - end : 0;
-    size_t count = std::min(textLength(source), room);
-    std::copy_n(source.begin(), count, destination.begin() + static_cast<std::ptrdiff_t>(end));
-    if (end + count < destination.size()) destination[end + count] = 0;
-}
-
-bool textEquals(std::span<const uint8_t> a, std::span<const uint8_t> b)
-{
-    size_t length = textLength(a);
-    return length == textLength(b) && std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(length), b.begin());
-}
-
 bool prefixEquals2(std::span<const uint8_t> text, std::string_view pattern)
 {
     return text.size() >= 2 && pattern.size() >= 2 && text[0] == static_cast<uint8_t>(pattern[0]) &&
@@ -62,16 +35,6 @@ bool formatNumber(uint32_t value, unsigned base, unsigned minDigits, std::span<u
     for (size_t i = 0; i < count; ++i) destination[padding + i] = reversed[count - 1 - i];
     destination[digits] = 0;
     return true;
-}
-
-FixedText textOf(std::span<const uint8_t> field)
-{
-    return FixedText(reinterpret_cast<const char*>(field.data()), textLength(field));
-}
-
-FixedText fieldOf(std::span<const uint8_t> field, size_t count)
-{
-    return FixedText(reinterpret_cast<const char*>(field.data()), std::min(count, field.size()));
 }
 
 }  // namespace vexta

@@ -96,7 +96,7 @@ void showCursorSize(Shell& shell)
     }
     hideCursor(shell);
     redrawMainScreen(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     clearPromptRow(shell);
 }
 

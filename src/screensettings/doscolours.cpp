@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "shell.h"
 
 namespace vexta {
@@ -25,7 +26,7 @@ const AnsiColour* colourForSwitch(std::string_view word)
 void writeConsoleString(Shell& shell, std::string_view text)
 {
     text = text.substr(0, text.find('\0'));
-    shell.pc.dos.write(STDOUT, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    shell.pc.dos.write(STDOUT, bytesOf(text));
 }
 
 void applyForegroundSwitch(Shell& shell, std::string_view word)

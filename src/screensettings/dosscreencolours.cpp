@@ -199,7 +199,7 @@ void showDosColours(Shell& shell)
     redrawMainScreen(shell);
     drawBottomFrameLine(shell);
     clearPromptRow(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 void showNotInstalled(Shell& shell)
@@ -208,10 +208,10 @@ void showNotInstalled(Shell& shell)
     clearWorkArea(shell);
     drawBottomFrameLine(shell);
     if (shell.startup.AnsiPresent != 1) writePlaced(shell, NO_ANSI_DRIVER);
-    if (shell.menuBar.InScreenMenu == 1 && shell.video.VideoMode == MODE_MONOCHROME) writePlaced(shell, NO_COLOUR_MONITOR);
+    if (shell.flags.InScreenMenu == 1 && shell.video.VideoMode == MODE_MONOCHROME) writePlaced(shell, NO_COLOUR_MONITOR);
     runNoticeKeys(shell);
     redrawMainScreen(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 }  // namespace vexta

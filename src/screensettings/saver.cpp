@@ -22,27 +22,6 @@ const SaverStation* stationAt(uint8_t seconds)
     return it == SAVER_STATIONS.end() ? nullptr : &*it;
 }
 
-// The saver interrupts whoever waits for a key; their drawing state must survive it.
-class DrawingStateKeeper {
-public:
-    explicit DrawingStateKeeper(Shell& shell)
-        : shell_(shell), attr_(shell.video.CurrentAttr), cursor_(shell.video.CellCursor)
-    {
-    }
-    ~DrawingStateKeeper()
-    {
-        shell_.video.CurrentAttr = attr_;
-        shell_.video.CellCursor = cursor_;
-    }
-    DrawingStateKeeper(const DrawingStateKeeper&) = delete;
-    DrawingStateKeeper& operator=(const DrawingStateKeeper&) = delete;
-
-private:
-    Shell& shell_;
-    TextAttr attr_;
-    vexta::CellCursor cursor_;
-};
-
 void blankScreen(Shell& shell) { fillBox(shell, 0, 0, 25, 80, SAVER_ATTR, ' '); }
 
 void drawMessageBar(Shell& shell)
@@ -172,7 +151,9 @@ void runScreenSaver(Shell& shell)
     pc.video.setBorder(BORDER_BLACK);
     saveFullScreen(shell);
     {
-        DrawingStateKeeper keep(shell);
+        // The saver interrupts whoever waits for a key; their drawing state must survive it.
+        AttrKeeper keepAttr(shell);
+        CursorKeeper keepCursor(shell);
         const SaverStation& first = SAVER_STATIONS[0];
         s.clockOffset = cellOffset(first.anchorRow, first.anchorCol);
         s.boxCol = first.boxCol;

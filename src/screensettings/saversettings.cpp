@@ -147,7 +147,7 @@ void closeMessageField(Shell& shell)
     TypedField::drawBlank(shell, MESSAGE_FIELD, false);
     drawBottomFrameLine(shell);
     showSelectionLegend(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 }  // namespace

@@ -1,27 +1,18 @@
 #include "settings/settingsblock.h"
 
-#include <algorithm>
-#include <string_view>
+#include "screen/fields.h"
 
 namespace vexta {
 
 namespace {
 
-template <size_t N>
-constexpr std::array<uint8_t, N> fieldText(std::string_view text)
-{
-    std::array<uint8_t, N> field{};
-    for (size_t i = 0; i < text.size() && i + 1 < N; ++i) field[i] = static_cast<uint8_t>(text[i]);
-    return field;
-}
-
 constexpr SettingsBlock shippedDefaults()
 {
     SettingsBlock block{};
-    block.headerText = fieldText<51>("12345678901234567890123456789012345678901234567890");
-    for (int i = 0; i < COMMAND_SLOTS; ++i) block.descriptions[i] = fieldText<26>(".........................");
-    block.descriptions[0] = fieldText<26>("Command Description......");
-    block.descriptions[11] = fieldText<26>("Command Description......");
+    setText(block.headerText, "12345678901234567890123456789012345678901234567890");
+    for (DescriptionSlot& description : block.descriptions) setText(description, ".........................");
+    setText(block.descriptions[0], "Command Description......");
+    setText(block.descriptions[11], "Command Description......");
     block.saverMinutes = 3;
     return block;
 }

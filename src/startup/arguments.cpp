@@ -79,9 +79,9 @@ void processArguments(Shell& shell)
         applyForegroundSwitch(shell, word);
         applyBackgroundSwitch(shell, word);
         if (word.starts_with("//")) runStartupProgram(shell, word);
-        if (word == "/E") s.QuitRequest = 1;
+        if (word == "/E") shell.flags.QuitRequest = 1;
         bool lastExamined = k + 1 == s.ArgCount || k == ARGUMENTS_EXAMINED - 1;
-        if (s.QuitRequest == 1 && lastExamined) {
+        if (shell.flags.QuitRequest == 1 && lastExamined) {
             showExitMessage(shell);
             exitProgram(shell);
         }

@@ -56,7 +56,7 @@ void eraseActivityMark(Shell& shell)
 void rebuild(Shell& shell)
 {
     Pc& pc = shell.pc;
-    shell.mainLoop.RedrawRequest = 0;
+    shell.flags.RedrawRequest = 0;
     checkAnsi(shell);
     shell.startup.DosScreenAttr = static_cast<uint8_t>(pc.video.readCharacterAndAttribute(shell.video.VideoPage) >> 8);
     hideCursor(shell);
@@ -72,14 +72,14 @@ void rebuild(Shell& shell)
 
 void dosPrompt(Shell& shell)
 {
-    shell.mainLoop.DosPromptRequest = 0;
+    shell.flags.DosPromptRequest = 0;
     openDosPrompt(shell);
     rebuild(shell);
 }
 
 void quit(Shell& shell)
 {
-    shell.startup.QuitRequest = 0;
+    shell.flags.QuitRequest = 0;
     if (protectedBy(shell, shell.settings.block.PasswordRecord.protectQuit) && !passwordGivenOnMainScreen(shell)) return;
     saveSettingsOnExit(shell);
     prepareExec(shell);
@@ -91,39 +91,39 @@ void quit(Shell& shell)
 // F3: the DOS prompt is asked for once the password, where it protects it, has been given.
 void askForDosPrompt(Shell& shell)
 {
-    MainLoopState& loop = shell.mainLoop;
-    loop.DosPromptRequest = 0;
+    SharedFlags& flags = shell.flags;
+    flags.DosPromptRequest = 0;
     if (protectedBy(shell, shell.settings.block.PasswordRecord.protectDosPrompt) && !passwordGivenOnMainScreen(shell))
         return;
-    shell.maintenance.PasswordAccepted = 0;
-    loop.DosPromptRequest = 1;
+    flags.PasswordAccepted = 0;
+    flags.DosPromptRequest = 1;
 }
 
 void dispatch(Shell& shell)
 {
-    MainLoopState& loop = shell.mainLoop;
-    uint8_t& scanCode = shell.screen.lastScanCode;
+    SharedFlags& flags = shell.flags;
+    uint8_t& scanCode = flags.lastScanCode;
     if (scanCode == F3_KEY) {
         askForDosPrompt(shell);
-        if (loop.DosPromptRequest != 1) return;
+        if (flags.DosPromptRequest != 1) return;
     } else if (scanCode == scan::F10) {
-        loop.MenuRequest = 1;
+        flags.MenuRequest = 1;
         scanCode = FIRST_MENU_KEY;
     }
-    if (loop.DosPromptRequest == 1) return dosPrompt(shell);
-    if (loop.MenuRequest == 1 && findKey(MENU_KEYS, scanCode)) {
-        loop.MenuRequest = 0;
+    if (flags.DosPromptRequest == 1) return dosPrompt(shell);
+    if (flags.MenuRequest == 1 && findKey(MENU_KEYS, scanCode)) {
+        flags.MenuRequest = 0;
         runMenuBar(shell);
-        if (loop.DosPromptRequest == 1) return dosPrompt(shell);
-        if (shell.startup.QuitRequest == 1) return quit(shell);
+        if (flags.DosPromptRequest == 1) return dosPrompt(shell);
+        if (flags.QuitRequest == 1) return quit(shell);
         return;
     }
     if (findKey(COMMAND_KEYS, scanCode)) {
         runCommand(shell);
-        if (loop.RedrawRequest == 1) rebuild(shell);
+        if (flags.RedrawRequest == 1) rebuild(shell);
         return;
     }
-    if (scanCode == Z_KEY && loop.SwitchSysAvailable == 1) openSwitchSys(shell);
+    if (scanCode == Z_KEY && shell.mainLoop.SwitchSysAvailable == 1) openSwitchSys(shell);
 }
 
 }  // namespace
@@ -139,10 +139,10 @@ void mainLoopPass(Shell& shell)
     if (!shell.pc.keyReady()) return;
     uint16_t key = shell.pc.readKey();
     shell.saver.idleSeconds = 0;
-    shell.screen.lastScanCode = static_cast<uint8_t>(key >> 8);
+    shell.flags.lastScanCode = static_cast<uint8_t>(key >> 8);
     eraseActivityMark(shell);
     dispatch(shell);
-    shell.mainLoop.leaveMenuBar = 0;
+    shell.flags.leaveMenuBar = 0;
 }
 
 void runMainLoop(Shell& shell)

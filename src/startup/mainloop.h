@@ -9,12 +9,9 @@ struct Shell;
 
 inline constexpr uint16_t ACTIVITY_MARK_UNITS = 200;
 
-// The request flags of the main loop, the menu bar and the dialogs.
+// The main loop's own state; the flags it shares with the menu bar and the dialogs are in
+// SharedFlags.
 struct MainLoopState {
-    uint8_t MenuRequest = 0;  // the next key is looked up in MENU_KEYS first
-    uint8_t DosPromptRequest = 0;
-    uint8_t RedrawRequest = 0;  // a command ran: rebuild the main screen
-    uint8_t leaveMenuBar = 0;
     uint8_t SwitchSysAvailable = 0;
     uint8_t SpinnerState = 1;  // phase of the activity mark, 1 to 4
 };

@@ -150,8 +150,8 @@ void showDate(Shell& shell)
 {
     CursorKeeper keep(shell);
     LocalDateTime date = shell.pc.dos.date();
-    if (date.weekday == shell.screen.DateShownDay) return;
-    shell.screen.DateShownDay = date.weekday;
+    if (date.weekday == shell.flags.DateShownDay) return;
+    shell.flags.DateShownDay = date.weekday;
     StatusWriter line(shell, DATE_COLUMN);
     line.put(DAY_NAMES.at(date.weekday % DAY_NAMES.size()));
     line.put(MONTH_NAMES.at(date.month < MONTH_NAMES.size() ? date.month : 0));
@@ -172,7 +172,7 @@ void showLockIndicators(Shell& shell)
     uint8_t shift = shell.pc.bda.byte(bda::SHIFT_STATE);
     for (const LockIndicator& indicator : LOCK_INDICATORS) {
         bool on = shift & indicator.bit;
-        if (indicator.bit == bda::ALT) shell.mainLoop.MenuRequest = on ? 1 : 0;
+        if (indicator.bit == bda::ALT) shell.flags.MenuRequest = on ? 1 : 0;
         for (size_t i = 0; i < indicator.text.size(); ++i) {
             int column = indicator.column + static_cast<int>(i);
             if (on)
@@ -194,12 +194,12 @@ void buildCurrentDirText(Shell& shell)
     DirectoryResult directory = dos.currentDirectory(0);
     if (directory.ok()) {
         std::string shown = cp437FromUtf8(directory.path);
-        auto path = std::span(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
-        std::span<uint8_t> work = shell.process.commandBytes();
+        auto path = bytesOf(shown);
+        std::span<uint8_t> work = shell.process.CommandBuffer;
         copyBytes(path, work.first(work.size() - 1), path.size());
         appendText(work, s.CurrentDirText);
     }
-    clearBuffer(shell.process.commandBytes());
+    clearBuffer(shell.process.CommandBuffer);
 }
 
 void showSwitchSysLegend(Shell& shell)

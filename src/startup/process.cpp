@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "shell.h"
 
 namespace vexta {
@@ -33,7 +34,7 @@ void placeExecBlocks(Shell& shell)
     for (uint16_t i = 0; i < tail.slashC.size(); ++i)
         memory.setByte(segment, static_cast<uint16_t>(COMMAND_TAIL_OFFSET + 1 + i), static_cast<uint8_t>(tail.slashC[i]));
     for (uint16_t i = 0; i < tail.command.size(); ++i)
-        memory.setByte(segment, static_cast<uint16_t>(COMMAND_TAIL_OFFSET + 5 + i), static_cast<uint8_t>(tail.command[i]));
+        memory.setByte(segment, static_cast<uint16_t>(COMMAND_TAIL_OFFSET + 5 + i), tail.command[i]);
 
     const ExecParamBlock& block = shell.process.ExecParamBlock;
     const uint16_t words[] = {block.environment,      block.commandTail.offset, block.commandTail.segment,
@@ -48,7 +49,7 @@ void placeExecBlocks(Shell& shell)
 void fatalExit(Shell& shell, std::string_view text)
 {
     std::string framed = "\r\n" + std::string(text) + "\r\n";
-    shell.pc.dos.write(STDERR, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(framed.data()), framed.size()));
+    shell.pc.dos.write(STDERR, bytesOf(framed));
     restoreBreakState(shell);
     shell.process.endedFatally = true;
     exitProgram(shell);
@@ -76,7 +77,7 @@ void locateSelfImage(Shell& shell)
         ++at;
     }
     if (path.size() >= SELF_PATH_SIZE) fatalExit(shell, message::PATH_TOO_LONG);
-    setField(shell.process.SelfPath, path);
+    setText(shell.process.SelfPath, path);
 }
 
 void prepareExec(Shell& shell)
@@ -102,13 +103,13 @@ void prepareExec(Shell& shell)
     for (auto from = static_cast<uint16_t>(at + COMSPEC_NAME.size());
          from < ENVIRONMENT_LIMIT && envByte(shell, process.EnvSegment, from) != 0; ++from)
         value.push_back(static_cast<char>(envByte(shell, process.EnvSegment, from)));
-    setField(process.ComspecPath, value);
+    setText(process.ComspecPath, value);
 }
 
 void execComspec(Shell& shell)
 {
     ProcessState& process = shell.process;
-    std::string_view text = fieldText(process.CommandBuffer);
+    std::string_view text = textOf(process.CommandBuffer);
     size_t carriageReturn = text.find('\r');
     if (carriageReturn != std::string_view::npos) text = text.substr(0, carriageReturn);
 
@@ -120,7 +121,7 @@ void execComspec(Shell& shell)
     process.ExecParamBlock.commandTail = {COMMAND_TAIL_OFFSET, dataSegment(shell)};
     placeExecBlocks(shell);
 
-    uint16_t error = shell.pc.dos.exec(fieldText(process.ComspecPath), dataSegment(shell), EXEC_PARAM_BLOCK_OFFSET);
+    uint16_t error = shell.pc.dos.exec(textOf(process.ComspecPath), dataSegment(shell), EXEC_PARAM_BLOCK_OFFSET);
     if (error == DOS_ERROR_NONE) return;
     if (error == DOS_ERROR_FILE_NOT_FOUND) fatalExit(shell, message::CANNOT_FIND_COMMAND);
     if (error == DOS_ERROR_NOT_ENOUGH_MEMORY) fatalExit(shell, message::CANNOT_DEALLOCATE);
@@ -130,7 +131,7 @@ void execComspec(Shell& shell)
 void runCls(Shell& shell)
 {
     ProcessState& process = shell.process;
-    setField(process.CommandBuffer, "CLS");
+    setText(process.CommandBuffer, "CLS");
     execComspec(shell);
     process.CommandBuffer.fill(0);
 }

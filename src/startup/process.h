@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace vexta {
@@ -18,9 +17,9 @@ inline constexpr size_t COMMAND_BUFFER_SIZE = 81;
 
 // The command tail handed to the interpreter, as DOS EXEC takes it.
 struct CommandTail {
-    uint8_t count = 0;                                 // text bytes after it, " /C " included
+    uint8_t count = 0;                                   // text bytes after it, " /C " included
     std::array<char, 4> slashC{' ', '/', 'C', ' '};
-    std::array<char, COMMAND_BUFFER_SIZE> command{};   // the command text, then zero bytes
+    std::array<uint8_t, COMMAND_BUFFER_SIZE> command{};  // the command text, then zero bytes
 };
 static_assert(sizeof(CommandTail) == 86);
 
@@ -46,21 +45,15 @@ inline constexpr uint16_t EXEC_PARAM_BLOCK_OFFSET = 0x0060;
 
 struct ProcessState {
     uint8_t SavedBreakState = 1;
-    std::array<char, SELF_PATH_SIZE> SelfPath{};
+    std::array<uint8_t, SELF_PATH_SIZE> SelfPath{};
     uint16_t EnvSegment = 0;
-    std::array<char, COMSPEC_PATH_SIZE> ComspecPath{};
-    std::array<char, COMMAND_BUFFER_SIZE> CommandBuffer{};
+    std::array<uint8_t, COMSPEC_PATH_SIZE> ComspecPath{};
+    // Also borrowed as a work buffer by the text routines, and left zero-filled.
+    std::array<uint8_t, COMMAND_BUFFER_SIZE> CommandBuffer{};
     vexta::CommandTail CommandTail;
     vexta::ExecParamBlock ExecParamBlock;
     // Set by a fatal exit: DOS still gets return code 0, the host's caller learns of the failure.
     bool endedFatally = false;
-
-    // CommandBuffer as bytes, for the text routines of those who borrow it as a work buffer and
-    // leave it zero-filled.
-    std::span<uint8_t, COMMAND_BUFFER_SIZE> commandBytes()
-    {
-        return std::span<uint8_t, COMMAND_BUFFER_SIZE>(reinterpret_cast<uint8_t*>(CommandBuffer.data()), COMMAND_BUFFER_SIZE);
-    }
 };
 
 // The messages of the fatal exits.
@@ -80,23 +73,6 @@ void prepareExec(Shell& shell);
 void execComspec(Shell& shell);
 void runCls(Shell& shell);
 void timerDelay(Shell& shell, uint16_t count);
-
-// Zero-fills a fixed text field and copies at most its size less one characters into it.
-template <size_t N>
-void setField(std::array<char, N>& field, std::string_view text)
-{
-    field.fill(0);
-    for (size_t i = 0; i < text.size() && i + 1 < N; ++i) field[i] = text[i];
-}
-
-// The text of a zero-terminated field.
-template <size_t N>
-std::string_view fieldText(const std::array<char, N>& field)
-{
-    size_t n = 0;
-    while (n < N && field[n] != 0) ++n;
-    return std::string_view(field.data(), n);
-}
 
 }  // namespace vexta
 

@@ -1,6 +1,8 @@
 #include "startup/signon.h"
 
 #include "platform/pc.h"
+#include "screen/fields.h"
+#include "screen/furniture.h"
 #include "screen/video.h"
 #include "shell.h"
 #include "startup/process.h"
@@ -17,19 +19,12 @@ constexpr std::string_view ANSI_WARNING = "\r            \r ANSI.SYS not install
 
 void writeStandardOutput(Shell& shell, std::string_view text)
 {
-    shell.pc.dos.write(STDOUT, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    shell.pc.dos.write(STDOUT, bytesOf(text));
 }
 
 void fill(Shell& shell, const SignOnBox& box, uint8_t character)
 {
     fillBox(shell, box.top, box.left, box.height, box.width, box.attr, character);
-}
-
-void writeIn(Shell& shell, uint8_t attr, int row, int column, std::string_view text)
-{
-    AttrKeeper keepAttr(shell);
-    shell.video.CurrentAttr = attr;
-    writeTextAt(shell, row, column, text);
 }
 
 }  // namespace
@@ -53,7 +48,7 @@ std::string helpText()
 void showHelp(Shell& shell)
 {
     std::string text = helpText() + "$";
-    shell.pc.dos.printString(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    shell.pc.dos.printString(bytesOf(text));
 }
 
 void showExitMessage(Shell& shell)
@@ -68,11 +63,11 @@ void showSignOn(Shell& shell)
 {
     fillBox(shell, 0, 0, SCREEN_ROWS, SCREEN_COLUMNS, SIGN_ON_BACKGROUND_ATTR, SIGN_ON_SHADE);
     fill(shell, SIGN_ON_TITLE_BAR, ' ');
-    writeIn(shell, SIGN_ON_TITLE_BAR.attr, SIGN_ON_TITLE_ROW, SIGN_ON_TITLE_COLUMN, SIGN_ON_TITLE);
+    writeInAttr(shell, SIGN_ON_TITLE_ROW, SIGN_ON_TITLE_COLUMN, SIGN_ON_TITLE, SIGN_ON_TITLE_BAR.attr);
     fill(shell, SIGN_ON_BODY, ' ');
     if (shell.video.VideoMode != MODE_MONOCHROME)
         for (const SignOnBox& shadow : SIGN_ON_SHADOW) fill(shell, shadow, ' ');
-    writeIn(shell, SIGN_ON_BODY.attr, SIGN_ON_NOTICE_ROW, SIGN_ON_NOTICE_COLUMN, NOTICE_TEXT);
+    writeInAttr(shell, SIGN_ON_NOTICE_ROW, SIGN_ON_NOTICE_COLUMN, NOTICE_TEXT, SIGN_ON_BODY.attr);
     timerDelay(shell, SIGN_ON_DELAY);
 }
 

@@ -5,6 +5,7 @@
 
 #include "mouse/clicks.h"
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "screen/video.h"
 #include "shell.h"
 #include "startup/arguments.h"
@@ -23,16 +24,16 @@ constexpr std::string_view CLEAR_SCREEN = "\x1b[2J";
 
 StartupState::StartupState()
 {
-    setField(ConfigPattern, CONFIG_PATTERN);
-    setField(ConfigSysPath, CONFIG_SYS_PATH);
-    setField(ChosenConfigPath, CHOSEN_CONFIG_PATH);
-    setField(SwapConfigPath, SWAP_CONFIG_PATH);
+    setText(ConfigPattern, CONFIG_PATTERN);
+    setText(ConfigSysPath, CONFIG_SYS_PATH);
+    setText(ChosenConfigPath, CHOSEN_CONFIG_PATH);
+    setText(SwapConfigPath, SWAP_CONFIG_PATH);
 }
 
 void checkAnsi(Shell& shell)
 {
     Pc& pc = shell.pc;
-    pc.dos.write(STDOUT, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(CLEAR_SCREEN.data()), CLEAR_SCREEN.size()));
+    pc.dos.write(STDOUT, bytesOf(CLEAR_SCREEN));
     CursorInfo cursor = pc.video.readCursor(shell.video.VideoPage);
     shell.startup.StartCursorShape = cursor.shape;
     if (cursor.position.row == 0 && cursor.position.column == 0) shell.startup.AnsiPresent = 1;
@@ -43,9 +44,9 @@ void setConfigDrive(Shell& shell)
     StartupState& s = shell.startup;
     auto drive = static_cast<char>(shell.pc.dos.memory.byte(shell.pc.dos.environmentSegment(), COMSPEC_DRIVE_OFFSET));
     if (!std::isalpha(static_cast<unsigned char>(drive))) drive = DEFAULT_BOOT_DRIVE;
-    for (std::span<char> path : {std::span<char>(s.ConfigPattern), std::span<char>(s.ConfigSysPath),
-                                 std::span<char>(s.ChosenConfigPath), std::span<char>(s.SwapConfigPath)})
-        path[0] = drive;
+    for (std::span<uint8_t> path : {std::span<uint8_t>(s.ConfigPattern), std::span<uint8_t>(s.ConfigSysPath),
+                                    std::span<uint8_t>(s.ChosenConfigPath), std::span<uint8_t>(s.SwapConfigPath)})
+        path[0] = static_cast<uint8_t>(drive);
 }
 
 void runStartup(Shell& shell)

@@ -34,12 +34,11 @@ struct StartupState {
     uint8_t AnsiPresent = 0;
     uint8_t DosScreenAttr = 0x07;
     CursorShape StartCursorShape;
-    uint8_t QuitRequest = 0;
     uint8_t NumLockDone = 0;
-    std::array<char, CONFIG_PATH_SIZE> ConfigPattern{};
-    std::array<char, CONFIG_PATH_SIZE> ConfigSysPath{};
-    std::array<char, CHOSEN_PATH_SIZE> ChosenConfigPath{};
-    std::array<char, CONFIG_PATH_SIZE> SwapConfigPath{};
+    std::array<uint8_t, CONFIG_PATH_SIZE> ConfigPattern{};
+    std::array<uint8_t, CONFIG_PATH_SIZE> ConfigSysPath{};
+    std::array<uint8_t, CHOSEN_PATH_SIZE> ChosenConfigPath{};
+    std::array<uint8_t, CONFIG_PATH_SIZE> SwapConfigPath{};
 
     StartupState();
 };

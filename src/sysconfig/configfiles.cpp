@@ -4,6 +4,7 @@
 
 #include "platform/dos/names.h"
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "shell.h"
 #include "startup/process.h"
 
@@ -37,7 +38,7 @@ size_t findOtherConfigs(Shell& shell, std::span<std::string> names)
     Dos& dos = shell.pc.dos;
     dos.setDta(shell.switchSys.ConfigFindRecord);
     size_t count = 0;
-    for (bool found = dos.findFirst(fieldText(shell.startup.ConfigPattern), NORMAL_FILES).ok();
+    for (bool found = dos.findFirst(textOf(shell.startup.ConfigPattern), NORMAL_FILES).ok();
          found && count < names.size(); found = dos.findNext().ok()) {
         if (isConfigSys(foundConfigName(shell)) || !dosCanName(foundConfigName(shell))) continue;
         names[count++] = foundConfigName(shell);
@@ -54,7 +55,7 @@ bool alternativeConfigExists(Shell& shell)
 std::optional<std::string> configSysOnDisk(Shell& shell)
 {
     Dos& dos = shell.pc.dos;
-    std::string_view path = fieldText(shell.startup.ConfigSysPath);
+    std::string_view path = textOf(shell.startup.ConfigSysPath);
     dos.setDta(shell.switchSys.ConfigFindRecord);
     if (!dos.findFirst(path, NORMAL_FILES).ok()) return std::nullopt;
     return std::string(path.substr(0, DRIVE_PREFIX)).append(foundConfigName(shell));

@@ -7,6 +7,7 @@
 
 #include "launcher/batchfile.h"
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "settings/savesettings.h"
 #include "shell.h"
 #include "startup/process.h"
@@ -29,9 +30,9 @@ void swapConfigFiles(Shell& shell)
     if (!configSys) return;
     const StartupState& paths = shell.startup;
     const std::array<Rename, 3> steps = {{
-        {*configSys, fieldText(paths.SwapConfigPath)},
-        {fieldText(paths.ChosenConfigPath), fieldText(paths.ConfigSysPath)},
-        {fieldText(paths.SwapConfigPath), fieldText(paths.ChosenConfigPath)},
+        {*configSys, textOf(paths.SwapConfigPath)},
+        {textOf(paths.ChosenConfigPath), textOf(paths.ConfigSysPath)},
+        {textOf(paths.SwapConfigPath), textOf(paths.ChosenConfigPath)},
     }};
     Dos& dos = shell.pc.dos;
     for (size_t done = 0; done < steps.size(); ++done) {

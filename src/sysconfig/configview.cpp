@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/video.h"
@@ -34,7 +35,7 @@ constexpr uint8_t CARRIAGE_RETURN = 0x0D;
 size_t readHead(Shell& shell, std::span<uint8_t> buffer)
 {
     Dos& dos = shell.pc.dos;
-    HandleResult file = dos.openFile(fieldText(shell.startup.ChosenConfigPath), READ_ONLY);
+    HandleResult file = dos.openFile(textOf(shell.startup.ChosenConfigPath), READ_ONLY);
     if (!file.ok()) return 0;
     TransferResult read = dos.read(file.handle, buffer.first(CONFIG_VIEW_BYTES));
     dos.close(file.handle);
@@ -83,7 +84,7 @@ void viewConfigFile(Shell& shell)
     clearWorkArea(shell);
     drawBottomFrameLine(shell);
     clearPromptRow(shell);
-    std::string name = cp437FromUtf8(rootName(fieldText(shell.startup.ChosenConfigPath)));
+    std::string name = cp437FromUtf8(rootName(textOf(shell.startup.ChosenConfigPath)));
     writeTextAt(shell, TITLE_ROW, TITLE_COLUMN, std::string_view(name).substr(0, TITLE_CELLS));
     if (size_t count = readHead(shell, buffer)) showLines(shell, buffer.first(count));
     waitForEscape(shell);

@@ -9,6 +9,7 @@
 #include "maintenance/password.h"
 #include "platform/codepage.h"
 #include "platform/scancodes.h"
+#include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/video.h"
@@ -156,7 +157,7 @@ void choose(Shell& shell, int row)
     takeChosenExtension(shell, row);
     if (switchProtected(shell)) {
         askPassword(shell);
-        if (shell.maintenance.PasswordAccepted != 1) return leave(shell);
+        if (shell.flags.PasswordAccepted != 1) return leave(shell);
     }
     shell.switchSys.SwitchConfirmed = 1;
 }
@@ -232,10 +233,10 @@ void showConfigBar(Shell& shell)
 void takeChosenExtension(Shell& shell, int row)
 {
     StartupState& paths = shell.startup;
-    std::string_view name = row == CONFIG_SYS_ROW ? rootName(fieldText(paths.ConfigSysPath)) : listedName(shell, row);
-    std::string_view chosen = fieldText(paths.ChosenConfigPath);
+    std::string_view name = row == CONFIG_SYS_ROW ? rootName(textOf(paths.ConfigSysPath)) : listedName(shell, row);
+    std::string_view chosen = textOf(paths.ChosenConfigPath);
     std::string path(chosen.substr(0, chosen.size() - rootName(chosen).size()));
-    setField(paths.ChosenConfigPath, path.append(name));
+    setText(paths.ChosenConfigPath, path.append(name));
 }
 
 void showViewExtension(Shell& shell)

@@ -100,7 +100,7 @@ void finishErase(Shell& shell, EraseRun& run)
     clearText(walker.searchSpec);
     clearText(run.branchPath);
     clearBuffer(typedPath(shell));
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     walker.callerSpecMode = 0;
     walker.tooDeep = 0;
     run.tooDeepCount = 0;
@@ -163,7 +163,7 @@ bool deleteFiles(Shell& shell, EraseRun& run)
         std::string_view file = textOf(run.fileText);
         if (!dos.setAttributes(file, ARCHIVE_ONLY).ok()) return false;
         pollEscape(shell);
-        if (shell.screen.EscPressed) return false;
+        if (shell.flags.EscPressed) return false;
         dos.deleteFile(file);
     }
     clearText(run.fileText);
@@ -235,11 +235,7 @@ bool makeFullPath(Shell& shell, std::string_view typed, std::span<uint8_t> fullP
 
 bool confirmErase(Shell& shell)
 {
-    {
-        AttrKeeper keepAttr(shell);
-        shell.video.CurrentAttr = QUESTION_ATTR;
-        writeTextAt(shell, QUESTION_ROW, QUESTION_COLUMN, QUESTION);
-    }
+    writeInAttr(shell, QUESTION_ROW, QUESTION_COLUMN, QUESTION, QUESTION_ATTR);
     {
         CursorKeeper keeper(shell);
         shell.video.CellCursor.offset = cellOffset(QUESTION_ROW, QUESTION_CURSOR_COLUMN);
@@ -267,7 +263,7 @@ void removeBranchDirectories(Shell& shell, EraseRun& run)
         for (;;) {
             if (!setSearchSpec(shell, run)) return;
             pollEscape(shell);
-            if (shell.screen.EscPressed) return;
+            if (shell.flags.EscPressed) return;
             if (!walkNextDirectory(shell)) break;
             if (!reachedDirectory(shell, run)) return;
             std::string_view directory = textOf(run.directory);

@@ -107,7 +107,7 @@ void finishList(Shell& shell)
     clearText(list.lineText);
     clearText(shell.tools.walker.searchSpec);
     shell.pc.dos.setDta(list.savedDtaAddress);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     shell.tools.walker.driveLetter = 'A';
 }
 
@@ -242,14 +242,15 @@ bool listLine(Shell& shell, std::optional<std::string_view> fileName, uint8_t at
         return true;
     }
     bool striped = listsFiles(list) && list.stripeNext;
-    TextAttr saved = shell.video.CurrentAttr;
-    if (striped) {
-        shell.video.CurrentAttr = STRIPE_ATTR;
-        fillBox(shell, list.listRow, STRIPE_COLUMN, 1, STRIPE_CELLS, STRIPE_ATTR, ' ');
+    {
+        AttrKeeper keepAttr(shell);
+        if (striped) {
+            shell.video.CurrentAttr = STRIPE_ATTR;
+            fillBox(shell, list.listRow, STRIPE_COLUMN, 1, STRIPE_CELLS, STRIPE_ATTR, ' ');
+        }
+        writeListText(shell, list.listRow, textOf(list.lineText));
     }
-    writeListText(shell, list.listRow, textOf(list.lineText));
     if (listsFiles(list)) {
-        shell.video.CurrentAttr = saved;
         list.stripeNext = striped ? 0 : 1;
         putFlagLetters(shell, attributes);
     }
@@ -305,7 +306,7 @@ bool searchDirectory(Shell& shell)
 void setPattern(Shell& shell, FixedText pattern)
 {
     clearBuffer(patternOf(shell));
-    copyBytes({reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size()}, patternOf(shell), pattern.size());
+    copyBytes(bytesOf(pattern), patternOf(shell), pattern.size());
 }
 
 void listRoot(Shell& shell)

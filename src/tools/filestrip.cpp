@@ -121,7 +121,7 @@ void stripFile(Shell& shell)
 void finishStrip(Shell& shell)
 {
     clearBuffer(stripFileName(shell));
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     CursorKeeper keeper(shell);
     shell.video.CellCursor = {cellOffset(STRIP_CHECK.row, STRIP_CHECK.column), ' '};
     putChar(shell);

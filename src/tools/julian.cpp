@@ -21,11 +21,6 @@ constexpr uint8_t MARCH = 3;
 
 bool leapYear(uint16_t year) { return year % 4 == 0; }
 
-std::span<const uint8_t> bytesOf(std::string_view text)
-{
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
 }  // namespace
 
 JulianDay julianDay(uint16_t year, uint8_t month, uint8_t day)
@@ -44,14 +39,14 @@ void showJulianDate(Shell& shell)
     JulianDay julian = julianDay(date.year, date.month, date.day);
 
     ScreenState& s = shell.screen;
-    std::span<uint8_t> text = shell.process.commandBytes();
+    std::span<uint8_t> text = shell.process.CommandBuffer;
     formatNumber(julian.dayOfYear, 10, 1, text);
     appendText(bytesOf("/"), text);
     size_t slash = textLength(text) - 1;
     formatNumber(julian.daysLeft, 10, 1, s.NumberText);
     appendText(s.NumberText, text);
 
-    VideoOffset entryOffset = shell.video.CellCursor.offset;
+    CursorKeeper keepCursor(shell);
     writeTextAt(shell, JULIAN_ROW, LABEL_COLUMN, JULIAN_LABEL);
     // The zero after the text blanks the last cell of a longer text from an earlier call.
     writeTextAt(shell, JULIAN_ROW, TEXT_COLUMN, fieldOf(text, textLength(text) + 1));
@@ -61,7 +56,6 @@ void showJulianDate(Shell& shell)
 
     clearBuffer(text);
     clearBuffer(s.NumberText);
-    shell.video.CellCursor.offset = entryOffset;
 }
 
 }  // namespace vexta

@@ -44,7 +44,7 @@ void writeFigure(Shell& shell, const FigureLine& line, uint64_t value, FixedText
 {
     std::span<uint8_t> text = valueText(shell);
     formatFigure(value, text);
-    appendText(std::span(reinterpret_cast<const uint8_t*>(suffix.data()), suffix.size()), text);
+    appendText(bytesOf(suffix), text);
     writeTextAt(shell, line.row, FIGURE_LABEL_COLUMN, line.label);
     fillBox(shell, line.row, FIGURE_VALUE_COLUMN, 1, VALUE_CELLS, shell.video.CurrentAttr, 0);
     writeTextAt(shell, line.row, FIGURE_VALUE_COLUMN, textOf(text));

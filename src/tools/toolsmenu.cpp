@@ -56,11 +56,7 @@ void drawToolsMenu(Shell& shell)
     setSlotToBox(shell, TOOLS_BOX_SLOT);
     saveScreenArea(shell, TOOLS_BOX_SLOT);
     drawTopFrameLine(shell);
-    {
-        AttrKeeper keepAttr(shell);
-        shell.video.CurrentAttr = TOOLS_TITLE_ATTR;
-        writeTextAt(shell, JULIAN_ROW, TOOLS_TITLE_COLUMN, TOOLS_TITLE);
-    }
+    writeInAttr(shell, JULIAN_ROW, TOOLS_TITLE_COLUMN, TOOLS_TITLE, TOOLS_TITLE_ATTR);
     clearWorkArea(shell);
     drawToolsItems(shell);
     showSelectionLegend(shell);
@@ -100,7 +96,7 @@ void leaveToolsMenu(Shell& shell)
     restoreScreenArea(shell, TOOLS_BOX_SLOT);
     drawBottomFrameLine(shell);
     clearPromptRow(shell);
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
 }
 
 void idlePass(Shell& shell)
@@ -115,7 +111,7 @@ bool actOn(Shell& shell, uint8_t key)
 {
     switch (key) {
     case scan::ESC: return false;
-    case scan::F2: shell.mainLoop.leaveMenuBar = 1; return false;
+    case scan::F2: shell.flags.leaveMenuBar = 1; return false;
     case scan::J: toggleJulianDate(shell); break;
     case scan::D:
         packTodayDate(shell);
@@ -160,7 +156,7 @@ void runToolsMenu(Shell& shell)
     drawToolsMenu(shell);
     for (;;) {
         BiosKey key = waitKey(shell, idlePass);
-        shell.screen.lastScanCode = key.scan;
+        shell.flags.lastScanCode = key.scan;
         if (!actOn(shell, key.scan)) break;
     }
     leaveToolsMenu(shell);

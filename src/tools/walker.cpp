@@ -1,7 +1,6 @@
 #include "tools/walker.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "platform/pc.h"
@@ -123,20 +122,6 @@ void step(Shell& shell, size_t k)
 }
 
 }  // namespace
-
-bool appendWhole(std::span<uint8_t> text, std::string_view piece)
-{
-    size_t end = textLength(text);
-    if (end + piece.size() >= text.size()) return false;
-    std::memcpy(text.data() + end, piece.data(), piece.size());
-    text[end + piece.size()] = 0;
-    return true;
-}
-
-void clearText(std::span<uint8_t> text)
-{
-    std::fill_n(text.begin(), std::min(textLength(text) + 1, text.size()), uint8_t{0});
-}
 
 void resetWalker(Shell& shell)
 {

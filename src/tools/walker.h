@@ -51,12 +51,6 @@ bool walkNextDirectory(Shell& shell);
 // with the text left as it was, when the path and its terminator do not fit.
 bool appendWalkPath(Shell& shell, std::span<uint8_t> text);
 
-// Appends piece to a zero-terminated text whole, or nothing at all: a cut path would name
-// another file. False when it does not fit with its terminator.
-bool appendWhole(std::span<uint8_t> text, std::string_view piece);
-// Zeroes a text up to its terminator; the bytes after it are zero already.
-void clearText(std::span<uint8_t> text);
-
 }  // namespace vexta
 
 #endif

@@ -71,7 +71,7 @@ TEST(AssignF4Key, DirSendsTheSixteenBytesAndF4TypesIt)
     EXPECT_EQ(f4Types(machine.pc()), "DIR\r");
     // The main screen is back.
     EXPECT_EQ(textAt(machine.pc(), 1, 33, 13), " vEXTA v2.07 ");
-    EXPECT_EQ(machine.shell().screen.DateShownDay, 0x16);
+    EXPECT_EQ(machine.shell().flags.DateShownDay, 0x16);
 }
 
 // The typed text as the field took it, and the sequence Enter then sends.
@@ -148,7 +148,7 @@ TEST(AssignF4Key, EscSendsNothingAndF2AlsoLeavesTheMenuBar)
         machine.type("dir").press(f2 ? functionKey(2) : namedKey(scan::ESC));
         EXPECT_EQ(machine.run(assignF4Key).how, RunEnd::Returned);
         EXPECT_EQ(machine.standardOutput(), "");
-        EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, f2 ? 1 : 0);
+        EXPECT_EQ(machine.shell().flags.leaveMenuBar, f2 ? 1 : 0);
         EXPECT_EQ(f4Types(machine.pc()), ESC + "OS") << "F4 is F4";
     }
 }
@@ -206,7 +206,7 @@ TEST(ResetF4Key, NAndEscSendNothingAndF2AlsoLeavesTheMenuBar)
         machine.press(key);
         EXPECT_EQ(machine.run(resetF4Key).how, RunEnd::Returned);
         EXPECT_EQ(machine.standardOutput(), "");
-        EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, key.scan == scan::F2 ? 1 : 0);
+        EXPECT_EQ(machine.shell().flags.leaveMenuBar, key.scan == scan::F2 ? 1 : 0);
     }
 }
 

@@ -141,10 +141,10 @@ TEST(KeyboardSpeed, EscReturnsAndF2AlsoLeavesTheMenuBar)
         TestMachine machine;
         machine.press(leaving == scan::ESC ? namedKey(scan::ESC) : functionKey(2));
         EXPECT_EQ(machine.run(showKeyboardSpeed).how, RunEnd::Returned);
-        EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, leaving == scan::F2 ? 1 : 0);
+        EXPECT_EQ(machine.shell().flags.leaveMenuBar, leaving == scan::F2 ? 1 : 0);
         // The main screen is back: its tag on the top frame line, and the date drawn afresh.
         EXPECT_EQ(textAt(machine.pc(), 1, 33, 13), " vEXTA v2.07 ");
-        EXPECT_EQ(machine.shell().screen.DateShownDay, 0x16);
+        EXPECT_EQ(machine.shell().flags.DateShownDay, 0x16);
     }
 }
 

@@ -55,7 +55,7 @@ TEST_P(BatchFile, WrittenByteForByteInTheCurrentDirectory)
         fs::create_directories(machine.drive().root() / hostDirectory);
         ASSERT_TRUE(machine.pc().dos.changeDirectory(c.directory).ok());
     }
-    setField(shell.process.CommandBuffer, c.command);
+    setText(shell.process.CommandBuffer, c.command);
     EXPECT_EQ(machine.run(writeBatchFile).how, RunEnd::Returned);
     EXPECT_EQ(fileText(machine.pc().dos.currentHostDirectory() / "vext.bat"), c.file);
     EXPECT_EQ(shell.screen.TextScratch2, decltype(shell.screen.TextScratch2){});
@@ -85,7 +85,7 @@ TEST(BatchFile, WithoutComspecTheLineBeginsWithSlashCAndAMessageIsWritten)
     test::loadProgram(machine, "", {"comspec=C:\\COMMAND.COM", "PATH=C:\\"});
     Shell& shell = machine.shell();
     locateSelfImage(shell);
-    setField(shell.process.CommandBuffer, "VER");
+    setText(shell.process.CommandBuffer, "VER");
     machine.run(writeBatchFile);
     EXPECT_EQ(fileText(machine.drive().root() / "vext.bat"), "ECHO OFF\r\nCLS\r\n /C VER\r\nPAUSE\r\nC:\r\nCD \\\r\nC:\\VEXTA");
     EXPECT_EQ(machine.standardError(), "\r\nComspec Variable not in Environment\r\n");
@@ -96,7 +96,7 @@ TEST(BatchFile, ThatCannotBeCreatedEndsTheProgramWithItsMessage)
     TestMachine machine;
     test::loadShell(machine);
     fs::create_directory(machine.drive().root() / "vext.bat");  // a directory of that name
-    setField(machine.shell().process.CommandBuffer, "VER");
+    setText(machine.shell().process.CommandBuffer, "VER");
     machine.shell().process.SavedBreakState = 1;
     machine.pc().dos.setBreakState(0);
     writeTextAt(machine.shell(), 5, 0, "menu");

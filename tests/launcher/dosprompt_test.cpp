@@ -29,14 +29,14 @@ TEST(DosPrompt, BannerOnTheTopTwoRowsAndTheInterpreterFromRowTwo)
     test::ScopedEnv shellVariable("SHELL", userShell.string());
     Shell& shell = machine.shell();
     shell.video.CurrentAttr = 0x1E;
-    shell.screen.DateShownDay = 2;
+    shell.flags.DateShownDay = 2;
     EXPECT_EQ(machine.run(openDosPrompt).how, RunEnd::Returned);
     const Pc& pc = machine.pc();
     EXPECT_EQ(textAt(pc, 0, 0, 50), signOnLine());
     EXPECT_EQ(textAt(pc, 1, 0, 50), " Type EXIT and Press < Enter > to Return to vEXTA ");
     EXPECT_TRUE(test::attrsAre(pc, 0, 0, 50, 0x1E) && test::attrsAre(pc, 1, 0, 50, 0x1E));
     EXPECT_EQ(textAt(pc, 2, 0, 15), "user shell here");
-    EXPECT_EQ(shell.screen.DateShownDay, DATE_REDRAW);
+    EXPECT_EQ(shell.flags.DateShownDay, DATE_REDRAW);
     EXPECT_EQ(shell.process.CommandBuffer, decltype(shell.process.CommandBuffer){});
 }
 

@@ -43,7 +43,7 @@ std::string fileText(const fs::path& path)
 RunEnd runKey(TestMachine& machine, char letter)
 {
     return machine.run([&](Shell& shell) {
-        shell.screen.lastScanCode = typedCharacter(static_cast<uint8_t>(letter)).scan;
+        shell.flags.lastScanCode = typedCharacter(static_cast<uint8_t>(letter)).scan;
         runCommand(shell);
     }).how;
 }
@@ -83,8 +83,8 @@ TEST_P(ProtectedCommand, RunsOnlyAfterTheRightPasswordWhereProtectionHolds)
     runKey(machine, c.letter);
     EXPECT_EQ(exists(machine, std::string("ran-") + c.letter), c.runs);
     EXPECT_EQ(machine.pc().ports.tones(), c.tones ? wrongTones() : std::vector<Tone>{});
-    EXPECT_EQ(machine.shell().mainLoop.RedrawRequest, c.runs ? 1 : 0);
-    EXPECT_EQ(machine.shell().maintenance.PasswordAccepted, 0);
+    EXPECT_EQ(machine.shell().flags.RedrawRequest, c.runs ? 1 : 0);
+    EXPECT_EQ(machine.shell().flags.PasswordAccepted, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,13 +127,13 @@ TEST(RunCommand, AKeyAfterTheCommandBlanksTheScreenAndAsksForTheRebuild)
     shell.saver.saverMessageAttached = 1;
     shell.saver.SaverMessage[3] = 'M';
     EXPECT_EQ(runKey(machine, 'V'), RunEnd::Returned);
-    EXPECT_EQ(shell.mainLoop.RedrawRequest, 1);
+    EXPECT_EQ(shell.flags.RedrawRequest, 1);
     EXPECT_FALSE(machine.pc().keyboard.ready());  // both keys went
     EXPECT_EQ(test::rowText(machine.pc(), 0), std::string(80, ' '));
     EXPECT_EQ(shell.saver.saverMessageAttached, 0);
     EXPECT_EQ(shell.saver.SaverMessage, decltype(shell.saver.SaverMessage){});
     EXPECT_EQ(shell.process.CommandBuffer, decltype(shell.process.CommandBuffer){});
-    EXPECT_EQ(shell.screen.lastScanCode, 0);
+    EXPECT_EQ(shell.flags.lastScanCode, 0);
 }
 
 TEST(RunCommand, AnEmptySlotRunsNothing)
@@ -143,7 +143,7 @@ TEST(RunCommand, AnEmptySlotRunsNothing)
     size_t before = machine.standardOutput().size();
     EXPECT_EQ(runKey(machine, 'K'), RunEnd::Returned);
     EXPECT_EQ(machine.standardOutput().size(), before);
-    EXPECT_EQ(machine.shell().mainLoop.RedrawRequest, 0);
+    EXPECT_EQ(machine.shell().flags.RedrawRequest, 0);
 }
 
 // makeBat: the settings are saved first, then the command goes into vext.bat and the shell ends
@@ -168,7 +168,7 @@ TEST(RunCommand, ThroughTheBatchFileSavesFirstThenWritesAndEnds)
     });
     machine.press(typedCharacter('y')).type("typed ahead");
     RunEnd how = machine.run([](Shell& shell) {
-        shell.screen.lastScanCode = typedCharacter('A').scan;
+        shell.flags.lastScanCode = typedCharacter('A').scan;
         runCommand(shell);
     }).how;
     EXPECT_EQ(how, RunEnd::Terminated);

@@ -6,6 +6,7 @@
 
 #include "maintenance/dialogscript.h"
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "shell.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
@@ -30,7 +31,7 @@ const std::string FIFTY = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx";
 void nameCommands(SettingsBlock& block)
 {
     for (int i = 0; i < COMMAND_SLOTS; ++i)
-        test::setField(block.commands[static_cast<size_t>(i)], std::string("echo ") + static_cast<char>('a' + i));
+        setText(block.commands[static_cast<size_t>(i)], std::string("echo ") + static_cast<char>('a' + i));
 }
 
 std::string commandOf(int slot) { return std::string("echo ") + static_cast<char>('a' + slot); }
@@ -110,7 +111,7 @@ TEST_P(SlotEntry, EnterStoresTheTypedTextInTheSlotUnderTheBar)
     EXPECT_EQ(block.commands, expected.commands);
     EXPECT_EQ(block.descriptions, expected.descriptions);
     EXPECT_EQ(machine.shell().settings.SettingsChanged, c.stored.empty() ? 0 : 1);
-    EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 0);
+    EXPECT_EQ(machine.shell().flags.leaveMenuBar, 0);
 }
 
 const Steps LEAVE = {key(scan::ESC)};
@@ -303,8 +304,8 @@ TEST(CommandList, F2LeavesTheMenuBarFromTheListAndFromAnEntry)
             TestMachine machine;
             test::script(machine, steps);
             ASSERT_EQ(machine.run(screen).how, RunEnd::Returned);
-            EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 1);
-            EXPECT_EQ(machine.shell().screen.DateShownDay, DATE_REDRAW);
+            EXPECT_EQ(machine.shell().flags.leaveMenuBar, 1);
+            EXPECT_EQ(machine.shell().flags.DateShownDay, DATE_REDRAW);
         }
 }
 

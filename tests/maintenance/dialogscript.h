@@ -51,12 +51,6 @@ std::array<uint8_t, N> field(std::string_view text)
     return bytes;
 }
 
-template <size_t N>
-void setField(std::array<uint8_t, N>& target, std::string_view text)
-{
-    target = field<N>(text);
-}
-
 }  // namespace vexta::test
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "maintenance/dialogscript.h"
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "shell.h"
 #include "startup/mainscreen.h"
 #include "support/casename.h"
@@ -104,7 +105,7 @@ TEST_P(HeaderEntry, StoresTheTypedHeaderAndTheMainScreenShowsIt)
     TestMachine machine;
     SettingsBlock& block = machine.settings();
     if (!c.before.empty()) {
-        test::setField(block.headerText, c.before);
+        setText(block.headerText, c.before);
         block.headerDesigned = 1;
     }
     const SettingsBlock original = block;
@@ -121,7 +122,7 @@ TEST_P(HeaderEntry, StoresTheTypedHeaderAndTheMainScreenShowsIt)
         EXPECT_EQ(block.headerDesigned, 1);
         EXPECT_EQ(shell.settings.SettingsChanged, 1);
     }
-    EXPECT_EQ(shell.mainLoop.leaveMenuBar, 0);
+    EXPECT_EQ(shell.flags.leaveMenuBar, 0);
     std::string shown =
         block.headerDesigned == 1 ? std::string(reinterpret_cast<const char*>(block.headerText.data())) : EXAMPLE;
     int column = (80 - static_cast<int>(shown.size())) / 2;
@@ -164,7 +165,7 @@ TEST(HeaderDesigner, AFiveCharacterHeaderStandsOneColumnFurtherRightAfterTheEntr
     EXPECT_EQ(textAt(machine.pc(), 22, 2, 76), std::string(76, '\xC4'));
 
     TestMachine again;
-    test::setField(again.settings().headerText, "Hello");
+    setText(again.settings().headerText, "Hello");
     again.settings().headerDesigned = 1;
     ASSERT_EQ(again.run(runHeaderDesigner).how, RunEnd::ScriptUsedUp);
     expectDesignerRow(again.pc(), "Hello", 37);
@@ -178,7 +179,7 @@ TEST(HeaderDesigner, F2LeavesTheMenuBar)
         TestMachine machine;
         test::script(machine, steps);
         ASSERT_EQ(machine.run(runHeaderDesigner).how, RunEnd::Returned);
-        EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 1);
+        EXPECT_EQ(machine.shell().flags.leaveMenuBar, 1);
     }
 }
 

@@ -29,7 +29,7 @@ RunEnd openMaintenance(TestMachine& machine)
     return machine
         .run([](Shell& shell) {
             redrawMainScreen(shell);
-            shell.screen.lastScanCode = M;
+            shell.flags.lastScanCode = M;
             runMenuBar(shell);
         })
         .how;
@@ -85,7 +85,7 @@ TEST_P(MaintenanceF2, ReturnsStraightToTheMainScreen)
     TestMachine machine;
     ASSERT_EQ(runItem(machine, c.item, c.dialog), RunEnd::Returned);
     const Pc& pc = machine.pc();
-    EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 1);
+    EXPECT_EQ(machine.shell().flags.leaveMenuBar, 1);
     EXPECT_EQ(textAt(pc, 0, 0, 80), std::string(80, '\0'));
     EXPECT_EQ(textAt(pc, 2, 1, 1), "1");
     EXPECT_EQ(textAt(pc, 24, 18, 43), SELECTION_LEGEND);

@@ -67,17 +67,17 @@ TEST_P(AskPassword, AcceptsOnlyTheStoredPasswordAndSoundsTwoTonesForAWrongOne)
     storePassword(machine, "SECRET");
     script(machine, c.steps);
     Shell& shell = machine.shell();
-    shell.screen.DateShownDay = 3;
+    shell.flags.DateShownDay = 3;
     shell.video.CellCursor = {cellOffset(7, 9), 0};
     EXPECT_EQ(machine.run(askPassword).how, RunEnd::Returned);
 
-    EXPECT_EQ(shell.maintenance.PasswordAccepted, c.accepted ? 1 : 0);
+    EXPECT_EQ(shell.flags.PasswordAccepted, c.accepted ? 1 : 0);
     EXPECT_EQ(machine.pc().ports.tones(), c.tones ? wrongTones() : std::vector<Tone>{});
     // The rows it used are blank again, the date line is due for a redraw, nothing is left over.
     EXPECT_EQ(textAt(machine.pc(), 23, 30, 20), std::string(20, '\0'));
     EXPECT_TRUE(attrsAre(machine.pc(), 23, 30, 20, shell.video.CurrentAttr));
     EXPECT_EQ(textAt(machine.pc(), 24, 0, 80), std::string(80, '\0'));
-    EXPECT_EQ(shell.screen.DateShownDay, DATE_REDRAW);
+    EXPECT_EQ(shell.flags.DateShownDay, DATE_REDRAW);
     EXPECT_EQ(shell.video.CellCursor.offset, cellOffset(7, 9));
     EXPECT_EQ(shell.maintenance.TypedCount, 0);
     EXPECT_EQ(shell.screen.TextScratch, decltype(shell.screen.TextScratch){});
@@ -108,7 +108,7 @@ TEST(AskPasswordWithoutPassword, AnEntryNeverMatchesNoPassword)
         machine.settings().PasswordRecord.passwordOn = 1;
         machine.type(typed).press(namedKey(scan::ENTER));
         machine.run(askPassword);
-        EXPECT_EQ(machine.shell().maintenance.PasswordAccepted, 0);
+        EXPECT_EQ(machine.shell().flags.PasswordAccepted, 0);
         EXPECT_EQ(machine.pc().ports.tones(), wrongTones());
     }
 }
@@ -138,7 +138,7 @@ TEST(AskPasswordMemory, NoTypedCharacterIsLeftInTheKeyboardRing)
     storePassword(machine, "SECRET");
     machine.type("secret").press(namedKey(scan::ENTER));
     machine.run([](Shell& shell) { askPassword(shell); });
-    ASSERT_EQ(machine.shell().maintenance.PasswordAccepted, 1);
+    ASSERT_EQ(machine.shell().flags.PasswordAccepted, 1);
     const BiosDataArea& bda = machine.pc().bda;
     for (uint16_t at = bda::KEYBOARD_RING; at < bda::KEYBOARD_RING_END; at = static_cast<uint16_t>(at + 2))
         EXPECT_EQ(bda.word(at), 0) << std::hex << at;

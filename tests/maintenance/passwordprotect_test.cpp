@@ -160,7 +160,7 @@ TEST_P(SavePassword, WritesTheRecordWithTheStoredFormOfTheTypedText)
     EXPECT_EQ(flagsOf(record), c.flags);
     EXPECT_EQ(copy.content(), copy.originalWith(recordBytes(shell.settings.block), PASSWORD_RECORD_OFFSET));
     EXPECT_EQ(shell.settings.SettingsChanged, 0);
-    EXPECT_EQ(shell.mainLoop.leaveMenuBar, 0);
+    EXPECT_EQ(shell.flags.leaveMenuBar, 0);
     EXPECT_EQ(shell.maintenance.TypedCount, 0);
 
     // The main screen is back, with the check marks of the protected commands.
@@ -221,7 +221,7 @@ TEST_P(LeaveUnprotected, LeavesProtectionOffAndTheFileUntouched)
     EXPECT_EQ(record.password, PasswordForm{});
     EXPECT_EQ(flagsOf(record), c.flags);
     EXPECT_EQ(copy.content(), copy.original());
-    EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, c.f2 ? 1 : 0);
+    EXPECT_EQ(machine.shell().flags.leaveMenuBar, c.f2 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

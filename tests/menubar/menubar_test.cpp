@@ -87,7 +87,7 @@ RunEnd openBar(TestMachine& machine, uint8_t key)
     return machine
         .run([&](Shell& shell) {
             paintBackdrop(shell);
-            shell.screen.lastScanCode = key;
+            shell.flags.lastScanCode = key;
             runMenuBar(shell);
         })
         .how;
@@ -159,7 +159,7 @@ TEST_P(OpenPullDown, ShowsBarBoxItemsAndDigit)
     EXPECT_EQ(openDigit(pc), menu.digit);
     EXPECT_EQ(attrAt(pc, 2, 1), 0x70);
     EXPECT_EQ(textAt(pc, 24, 0, 80), std::string(80, '\0'));
-    EXPECT_EQ(machine.shell().screen.lastScanCode, 0);
+    EXPECT_EQ(machine.shell().flags.lastScanCode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seven, OpenPullDown, ::testing::ValuesIn(MENUS),
@@ -193,9 +193,9 @@ TEST(CloseBar, EscAndF2PutTheMainScreenBack)
             ASSERT_EQ(openBar(machine, menu.key), RunEnd::Returned) << menu.name;
             const Pc& pc = machine.pc();
             Shell& shell = machine.shell();
-            EXPECT_EQ(shell.mainLoop.leaveMenuBar, 1);
-            EXPECT_EQ(shell.startup.QuitRequest, 0);
-            EXPECT_EQ(shell.mainLoop.DosPromptRequest, 0);
+            EXPECT_EQ(shell.flags.leaveMenuBar, 1);
+            EXPECT_EQ(shell.flags.QuitRequest, 0);
+            EXPECT_EQ(shell.flags.DosPromptRequest, 0);
             EXPECT_EQ(textAt(pc, 0, 0, 80), std::string(80, '\0')) << menu.name;
             EXPECT_EQ(textAt(pc, 24, 18, 43), SELECTION_LEGEND) << menu.name;
             EXPECT_EQ(openDigit(pc), '1');
@@ -210,11 +210,11 @@ TEST(CloseBar, EscAndF2PutTheMainScreenBack)
             }
             EXPECT_EQ(attrAt(pc, 2, 1), 0x70);
             EXPECT_EQ(cellsDiffering(reference.pc(), pc, 23, 23), std::vector<int>{}) << menu.name;
-            EXPECT_EQ(shell.menuBar.InScreenMenu, 0);
+            EXPECT_EQ(shell.flags.InScreenMenu, 0);
             if (menu.key == K || menu.key == T) {
-                EXPECT_EQ(shell.screen.DateShownDay, 0x16);
+                EXPECT_EQ(shell.flags.DateShownDay, 0x16);
             } else {
-                EXPECT_EQ(shell.screen.DateShownDay, reference.localTime().weekday) << menu.name;
+                EXPECT_EQ(shell.flags.DateShownDay, reference.localTime().weekday) << menu.name;
             }
         }
     }
@@ -237,7 +237,7 @@ TEST_P(Walk, EndsInThePullDownOfTheNeighbours)
     for (const Keystroke& key : c.keys) machine.press(key);
     EXPECT_EQ(openBar(machine, c.start), RunEnd::ScriptUsedUp);
     EXPECT_EQ(openDigit(machine.pc()), c.digit);
-    EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 0);
+    EXPECT_EQ(machine.shell().flags.leaveMenuBar, 0);
 }
 
 const Keystroke RIGHT = namedKey(scan::RIGHT);
@@ -342,9 +342,9 @@ TEST(Quit, AltQAndAltXInsideAnyPullDown)
             machine.press(typedCharacter(static_cast<uint8_t>(letter))).press(altLetter(letter));
             ASSERT_EQ(openBar(machine, menu.key), RunEnd::Returned) << menu.name << letter;
             Shell& shell = machine.shell();
-            EXPECT_EQ(shell.startup.QuitRequest, 1);
-            EXPECT_EQ(shell.mainLoop.MenuRequest, 0);
-            EXPECT_EQ(shell.mainLoop.leaveMenuBar, 1);
+            EXPECT_EQ(shell.flags.QuitRequest, 1);
+            EXPECT_EQ(shell.flags.MenuRequest, 0);
+            EXPECT_EQ(shell.flags.leaveMenuBar, 1);
             EXPECT_EQ(textAt(machine.pc(), 24, 18, 43), SELECTION_LEGEND);
             EXPECT_EQ(textAt(machine.pc(), 0, 0, 80), std::string(80, '\0'));
         }
@@ -359,8 +359,8 @@ TEST(Quit, QAndXFromTheMainScreenOpenNothing)
         TestMachine reference;
         reference.run(paintBackdrop);
         ASSERT_EQ(openBar(machine, key), RunEnd::Returned);
-        EXPECT_EQ(machine.shell().startup.QuitRequest, 1);
-        EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 1);
+        EXPECT_EQ(machine.shell().flags.QuitRequest, 1);
+        EXPECT_EQ(machine.shell().flags.leaveMenuBar, 1);
         EXPECT_EQ(cellsDiffering(machine.pc(), reference.pc(), 0, 24), std::vector<int>{});
     }
 }
@@ -370,8 +370,8 @@ TEST(Quit, TheExitItem)
     TestMachine machine;
     machine.press(namedKey(scan::ENTER));
     ASSERT_EQ(openBar(machine, E), RunEnd::Returned);
-    EXPECT_EQ(machine.shell().startup.QuitRequest, 1);
-    EXPECT_EQ(machine.shell().mainLoop.DosPromptRequest, 0);
+    EXPECT_EQ(machine.shell().flags.QuitRequest, 1);
+    EXPECT_EQ(machine.shell().flags.DosPromptRequest, 0);
     EXPECT_EQ(openDigit(machine.pc()), '1');
 }
 
@@ -394,11 +394,11 @@ TEST_P(DosItem, RunsThePromptUnlessItsPasswordIsRefused)
     machine.press(c.run).press(namedKey(scan::ESC));
     RunEnd end = openBar(machine, D);
     Shell& shell = machine.shell();
-    EXPECT_EQ(shell.mainLoop.DosPromptRequest, c.requested ? 1 : 0);
+    EXPECT_EQ(shell.flags.DosPromptRequest, c.requested ? 1 : 0);
     if (c.requested) {
         EXPECT_EQ(end, RunEnd::Returned);
-        EXPECT_EQ(shell.mainLoop.leaveMenuBar, 1);
-        EXPECT_EQ(shell.maintenance.PasswordAccepted, 0);
+        EXPECT_EQ(shell.flags.leaveMenuBar, 1);
+        EXPECT_EQ(shell.flags.PasswordAccepted, 0);
     } else {
         EXPECT_EQ(end, RunEnd::ScriptUsedUp);
         EXPECT_EQ(openDigit(machine.pc()), '2');
@@ -422,8 +422,8 @@ TEST(F3, IgnoredOutsideTheDosPullDown)
         machine.settings().PasswordRecord.passwordOn = 1;
         machine.press(functionKey(3)).press(namedKey(scan::ESC));
         ASSERT_EQ(openBar(machine, key), RunEnd::Returned) << menuOf(key).name;
-        EXPECT_EQ(machine.shell().startup.QuitRequest, 0);
-        EXPECT_EQ(machine.shell().mainLoop.DosPromptRequest, 0);
+        EXPECT_EQ(machine.shell().flags.QuitRequest, 0);
+        EXPECT_EQ(machine.shell().flags.DosPromptRequest, 0);
         EXPECT_NE(machine.shell().video.slot(2).left, menuOf(key).boxLeft);
     }
 }
@@ -463,13 +463,13 @@ TEST_P(ItemLock, MaintenanceItemsAskThePassword)
         EXPECT_EQ(textAt(machine.pc(), 24, 0, 80), std::string(80, '\0'));
     } else {
         EXPECT_EQ(end, RunEnd::Returned);
-        EXPECT_EQ(shell.mainLoop.leaveMenuBar, 1);
+        EXPECT_EQ(shell.flags.leaveMenuBar, 1);
         // Print Options and the Tools menu keep their pull-downs in slot 2 themselves.
         bool keepsBox = c.menu == M || c.menu == S || c.menu == K || c.menu == P || c.menu == T;
         EXPECT_EQ(dialogBox.left, keepsBox ? menu.boxLeft : 0);
         EXPECT_EQ(dialogBox.width, keepsBox ? menu.boxRight - menu.boxLeft + 1 : 0);
     }
-    EXPECT_EQ(shell.startup.QuitRequest, 0);
+    EXPECT_EQ(shell.flags.QuitRequest, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -504,10 +504,10 @@ TEST(ItemLock, TheRightPasswordRunsTheItem)
         machine.press(namedKey(scan::ENTER)).type(c.typed).press(namedKey(scan::ENTER));
         RunEnd end = openBar(machine, c.menu);
         Shell& shell = machine.shell();
-        EXPECT_EQ(shell.maintenance.PasswordAccepted, 0) << c.typed;
+        EXPECT_EQ(shell.flags.PasswordAccepted, 0) << c.typed;
         if (c.menu == D) {
             EXPECT_EQ(end, c.runs ? RunEnd::Returned : RunEnd::ScriptUsedUp) << c.typed;
-            EXPECT_EQ(shell.mainLoop.DosPromptRequest, c.runs ? 1 : 0) << c.typed;
+            EXPECT_EQ(shell.flags.DosPromptRequest, c.runs ? 1 : 0) << c.typed;
         } else {
             EXPECT_EQ(end, RunEnd::ScriptUsedUp);
             EXPECT_EQ(shell.video.slot(2).width, c.runs ? 23 : 0) << c.typed;
@@ -520,11 +520,11 @@ TEST(ScreenMenu, InScreenMenuOnlyWhileOpen)
 {
     TestMachine open;
     ASSERT_EQ(openBar(open, S), RunEnd::ScriptUsedUp);
-    EXPECT_EQ(open.shell().menuBar.InScreenMenu, 1);
+    EXPECT_EQ(open.shell().flags.InScreenMenu, 1);
     TestMachine walked;
     walked.press(RIGHT);
     ASSERT_EQ(openBar(walked, S), RunEnd::ScriptUsedUp);
-    EXPECT_EQ(walked.shell().menuBar.InScreenMenu, 0);
+    EXPECT_EQ(walked.shell().flags.InScreenMenu, 0);
 }
 
 struct PrinterCase {
@@ -581,7 +581,7 @@ TEST(SampleAltKey, FollowsTheAltBitOnly)
     for (uint8_t state : {uint8_t{0x08}, uint8_t{0x00}, uint8_t{0xF7}, uint8_t{0xFF}, uint8_t{0x04}}) {
         machine.pc().bda.setByte(bda::SHIFT_STATE, state);
         sampleAltKey(shell);
-        EXPECT_EQ(shell.mainLoop.MenuRequest, (state & 0x08) ? 1 : 0) << int(state);
+        EXPECT_EQ(shell.flags.MenuRequest, (state & 0x08) ? 1 : 0) << int(state);
     }
 }
 

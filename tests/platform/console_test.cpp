@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/host/programs/environment.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/video.h"
@@ -222,7 +223,7 @@ TEST(ConsoleRun, CtrlCInterruptsTheProgram)
     machine.press(ctrlLetter('C'));
     int status = 0;
     auto start = std::chrono::steady_clock::now();
-    machine.run([&](Shell& shell) { status = shell.pc.console.run(shell.pc, {{"sleep", "30"}, "/", consoleEnvironment()}); });
+    machine.run([&](Shell& shell) { status = shell.pc.console.run(shell.pc, {{"/bin/sleep", "30"}, "/", consoleEnvironment()}); });
     EXPECT_EQ(status, 128 + 2);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }

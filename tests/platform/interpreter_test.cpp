@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/interpreter.h"
 #include "platform/pc.h"
@@ -309,6 +310,65 @@ TEST(Interpreter, AProgramInTheCurrentDirectoryIsFoundByItsBareName)
     script(machine, "work/mk.sh", "echo made here");
     runLines(machine, {"CD WORK", "mk.sh"});
     EXPECT_TRUE(shows(machine, "made here"));
+}
+
+struct LookupCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string shown;  // what the program run wrote, or the message about it
+};
+
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgramLookup : public ::testing::TestWithParam<LookupCase> {};
+
+// A bare name is a program on PATH (the PATH the program gets), else one in the current
+// directory; a name found nowhere gets the shell's message, and a DOS path DOS's.
+TEST_P(ProgramLookup, FindsTheProgramANameNames)
+{
+    TestMachine machine;
+    const fs::path& root = machine.drive().root();
+    script(machine, "bin/vx-where", "echo vx-where on path");
+    script(machine, "later/vx-later", "echo vx-later after set");
+    script(machine, "work/vx-where", "echo vx-where in the directory");
+    script(machine, "work/vx-local", "echo vx-local in the directory");
+    ScopedEnv path("PATH", (root / "bin").string() + ":/usr/bin:/bin");
+    std::vector<std::string> lines;
+    for (std::string line : GetParam().lines) {
+        if (size_t at = line.find("<ROOT>"); at != std::string::npos) line.replace(at, 6, root.string());
+        lines.push_back(line);
+    }
+    machine.run([&](Shell& shell) {
+        for (const std::string& line : lines) shell.pc.interpreter.runLine(line);
+    });
+    EXPECT_TRUE(shows(machine, GetParam().shown)) << screen(machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProgramLookup,
+    ::testing::Values(LookupCase{"on_path", {"vx-where"}, "vx-where on path"},
+                      LookupCase{"path_before_the_current_directory", {"CD WORK", "vx-where"}, "vx-where on path"},
+                      LookupCase{"in_the_current_directory", {"CD WORK", "vx-local"}, "vx-local in the directory"},
+                      LookupCase{"on_the_path_set_changed_without_regard_to_case", {"SET PATH=<ROOT>/later:/usr/bin:/bin", "VX-LATER"},
+                                 "vx-later after set"},
+                      LookupCase{"found_nowhere", {"vx-nowhere"}, "vx-nowhere: not found"},
+                      LookupCase{"dos_path_found_nowhere", {"C:\\WORK\\VX-NOWHERE"}, "Bad command or file name"}),
+    test::ByName{});
+
+// The console hears of a program's end when it comes, through the wait itself: a program
+// that leaves a job writing to the terminal, or one that is silent for long, is no different.
+TEST(Interpreter, AProgramsEndWakesTheWaitForIt)
+{
+    TestMachine machine;
+    script(machine, "bin/vx-leaves-job", "sleep 300 &\necho job left");
+    ScopedEnv path("PATH", (machine.drive().root() / "bin").string() + ":/usr/bin:/bin");
+    auto result = machine.run([](Shell& shell) {
+        for (std::string_view line : {"vx-leaves-job", "sleep 0.2", "true", "ECHO after"}) shell.pc.interpreter.runLine(line);
+    });
+    EXPECT_EQ(result.how, test::RunEnd::Returned);
+    EXPECT_TRUE(shows(machine, "job left"));
+    EXPECT_TRUE(shows(machine, "after"));
+    EXPECT_EQ(machine.waitsBlindToTheEnd(), 0);
 }
 
 std::string accountShell()

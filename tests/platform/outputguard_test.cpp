@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/host/programs/environment.h"
 #include "platform/outputguard.h"
 #include "platform/pc.h"
 #include "support/casename.h"

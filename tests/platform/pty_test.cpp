@@ -2,19 +2,26 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/interpreter.h"
+#include "platform/host/programs/environment.h"
 #include "platform/pty.h"
+#include "support/tempdrive.h"
 
 #include "support/casename.h"
 
 namespace vexta {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Gone, or a zombie that nobody in this container reaps.
 bool processGone(pid_t pid)
@@ -80,6 +87,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GroupCase{"leader_still_running", "trap '' HUP; sleep 300 & echo $!; wait", false},
                       GroupCase{"leader_already_ended", "trap '' HUP; sleep 300 & echo $!", true}),
     test::ByName{});
+
+// The interpreter finds programs; the terminal starts the path it is given, a bare name as a
+// file of the directory the program starts in, never one found on PATH.
+TEST(PtyProcess, StartsThePathItIsGiven)
+{
+    test::TempDrive drive;
+    for (const char* relative : {"start/here-tool", "bin/path-tool"})
+        fs::permissions(drive.write(relative, "#!/bin/sh\nexit 7\n"), fs::perms::owner_all);
+    std::vector<std::string> environment = consoleEnvironment();
+    environment.push_back("PATH=" + (drive.root() / "bin").string());
+    PtyProcess here({{"here-tool"}, drive.root() / "start", environment}, 25, 80);
+    ASSERT_TRUE(eventually([&] { return here.exited().has_value(); }));
+    EXPECT_EQ(here.exited(), 7);
+    try {
+        PtyProcess onPath({{"path-tool"}, drive.root() / "start", environment}, 25, 80);
+        ADD_FAILURE() << "a name on PATH started";
+    } catch (const LaunchError& failure) {
+        EXPECT_EQ(failure.error, ENOENT);
+    }
+}
 
 TEST(PtyProcess, ReportsTheExitStatusUntilReaped)
 {

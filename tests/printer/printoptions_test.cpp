@@ -190,7 +190,7 @@ TEST(PrintOptions, ReopeningShowsNoMarksAndTheTimeOutIsOneOnlyWhileOpen)
     machine.act([&] { marksOnReopening = marksShown(pc); }).press(functionKey(2));
     machine.run(showPrintOptions);
     EXPECT_EQ(marksOnReopening, "");
-    EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, 1);
+    EXPECT_EQ(machine.shell().flags.leaveMenuBar, 1);
 }
 
 TEST(PrintOptions, TheDialogShowsItsTable)

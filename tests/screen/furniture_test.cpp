@@ -324,7 +324,7 @@ TEST(MainScreenPieces, DirectoryLineShowsTheFirstFortyNineCharacters)
     EXPECT_TRUE(attrsAre(pc, 20, 20, 49, 0x1E));
     EXPECT_EQ(textAt(pc, 20, 69, 1), " ");
     EXPECT_TRUE(attrsAre(pc, 20, 69, 1, 0x17));
-    EXPECT_EQ(shell.screen.DateShownDay, 0x16);
+    EXPECT_EQ(shell.flags.DateShownDay, 0x16);
 }
 
 }  // namespace

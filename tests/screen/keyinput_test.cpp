@@ -178,11 +178,11 @@ TEST_P(PollEscape, ConsumesOneKeyAndNeverWaits)
     for (char ch : c.typed) ch == '\x1b' ? machine.press(namedKey(scan::ESC)) : machine.type(std::string(1, ch));
     machine.idle(5s);
     Shell& shell = machine.shell();
-    shell.screen.EscPressed = 1;
+    shell.flags.EscPressed = 1;
     auto run = machine.run([](Shell& s) { pollEscape(s); });
     EXPECT_EQ(run.how, RunEnd::Returned);
     EXPECT_EQ(machine.now(), Nanos(0));
-    EXPECT_EQ(shell.screen.EscPressed, c.escPressed);
+    EXPECT_EQ(shell.flags.EscPressed, c.escPressed);
     EXPECT_EQ(machine.pc().keyReady().has_value(), c.keyLeft);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screen/fields.h"
 #include "screen/lists.h"
 #include "screen/video.h"
 #include "shell.h"
@@ -15,23 +16,16 @@ using test::attrsAre;
 using test::TestMachine;
 using test::textAt;
 
-template <size_t N>
-void store(std::array<uint8_t, N>& slot, std::string_view text)
-{
-    slot.fill(0);
-    std::copy(text.begin(), text.end(), slot.begin());
-}
-
 class Lists : public ::testing::Test {
 protected:
     Lists()
     {
         SettingsBlock& block = machine.settings();
-        store(block.commands[0], "DIR /W");
-        store(block.commands[10], std::string(50, 'k'));
-        store(block.commands[11], "EDIT");
-        store(block.commands[21], "TREE");
-        store(block.descriptions[21], "Show the tree");
+        setText(block.commands[0], "DIR /W");
+        setText(block.commands[10], std::string(50, 'k'));
+        setText(block.commands[11], "EDIT");
+        setText(block.commands[21], "TREE");
+        setText(block.descriptions[21], "Show the tree");
         clearWorkArea(shell);
     }
     TestMachine machine;
@@ -105,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Lists, EmptyDescriptionSlotLeavesTheLineAlone)
 {
-    store(machine.settings().descriptions[3], "");
+    setText(machine.settings().descriptions[3], "");
     shell.screen.EditFieldWidth = 25;
     writeTextAt(shell, 8, 6, "D - being edited");
     shell.screen.BarOffset = cellOffset(8, 8);

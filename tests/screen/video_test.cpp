@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "maintenance/password.h"
+#include "menubar/menubar.h"
 #include "platform/pc.h"
 #include "screen/video.h"
+#include "screensettings/saver.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
+#include "tools/julian.h"
 
 namespace vexta {
 namespace {
 
 using test::attrAt;
 using test::attrsAre;
+using test::RunEnd;
 using test::rowText;
 using test::TestMachine;
 using test::textAt;
@@ -212,6 +219,42 @@ TEST(RetraceWait, OnlyASnowyAdapterReadsTheStatusPortForEachCell)
         EXPECT_TRUE(machine.pc().interruptsEnabled());
     }
 }
+
+// Routines that draw in their own attribute or at their own cells hand CurrentAttr and CellCursor
+// back as they found them, also when the run ends inside them by unwinding.
+struct DrawingStateCase {
+    const char* name;
+    std::function<void(TestMachine&)> setUp;
+    std::function<void(Shell&)> body;
+    RunEnd ends;
+};
+
+class DrawingState : public ::testing::TestWithParam<DrawingStateCase> {};
+
+TEST_P(DrawingState, SurvivesTheRoutine)
+{
+    const DrawingStateCase& c = GetParam();
+    TestMachine machine;
+    c.setUp(machine);
+    Shell& shell = machine.shell();
+    shell.video.CurrentAttr = 0x3A;
+    shell.video.CellCursor = {cellOffset(12, 40), 'q'};
+    EXPECT_EQ(machine.run(c.body).how, c.ends);
+    EXPECT_EQ(shell.video.CurrentAttr, 0x3A);
+    EXPECT_EQ(shell.video.CellCursor.offset, cellOffset(12, 40));
+    EXPECT_EQ(shell.video.CellCursor.value, 'q');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, DrawingState,
+    ::testing::Values(
+        DrawingStateCase{"menuBar", [](TestMachine&) {}, drawMenuBar, RunEnd::Returned},
+        DrawingStateCase{"julianDate", [](TestMachine& m) { m.settings().julianEnabled = 1; }, showJulianDate,
+                         RunEnd::Returned},
+        DrawingStateCase{"passwordQuestionCutShort", [](TestMachine& m) { m.type("Se"); }, askPassword,
+                         RunEnd::ScriptUsedUp},
+        DrawingStateCase{"screenSaverCutShort", [](TestMachine&) {}, runScreenSaver, RunEnd::ScriptUsedUp}),
+    test::ByName{});
 
 }  // namespace
 }  // namespace vexta

@@ -132,8 +132,8 @@ TEST(CursorSize, EscAndF2LeaveWithTheCursorHiddenAndTheShapeKept)
         const Pc& pc = machine.pc();
         EXPECT_FALSE(pc.video.cursorVisible());
         EXPECT_TRUE(sameShape(pc.video.cursorShape(), {0, 7}));
-        EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, c.leaveMenuBar);
-        EXPECT_EQ(machine.shell().screen.DateShownDay, DATE_REDRAW);
+        EXPECT_EQ(machine.shell().flags.leaveMenuBar, c.leaveMenuBar);
+        EXPECT_EQ(machine.shell().flags.DateShownDay, DATE_REDRAW);
         EXPECT_EQ(textAt(pc, 24, 0, 80), std::string(80, '\0'));
     }
 }

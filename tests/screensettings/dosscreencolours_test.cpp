@@ -117,7 +117,7 @@ TEST(DosColours, EnterSendsBothSequencesAndKeepsTheChoice)
     Shell& shell = machine.shell();
     EXPECT_EQ(shell.startup.DosScreenAttr, 0x4E);
     EXPECT_FALSE(machine.pc().video.cursorVisible());
-    EXPECT_EQ(shell.mainLoop.leaveMenuBar, 0);
+    EXPECT_EQ(shell.flags.leaveMenuBar, 0);
 
     // The interpreter's CLS now clears in the confirmed colours, and DOS writes in them.
     machine.run([](Shell& s) {
@@ -142,8 +142,8 @@ TEST(DosColours, EscAndF2SendNothingAndTheNextOpeningStartsFromTheOldColours)
         EXPECT_EQ(runDialog(machine, 0x1E), RunEnd::Returned);
         EXPECT_TRUE(machine.standardOutput().empty());
         EXPECT_EQ(machine.shell().startup.DosScreenAttr, 0x1E);
-        EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, c.leaveMenuBar);
-        EXPECT_EQ(machine.shell().screen.DateShownDay, DATE_REDRAW);
+        EXPECT_EQ(machine.shell().flags.leaveMenuBar, c.leaveMenuBar);
+        EXPECT_EQ(machine.shell().flags.DateShownDay, DATE_REDRAW);
         machine.run([](Shell& shell) { showDosColours(shell); });
         EXPECT_EQ(markedRows(machine.pc()), (std::vector<int>{7, 13}));
         EXPECT_TRUE(exampleIn(machine.pc(), 0x1E));
@@ -214,8 +214,8 @@ TEST(NotInstalledNotice, OnlyEscAndF2LeaveIt)
         });
         EXPECT_EQ(run.how, RunEnd::Returned);
         EXPECT_FALSE(machine.pc().keyboard.ready());
-        EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, leaveMenuBar);
-        EXPECT_EQ(machine.shell().screen.DateShownDay, DATE_REDRAW);
+        EXPECT_EQ(machine.shell().flags.leaveMenuBar, leaveMenuBar);
+        EXPECT_EQ(machine.shell().flags.DateShownDay, DATE_REDRAW);
         EXPECT_NE(textAt(machine.pc(), 10, 28, 22), "ANSI.SYS not installed") << "the main screen is back";
     }
 }

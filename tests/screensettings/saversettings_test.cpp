@@ -121,7 +121,7 @@ TEST(SaverSettings, EscAndF2LeaveWithoutAChange)
         machine.type("x").press(key);
         EXPECT_EQ(runDialog(machine), RunEnd::Returned);
         EXPECT_EQ(machine.shell().settings.SettingsChanged, 0);
-        EXPECT_EQ(machine.shell().mainLoop.leaveMenuBar, leaveMenuBar);
+        EXPECT_EQ(machine.shell().flags.leaveMenuBar, leaveMenuBar);
         EXPECT_EQ(textAt(machine.pc(), 24, 0, 80), std::string(80, '\0'));
     }
 }

@@ -12,6 +12,7 @@
 
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/fields.h"
 #include "screen/video.h"
 #include "settings/executablecopy.h"
 #include "settings/savesettings.h"
@@ -35,13 +36,6 @@ using test::TestMachine;
 using test::textAt;
 
 const std::string CANNOT_FIND = "\r\nCannot Find VEXTA.EXE\r\n";
-
-template <size_t N>
-void setText(std::array<uint8_t, N>& field, std::string_view text)
-{
-    field.fill(0);
-    std::copy(text.begin(), text.end(), field.begin());
-}
 
 // Changes as the dialogs make them: a designed header, a command, the saver minutes.
 void makeChanges(SettingsState& settings)

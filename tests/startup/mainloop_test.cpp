@@ -70,8 +70,8 @@ TEST(MainLoop, CommandLettersRunTheirCommandAndRebuildTheScreen)
         EXPECT_EQ(textAt(pc, 2, 1, 1), "1");
         EXPECT_EQ(textAt(pc, 24, 18, 43), "    Press Hi-Lited Key to make Selection   ");
         EXPECT_EQ(textAt(pc, 22, 5, 9), " Tuesday ");
-        EXPECT_EQ(machine.shell().mainLoop.RedrawRequest, 0);
-        EXPECT_EQ(machine.shell().screen.lastScanCode, 0);
+        EXPECT_EQ(machine.shell().flags.RedrawRequest, 0);
+        EXPECT_EQ(machine.shell().flags.lastScanCode, 0);
     }
 }
 
@@ -169,7 +169,7 @@ TEST(MainLoop, MenuBarOpensOnF10AndAltWithAMenuLetter)
         EXPECT_EQ(runLoop(machine), RunEnd::ScriptUsedUp) << c.name;
         SCOPED_TRACE(c.name);
         expectOpen(machine.pc(), c.open);
-        EXPECT_EQ(machine.shell().mainLoop.MenuRequest, 0);
+        EXPECT_EQ(machine.shell().flags.MenuRequest, 0);
     }
 }
 
@@ -215,7 +215,7 @@ TEST(MainLoop, QuitFromTheMenuBarAsksToSaveOnlyAfterAChange)
             EXPECT_EQ(copy.content(), copy.original());
         if (c.end == RunEnd::Terminated) {
             EXPECT_EQ(machine.pc().dos.breakState(), 1);
-            EXPECT_EQ(machine.shell().startup.QuitRequest, 0);
+            EXPECT_EQ(machine.shell().flags.QuitRequest, 0);
         }
     }
 }
@@ -320,7 +320,7 @@ TEST(MainLoop, F3OpensTheDosPromptAfterThePasswordWhereItIsProtected)
         // After the prompt the screen was rebuilt; a refused prompt left it alone.
         EXPECT_EQ(machine.standardOutput().size() > outputBefore, c.opens) << c.name;
         EXPECT_EQ(textAt(machine.pc(), 3, 15, 50), EXAMPLE_HEADER) << c.name;
-        EXPECT_EQ(machine.shell().mainLoop.DosPromptRequest, 0) << c.name;
+        EXPECT_EQ(machine.shell().flags.DosPromptRequest, 0) << c.name;
     }
 }
 

@@ -93,7 +93,7 @@ TEST(MainScreenLayout, EveryElementInItsCellsAndColours)
     EXPECT_TRUE(attrsAre(pc, 20, 20, 49, 0x1E));
     EXPECT_EQ(textAt(pc, 20, 69, 9), std::string(9, ' '));
     EXPECT_TRUE(attrsAre(pc, 20, 69, 9, 0x17));
-    EXPECT_EQ(shell.screen.DateShownDay, DATE_REDRAW);
+    EXPECT_EQ(shell.flags.DateShownDay, DATE_REDRAW);
     // No check marks while protection is off, and the rest of the work area is blank.
     EXPECT_EQ(textAt(pc, 5, 4, 1) + textAt(pc, 6, 4, 1) + textAt(pc, 7, 4, 1), "   ");
     for (int row : {2, 4, 17, 18, 19, 21}) {
@@ -291,21 +291,21 @@ TEST(MainScreenDate, DateLineFromColumnFiveAndItsRedrawAfterOverwriting)
     machine.setClock({2026, 12, 22, 2, 10, 30, 0, 0});
     Shell& shell = machine.shell();
     drawBottomFrameLine(shell);
-    shell.screen.DateShownDay = 0;
+    shell.flags.DateShownDay = 0;
     showDate(shell);
     const Pc& pc = machine.pc();
     std::string line = " Tuesday  December 22, 2026 ";
     EXPECT_EQ(textAt(pc, 22, 5, static_cast<int>(line.size()) + 8), line + std::string(8, '\xC4'));
     EXPECT_TRUE(attrsAre(pc, 22, 5, static_cast<int>(line.size()), 0x17));
     EXPECT_TRUE(attrsAre(pc, 22, 5 + static_cast<int>(line.size()), 7, 0x16));
-    EXPECT_EQ(shell.screen.DateShownDay, 2);
+    EXPECT_EQ(shell.flags.DateShownDay, 2);
 
     // The same weekday: left alone even when the line was overwritten.
     writeTextAt(shell, 22, 5, "xxxx");
     showDate(shell);
     EXPECT_EQ(textAt(pc, 22, 5, 4), "xxxx");
     // Forced with 16h: drawn again.
-    shell.screen.DateShownDay = DATE_REDRAW;
+    shell.flags.DateShownDay = DATE_REDRAW;
     showDate(shell);
     EXPECT_EQ(textAt(pc, 22, 5, static_cast<int>(line.size())), line);
 
@@ -338,7 +338,7 @@ TEST(LockIndicators, ShownWhileTheirBitIsSetAndBlankedOtherwise)
         const Pc& pc = machine.pc();
         EXPECT_EQ(textAt(pc, 24, c.column, static_cast<int>(c.text.size())), c.text) << c.text;
         EXPECT_TRUE(attrsAre(pc, 24, c.column, static_cast<int>(c.text.size()), c.attr)) << c.text;
-        EXPECT_EQ(shell.mainLoop.MenuRequest, c.bit == 0x08 ? 1 : 0) << c.text;
+        EXPECT_EQ(shell.flags.MenuRequest, c.bit == 0x08 ? 1 : 0) << c.text;
         EXPECT_EQ(textAt(pc, 24, 18, 43), "    Press Hi-Lited Key to make Selection   ");
         for (const LockCase& other : cases) {
             if (other.bit == c.bit) continue;
@@ -348,7 +348,7 @@ TEST(LockIndicators, ShownWhileTheirBitIsSetAndBlankedOtherwise)
         }
         machine.pc().bda.setByte(bda::SHIFT_STATE, 0);
         showLockIndicators(shell);
-        EXPECT_EQ(shell.mainLoop.MenuRequest, 0);
+        EXPECT_EQ(shell.flags.MenuRequest, 0);
         EXPECT_EQ(textAt(pc, 24, c.column, static_cast<int>(c.text.size())), std::string(c.text.size(), '\0'));
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "shell.h"
 #include "startup/process.h"
 #include "startup/programloader.h"
@@ -27,7 +28,7 @@ TEST(ExecComspec, ACommandOf50CharactersGivesATailCountOf54)
     ASSERT_EQ(command.size(), 50u);
     auto result = machine.run([&](Shell& shell) {
         prepareExec(shell);
-        setField(shell.process.CommandBuffer, command);
+        setText(shell.process.CommandBuffer, command);
         execComspec(shell);
     });
     EXPECT_EQ(result.how, RunEnd::Returned);
@@ -54,7 +55,7 @@ TEST(LocateSelfImage, APathOf79CharactersIsKeptAndOneOf80EndsTheProgram)
     TestMachine accepted;
     loadProgram(accepted, "", test::DEFAULT_ENVIRONMENT, path79);
     EXPECT_EQ(accepted.run(locateSelfImage).how, RunEnd::Returned);
-    EXPECT_EQ(fieldText(accepted.shell().process.SelfPath), path79);
+    EXPECT_EQ(textOf(accepted.shell().process.SelfPath), path79);
 
     TestMachine refused;
     loadProgram(refused, "", test::DEFAULT_ENVIRONMENT, path79 + "X");
@@ -87,7 +88,7 @@ TEST_P(ExecFailure, EndsWithItsMessageAndTheBreakStatePutBack)
             prepareExec(shell);
         } else {
             shell.process.EnvSegment = shell.pc.dos.environmentSegment();
-            setField(shell.process.ComspecPath, "C:\\COMMAND.COM");
+            setText(shell.process.ComspecPath, "C:\\COMMAND.COM");
         }
         runCls(shell);
     });
@@ -114,7 +115,7 @@ TEST(PrepareExec, FindsComspecAfterOtherVariablesAndKeepsTheBlockShrunk)
         prepareExec(shell);
         prepareExec(shell);
     });
-    EXPECT_EQ(fieldText(machine.shell().process.ComspecPath), "C:\\COMMAND.COM");
+    EXPECT_EQ(textOf(machine.shell().process.ComspecPath), "C:\\COMMAND.COM");
     EXPECT_EQ(machine.pc().dos.memory.blockSize(machine.pc().dos.pspSegment()), KEEP_PARAGRAPHS);
 }
 
@@ -126,7 +127,7 @@ TEST(PrepareExec, ALongComspecIsCutToItsField)
         prepareExec(shell);
         execComspec(shell);
     });
-    EXPECT_EQ(fieldText(machine.shell().process.ComspecPath).size(), COMSPEC_PATH_SIZE - 1);
+    EXPECT_EQ(textOf(machine.shell().process.ComspecPath).size(), COMSPEC_PATH_SIZE - 1);
     EXPECT_EQ(result.how, RunEnd::Terminated);
     EXPECT_EQ(machine.standardError(), framed(message::CANNOT_FIND_COMMAND));
 }
@@ -145,7 +146,7 @@ TEST(RunCls, ClearsTheConsoleInTheDosColoursAndHomesTheCursor)
     EXPECT_EQ(test::rowText(machine.pc(), 0), std::string(80, ' '));
     EXPECT_EQ(machine.pc().video.cursor().row, 0);
     EXPECT_EQ(machine.pc().video.cursor().column, 0);
-    EXPECT_EQ(machine.shell().process.CommandBuffer, (std::array<char, COMMAND_BUFFER_SIZE>{}));
+    EXPECT_EQ(machine.shell().process.CommandBuffer, (std::array<uint8_t, COMMAND_BUFFER_SIZE>{}));
 }
 
 TEST(TimerDelay, WaitsItsUnitsOfTimerCounts)

@@ -9,6 +9,7 @@
 
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/fields.h"
 #include "settings/executablecopy.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
@@ -130,7 +131,7 @@ TEST(Startup, TheSeventhArgumentIsNeverExamined)
     TestMachine machine;
     RunResult result = start(machine, "A B C D E F /E");
     EXPECT_EQ(result.how, RunEnd::ScriptUsedUp);
-    EXPECT_EQ(machine.shell().startup.QuitRequest, 0);
+    EXPECT_EQ(machine.shell().flags.QuitRequest, 0);
     EXPECT_EQ(machine.pc().dos.breakState(), 0);
     EXPECT_GE(machine.now(), Pc::delayLength(4000));
 }
@@ -270,10 +271,10 @@ TEST(Startup, FindsTheDriverAndTheDosColoursAndFillsInTheConfigDrive)
     EXPECT_EQ(s.AnsiPresent, 1);
     EXPECT_EQ(s.DosScreenAttr, 0x14);
     EXPECT_EQ(s.StartCursorShape.start, 6);
-    EXPECT_EQ(fieldText(s.ConfigSysPath), "C:\\CONFIG.SYS");
-    EXPECT_EQ(fieldText(s.ConfigPattern), "C:\\CONFIG.*");
-    EXPECT_EQ(fieldText(s.ChosenConfigPath), "C:\\CONFIG.VXT");
-    EXPECT_EQ(fieldText(s.SwapConfigPath), "C:\\CONFIG.VX2");
+    EXPECT_EQ(textOf(s.ConfigSysPath), "C:\\CONFIG.SYS");
+    EXPECT_EQ(textOf(s.ConfigPattern), "C:\\CONFIG.*");
+    EXPECT_EQ(textOf(s.ChosenConfigPath), "C:\\CONFIG.VXT");
+    EXPECT_EQ(textOf(s.SwapConfigPath), "C:\\CONFIG.VX2");
     EXPECT_EQ(machine.standardOutput(), CLEAR + "\x1b[31m\x1b[44m");
     // The whole screen was blanked before the main screen: where the main screen draws nothing,
     // the frame's outer columns and row 0, no cell of the sign-on screen is left.
@@ -292,7 +293,7 @@ TEST(Startup, TheConfigDriveIsTheEighthByteWhateverComesFirst)
     TestMachine machine;
     loadProgram(machine, "", {"PROMPT=$PG", "COMSPEC=C:\\COMMAND.COM"});
     machine.run(runStartup);
-    EXPECT_EQ(fieldText(machine.shell().startup.ConfigSysPath), "P:\\CONFIG.SYS");
+    EXPECT_EQ(textOf(machine.shell().startup.ConfigSysPath), "P:\\CONFIG.SYS");
 }
 
 // A host COMSPEC names no drive: the boot drive is then C:, and no path starts with a '/'.
@@ -301,8 +302,8 @@ TEST(Startup, AHostComspecLeavesTheConfigFilesOnDriveC)
     TestMachine machine;
     loadProgram(machine, "", {"COMSPEC=/usr/bin/sh"});
     setConfigDrive(machine.shell());
-    EXPECT_EQ(fieldText(machine.shell().startup.ConfigSysPath), "C:\\CONFIG.SYS");
-    EXPECT_EQ(fieldText(machine.shell().startup.ConfigPattern), "C:\\CONFIG.*");
+    EXPECT_EQ(textOf(machine.shell().startup.ConfigSysPath), "C:\\CONFIG.SYS");
+    EXPECT_EQ(textOf(machine.shell().startup.ConfigPattern), "C:\\CONFIG.*");
 }
 
 TEST(Startup, APathTooLongEndsBeforeAnythingIsDrawn)

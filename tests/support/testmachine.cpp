@@ -126,6 +126,7 @@ void TestMachine::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
 void TestMachine::waitForOutput(Pc& pc, int fd, int exitFd)
 {
     pollsWithoutWait_ = 0;
+    if (exitFd < 0) ++waitsBlindToTheEnd_;
     if (deliverDue(pc)) return;
     pollfd ready[2] = {{fd, POLLIN, 0}, {exitFd, POLLIN, 0}};
     if (::poll(ready, 2, QUIET_STEP_MS) > 0) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host/programs/realprograms.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "shell.h"
@@ -66,6 +67,9 @@ public:
     const std::vector<std::vector<uint8_t>>& printerWrites() const { return printerWrites_; }
     // A device write fault: writes fail while the status lines still report ready.
     void setPrinterWriteFault(bool fault) { printerWriteFault_ = fault; }
+    // Waits for a program's output that could not have woken when the program ended, only at
+    // their time-out.
+    int waitsBlindToTheEnd() const { return waitsBlindToTheEnd_; }
     // A change of the machine right after every attempt to write to the printer.
     void afterPrinterWrite(std::function<void()> change) { afterPrinterWrite_ = std::move(change); }
 
@@ -83,6 +87,8 @@ public:
     bool printerReady() override { return printerReady_; }
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
+    // Programs are found and started as on the host.
+    HostPrograms& programs() override { return programs_; }
 
 private:
     struct Event {
@@ -103,6 +109,7 @@ private:
     Nanos scriptEnd_{0};
     uint64_t pollsWithoutWait_ = 0;
     Nanos quietFor_{0};  // real time a running program has written nothing
+    int waitsBlindToTheEnd_ = 0;
     std::string stdout_;
     std::string stderr_;
     std::vector<uint8_t> typematic_;
@@ -112,6 +119,7 @@ private:
     bool printerWriteFault_ = false;
     std::vector<std::vector<uint8_t>> printerWrites_;
     std::function<void()> afterPrinterWrite_;
+    RealPrograms programs_;
     std::unique_ptr<Pc> pc_;
     std::unique_ptr<Shell> shell_;
 };

@@ -432,7 +432,7 @@ TEST_F(FileList, EscAfterTheEndPutsTheToolsMenuBackAndLeavesNothingBehind)
     EXPECT_EQ(textAt(pc(), 22, 2, 76), std::string(76, '\xC4'));
     EXPECT_EQ(machine.pc().dos.dta().data(), callersDta.data());
     EXPECT_EQ(shell().tools.walker.driveLetter, 'A');
-    EXPECT_EQ(shell().screen.DateShownDay, DATE_REDRAW);
+    EXPECT_EQ(shell().flags.DateShownDay, DATE_REDRAW);
     EXPECT_EQ(shell().screen.FileNameText, decltype(shell().screen.FileNameText){});
     EXPECT_EQ(textOf(shell().tools.list.lineText), "");
     EXPECT_EQ(textOf(shell().tools.walker.searchSpec), "");

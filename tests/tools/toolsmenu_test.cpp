@@ -151,12 +151,12 @@ TEST_F(ToolsMenu, EscPutsThePullDownBackOverAFreshMainScreen)
 {
     machine.press(namedKey(scan::ESC));
     ASSERT_EQ(run(), RunEnd::Returned);
-    EXPECT_EQ(shell().mainLoop.leaveMenuBar, 0);
+    EXPECT_EQ(shell().flags.leaveMenuBar, 0);
     EXPECT_EQ(textAt(pc(), 2, 53, 14), std::string(14, 'T'));
     EXPECT_TRUE(attrsAre(pc(), 2, 53, 14, 0x70));
     EXPECT_EQ(textAt(pc(), 22, 2, 76).substr(30, 20), std::string(20, '\xC4'));
     EXPECT_EQ(textAt(pc(), 24, 0, 80), std::string(80, '\0'));
-    EXPECT_EQ(shell().screen.DateShownDay, DATE_REDRAW);
+    EXPECT_EQ(shell().flags.DateShownDay, DATE_REDRAW);
 
     // Slot 1 holds what the redrawn main screen has beneath the box, for the menu bar to close.
     TestMachine fresh;
@@ -179,8 +179,8 @@ TEST_F(ToolsMenu, F2LeavesTheMenuBarToo)
 {
     machine.press(functionKey(2));
     ASSERT_EQ(run(), RunEnd::Returned);
-    EXPECT_EQ(shell().mainLoop.leaveMenuBar, 1);
-    EXPECT_EQ(shell().screen.lastScanCode, 0x3C);
+    EXPECT_EQ(shell().flags.leaveMenuBar, 1);
+    EXPECT_EQ(shell().flags.lastScanCode, 0x3C);
 }
 
 }  // namespace

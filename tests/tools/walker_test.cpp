@@ -218,18 +218,6 @@ TEST_F(Walker, CallerSpecModeWalksFromTheCallersDirectory)
     EXPECT_EQ(reached, (std::vector<std::string>{"C:\\START\\ONE", "C:\\START\\ONE\\TWO", "C:\\START\\SIX"}));
 }
 
-TEST(WalkText, AppendWholePutsAllOrNothing)
-{
-    std::array<uint8_t, 8> text{'a', 'b', 0};
-    EXPECT_TRUE(appendWhole(text, "cdefg"));
-    EXPECT_EQ(textOf(text), "abcdefg");
-    EXPECT_FALSE(appendWhole(text, "h"));
-    EXPECT_EQ(textOf(text), "abcdefg");
-    std::array<uint8_t, 4> small{};
-    EXPECT_FALSE(appendWhole(small, "four"));
-    EXPECT_EQ(textLength(small), 0u);
-}
-
 TEST_F(Walker, APathTooLongForTheCallersBufferIsLeftOut)
 {
     makeDirectories({"LONGER/NAMES"});

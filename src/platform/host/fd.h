@@ -25,6 +25,13 @@ public:
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
     int release() { return std::exchange(fd_, -1); }
+    // Closes now and says whether the close succeeded: for a file just written, a failed close
+    // can be the first report of a failed write.
+    bool close()
+    {
+        int fd = release();
+        return fd < 0 || ::close(fd) == 0;
+    }
     void reset(int fd = -1)
     {
         if (fd_ >= 0) ::close(fd_);

@@ -14,6 +14,7 @@
 #include "platform/host/mousereport.h"
 #include "platform/host/plaintext.h"
 #include "platform/host/printer.h"
+#include "platform/host/programs/realprograms.h"
 #include "platform/host/renderer.h"
 #include "platform/host/signals.h"
 #include "platform/host/terminal.h"
@@ -43,6 +44,7 @@ public:
     void typematic(uint8_t rate) override;
     void passKeys(RawKeySink sink) override;
     void programMouse(int mode) override;
+    HostPrograms& programs() override { return programs_; }
 
     bool hasDisplay() const { return terminal_ != nullptr; }
     // Ends the run: gives the terminal back, leaves the console's lines on it, writes what the
@@ -76,6 +78,7 @@ private:
     bool sounding_ = false;
     std::optional<ConsoleDevice> consoleDevice_;  // on the Linux console: its keyboard rate and speaker
     HostPrinter printer_;
+    RealPrograms programs_;
 
     std::optional<Renderer> renderer_;
     std::unique_ptr<SignalWatch> signals_;

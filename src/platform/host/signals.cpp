@@ -97,8 +97,12 @@ const std::array<Watched, 10>& watched()
 
 SignalWatch::SignalWatch()
 {
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) pipe_[0] = pipe_[1] = -1;
-    emergency.pipe = pipe_[1];
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        readEnd_.reset(ends[0]);
+        writeEnd_.reset(ends[1]);
+    }
+    emergency.pipe = writeEnd_.get();
     emergency.endingPending = 0;
     for (size_t i = 0; i < watched().size(); ++i) {
         struct sigaction action {};
@@ -114,9 +118,7 @@ SignalWatch::SignalWatch()
 SignalWatch::~SignalWatch()
 {
     for (size_t i = 0; i < watched().size(); ++i) sigaction(watched()[i].signal, &previous_[i], nullptr);
-    emergency.pipe = -1;
-    if (pipe_[0] >= 0) ::close(pipe_[0]);
-    if (pipe_[1] >= 0) ::close(pipe_[1]);
+    emergency.pipe = -1;  // before the ends close with the members
 }
 
 SignalWatch::Arrived SignalWatch::take()
@@ -124,7 +126,7 @@ SignalWatch::Arrived SignalWatch::take()
     Arrived arrived;
     char bytes[64];
     ssize_t n;
-    while ((n = ::read(pipe_[0], bytes, sizeof bytes)) > 0)
+    while ((n = ::read(readEnd_.get(), bytes, sizeof bytes)) > 0)
         for (ssize_t i = 0; i < n; ++i) {
             if (bytes[i] == SIGWINCH)
                 arrived.resized = true;

@@ -7,6 +7,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/host/fd.h"
+
 namespace vexta {
 
 // While the terminal is ours: a resize and the signals that end a run (SIGTERM, SIGHUP, SIGINT,
@@ -20,7 +22,7 @@ public:
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
 
-    int fd() const { return pipe_[0]; }
+    int fd() const { return readEnd_.get(); }
 
     struct Arrived {
         bool resized = false;
@@ -29,7 +31,8 @@ public:
     Arrived take();
 
 private:
-    int pipe_[2] = {-1, -1};
+    UniqueFd readEnd_;
+    UniqueFd writeEnd_;  // the handlers write here
     std::array<struct sigaction, 10> previous_{};  // what each watched signal did before
 };
 

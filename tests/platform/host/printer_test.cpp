@@ -54,6 +54,25 @@ TEST(HostPrinter, AFileIsReadyWhileItCanBeWritten)
     }
 }
 
+size_t openDescriptors()
+{
+    return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
+// Each write opens the file and closes it again, whether it succeeds or fails.
+TEST(HostPrinter, AWriteLeavesNoDescriptorOpen)
+{
+    test::TempDrive dir;
+    HostPrinter printer((dir.root() / "lpt1.out").string());
+    HostPrinter intoADirectory(dir.root().string());
+    size_t before = openDescriptors();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(printer.write(bytesOf("x"), seconds(1)));
+        EXPECT_FALSE(intoADirectory.write(bytesOf("x"), seconds(1)));
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST(HostPrinter, NoDestinationOrAnOptionForAQueueIsNoPrinter)
 {
     for (const char* destination : {"", "lp:", "lp:-h", "lp:two words", "print:", "print:a/b", "pdf:"}) {

@@ -19,6 +19,7 @@
 #include "platform/bda.h"
 #include "platform/codepage.h"
 #include "platform/host/pty.h"
+#include "platform/host/programs/environment.h"
 #include "platform/host/terminalmodel.h"
 #include "platform/interpreter.h"
 #include "platform/pc.h"

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/host/fd.h"
 #include "platform/host/fdio.h"
 
 namespace vexta {
@@ -21,10 +22,10 @@ bool canWriteFile(const std::filesystem::path& path)
 
 bool FileSink::write(std::span<const uint8_t> bytes)
 {
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    return ::close(fd) == 0 && ok;
+    UniqueFd fd(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644));
+    if (!fd.valid()) return false;
+    bool ok = writeAll(fd.get(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return fd.close() && ok;
 }
 
 }  // namespace vexta

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/fd.h"
 #include "platform/host/fdio.h"
 #include "platform/host/printer/filesink.h"
 #include "platform/host/printer/pdfpages.h"
@@ -55,11 +56,11 @@ bool RenderingSink::writeDocument(const std::vector<uint8_t>& pdf) const
 {
     std::filesystem::path part = file_;
     part += "." + std::to_string(::getpid()) + ".part";
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, std::string_view(reinterpret_cast<const char*>(pdf.data()), pdf.size()));
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
+    UniqueFd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644));
+    if (!fd.valid()) return false;
+    bool ok = writeAll(fd.get(), std::string_view(reinterpret_cast<const char*>(pdf.data()), pdf.size()));
+    ok = ::fsync(fd.get()) == 0 && ok;
+    ok = fd.close() && ok;
     if (ok && ::rename(part.c_str(), file_.c_str()) == 0) return true;
     ::unlink(part.c_str());
     return false;
