@@ -32,16 +32,22 @@ console_rows() {
                      printf "ROW\tconsole throughput, cat of 64 MB (MB/s)\t%s\ttmux\t%s\t-\t>= 1.20x\t-\n", v, t }'
 }
 
-# The launch overhead: bench/run.sh's rows once it measures the launch, else the figures of
-# bench/console.sh (a mean, no percentiles).
+# The launch overhead: p50 and p99 of bench_launch, over sh -c true in the same rounds; without
+# it, the mean of bench/console.sh.
 launch_rows() {
-  awk -F'\t' '
+  awk '
     /^ROW\t/ { print; next }
+    /^launch .*overhead p50/ { mode = $0; sub(/^launch /, "", mode); sub(/,.*/, "", mode)
+      match($0, /sh -c true p50 [0-9.]+/); t50 = substr($0, RSTART + 15, RLENGTH - 15)
+      match($0, /sh -c true p50 [0-9.]+ us p99 [0-9.]+/); t99 = substr($0, RSTART, RLENGTH); sub(/.* p99 /, "", t99)
+      match($0, /overhead p50 -?[0-9.]+/); o50 = substr($0, RSTART + 13, RLENGTH - 13)
+      match($0, /overhead p50 -?[0-9.]+ us p99 -?[0-9.]+/); o99 = substr($0, RSTART, RLENGTH); sub(/.* p99 /, "", o99)
+      printf "ROW\tlaunch overhead p50 (us), %s\t%s\tsh -c true\t%s\t-\t<= 1000\t-\n", mode, o50, t50
+      printf "ROW\tlaunch overhead p99 (us), %s\t%s\tsh -c true\t%s\t-\t<= 1000\t-\n", mode, o99, t99 }
     /^command through the interpreter/ { match($0, /interpreter: [0-9.]+/); v = substr($0, RSTART + 13, RLENGTH - 13)
                                          match($0, /true: [0-9.]+/); t = substr($0, RSTART + 6, RLENGTH - 6)
                                          printf "ROW\tlaunch overhead over sh -c true, mean (us)\t%s\tsh -c true\t%s\t-\t<= 1000\t-\n", v - t, t }'
 }
-launch_measured_by_run_sh() { grep -qiE 'launch|interpreter' "$here/run.sh"; }
 
 findwalk_rows() {
   awk '
@@ -58,8 +64,8 @@ filelist_rows() {
   awk '
     /^ROW\t/ { print; next }
     /^== / { section++ }
-    /^[^ ]+ \/.*, best of/ { root = $1; sub(/,$/, "", root) }
-    section % 2 == 1 && / list engine / { what = $1
+    /, best of [0-9]+, warm cache$/ { root = $0; sub(/, best of.*/, "", root) }
+    section % 2 == 1 && / list engine / { what = $0; sub(/ +list engine.*/, "", what)
       match($0, /engine +[0-9.]+/); v = substr($0, RSTART + 6, RLENGTH - 6); sub(/^ +/, "", v)
       match($0, /find +[0-9.]+/); t = substr($0, RSTART + 4, RLENGTH - 4); sub(/^ +/, "", t)
       printf "ROW\t%s over %s (s)\t%s\tfind\t%s\t-\t<= 1.00x\t-\n", what, root, v, t }'
@@ -78,8 +84,10 @@ run_one() {  # name pin
              out=$($pin "$here/console.sh" "$bin/bench_console")
              echo "$out"
              console_rows <<<"$out"
-             launch_measured_by_run_sh || launch_rows <<<"$out" ;;
-    launch) if launch_measured_by_run_sh; then $pin "$here/run.sh" "$build" | launch_rows; fi ;;
+             [ -x "$bin/bench_launch" ] || launch_rows <<<"$out" ;;
+    launch) if [ -x "$bin/bench_launch" ]; then
+              { $pin "$bin/bench_launch" 1000; $pin "$bin/bench_launch" 1000 --terminal; } | launch_rows
+            fi ;;
     findwalk) $pin "$here/findwalk.sh" | findwalk_rows ;;
     filelist) $pin "$here/filelist.sh" | filelist_rows ;;
   esac

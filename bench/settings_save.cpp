@@ -33,14 +33,6 @@ namespace fs = std::filesystem;
 constexpr double GOAL_MS = 20;
 constexpr const char* SECTION = ".vexta_settings";
 
-class SaveHost : public bench::ScriptedHost {
-public:
-    using ScriptedHost::ScriptedHost;
-
-private:
-    void scriptUsedUp(Pc&) override { std::exit(3); }  // a save never waits for a key
-};
-
 std::vector<char> contents(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -118,7 +110,7 @@ int main(int argc, char** argv)
     SettingsBlock settings = shippedSettings();
     std::memcpy(settings.bytes().data(), image.data() + *offset, SETTINGS_BLOCK_SIZE);
 
-    SaveHost host(executable.parent_path());
+    bench::FiniteScriptHost host(executable.parent_path());  // a save never waits for a key
     Pc pc(host);
     pc.self = SelfImage{executable, *offset};
     Shell shell(pc, settings);
