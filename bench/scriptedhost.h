@@ -2,6 +2,7 @@
 #define VEXTA_BENCH_SCRIPTEDHOST_H
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <span>
@@ -68,6 +69,16 @@ private:
     std::filesystem::path root_;
     RealPrograms programs_;
     Clock::time_point start_ = Clock::now();
+};
+
+// For work that must be done before its script is: a wait beyond the script ends the benchmark
+// with status 3.
+class FiniteScriptHost : public ScriptedHost {
+public:
+    using ScriptedHost::ScriptedHost;
+
+protected:
+    void scriptUsedUp(Pc&) override { std::exit(3); }
 };
 
 }  // namespace vexta::bench

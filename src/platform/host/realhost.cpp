@@ -122,8 +122,10 @@ void RealHost::poll(Pc& pc)
 {
     if (!terminal_) return;
     takeTerminal();
-    handleSignals(pc);
-    takeInput(pc);
+    // One look at both descriptors: reading each would cost a call apiece on every poll.
+    Readiness ready = waitForInput(monotonic());
+    if (ready.signal) handleSignals(pc);
+    if (ready.input || decoder_.pending()) takeInput(pc);
     if (monotonic() - lastRender_ >= RENDER_INTERVAL) render(pc);
 }
 
@@ -142,8 +144,8 @@ void RealHost::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
         Nanos until = deadline;
         if (decoder_.pending()) until = std::min(until, escapeDeadline_);
         if (terminal_->linuxConsole()) until = std::min(until, nextConsoleSample_);
-        bool ready = waitForInput(until);
-        bool woke = takeWaitingInput(pc) || (ready && takeInput(pc));
+        Readiness ready = waitForInput(until);
+        bool woke = takeWaitingInput(pc, ready.signal) || (ready.input && takeInput(pc));
         if (woke && wakeOnInput) return;
         if (woke) render(pc);
     }
@@ -151,9 +153,9 @@ void RealHost::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
 
 // What arrived besides the bytes of the terminal: signals, the Linux console's shift state and
 // an ESC whose sequence never came.
-bool RealHost::takeWaitingInput(Pc& pc)
+bool RealHost::takeWaitingInput(Pc& pc, bool signalReady)
 {
-    bool woke = handleSignals(pc);
+    bool woke = signalReady && handleSignals(pc);
     woke |= sampleConsoleShift(pc);
     if (decoder_.pending() && monotonic() >= escapeDeadline_) {
         decoder_.expire(events_);
@@ -185,19 +187,22 @@ void RealHost::waitForProgram(Pc& pc, int fd, int exitFd)
     takeTerminal();
     render(pc);
     if (decoder_.pending()) until = std::min(until, escapeDeadline_);
-    bool ready = waitForInput(until, fd, exitFd);
-    if (!takeWaitingInput(pc) && ready) takeInput(pc);
+    Readiness ready = waitForInput(until, fd, exitFd);
+    if (!takeWaitingInput(pc, ready.signal) && ready.input) takeInput(pc);
 }
 
-// Negative descriptors are left out of the wait by poll itself.
-bool RealHost::waitForInput(Nanos until, int otherFd, int exitFd)
+// Negative descriptors are left out of the wait by poll itself. A wait a signal interrupted
+// tells nothing of the descriptors, and the signal's own byte may be waiting.
+RealHost::Readiness RealHost::waitForInput(Nanos until, int otherFd, int exitFd)
 {
     pollfd fds[4] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}, {exitFd, POLLIN, 0}};
     Nanos left = std::max(until - monotonic(), Nanos::zero());
     timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
-    if (::ppoll(fds, 4, &timeout, nullptr) <= 0) return false;
+    int ready = ::ppoll(fds, 4, &timeout, nullptr);
+    if (ready < 0) return {.input = true, .signal = true};
+    if (ready == 0) return {};
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(SIGHUP);
-    return fds[0].revents & POLLIN;
+    return {.input = (fds[0].revents & POLLIN) != 0, .signal = (fds[1].revents & POLLIN) != 0};
 }
 
 // Reads what the terminal sent and hands the keystrokes to the BIOS keyboard, or the bytes to

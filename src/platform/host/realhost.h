@@ -63,8 +63,13 @@ private:
     void holdKeys();
     bool sampleConsoleShift(Pc& pc);
     bool handleSignals(Pc& pc);
-    bool waitForInput(Nanos until, int otherFd = -1, int exitFd = -1);
-    bool takeWaitingInput(Pc& pc);
+    // What a wait found ready: the terminal's input, and the pipe signals arrive through.
+    struct Readiness {
+        bool input = false;
+        bool signal = false;
+    };
+    Readiness waitForInput(Nanos until, int otherFd = -1, int exitFd = -1);
+    bool takeWaitingInput(Pc& pc, bool signalReady);
     [[noreturn]] void endRun(int signal);
     [[noreturn]] void noDisplay();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -190,6 +191,7 @@ void Renderer::repaintAll(const VideoAdapter& video)
 // written again when that is cheaper than moving the cursor over it.
 void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
 {
+    if (!every && rowShown(video, row)) return;
     auto wanted = [&](int column) { return Cell{video.character(row, column), video.attribute(row, column)}; };
     auto changed = [&](int column) { return every || !(shown_[row * SCREEN_COLUMNS + column] == wanted(column)); };
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
@@ -202,7 +204,34 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
                 for (int gap = cursorColumn_; gap < column; ++gap) writeCell(row, gap, wanted(gap));
         }
         writeCell(row, column, wanted(column));
+        int same = 0;
+        while (column + same + 1 < SCREEN_COLUMNS && changed(column + same + 1) && wanted(column + same + 1) == wanted(column))
+            ++same;
+        if (same > 0 && repeatLast(row, column + 1, same, wanted(column))) column += same;
     }
+}
+
+// The cell just written, again in the next count cells, by REP where that is shorter than the
+// glyphs themselves; false when the cells are left to be written one by one.
+bool Renderer::repeatLast(int row, int from, int count, Cell cell)
+{
+    if (!caps_.repeatCharacter) return false;
+    std::string repeat = std::string(CSI) + number(count) + 'b';
+    if (repeat.size() >= glyph(cell).bytes.size() * static_cast<size_t>(count)) return false;
+    out_ += repeat;
+    std::fill_n(shown_.begin() + row * SCREEN_COLUMNS + from, count, cell);
+    cursorColumn_ += count;
+    if (cursorColumn_ >= columns_) cursorRow_ = cursorColumn_ = -1;
+    return true;
+}
+
+// Video memory keeps a row as the shown cells do, character then attribute: one comparison
+// tells that most rows need nothing.
+bool Renderer::rowShown(const VideoAdapter& video, int row) const
+{
+    static_assert(sizeof(Cell) == 2);
+    const uint8_t* memory = video.memory.data() + static_cast<size_t>(row) * SCREEN_COLUMNS * 2;
+    return std::memcmp(memory, shown_.data() + static_cast<size_t>(row) * SCREEN_COLUMNS, SCREEN_COLUMNS * 2) == 0;
 }
 
 size_t Renderer::cellCost(Pen& pen, Cell cell) const
@@ -321,18 +350,19 @@ std::string Renderer::movement(int row, int column) const
     if (column > 0) best += ';' + number(column + 1);
     best += 'H';
     if (cursorRow_ < 0) return best;
-    std::vector<std::string> steps;
+    auto consider = [&best](std::string step) {
+        if (step.size() < best.size()) best = std::move(step);
+    };
     if (row == cursorRow_) {
-        if (column == 0) steps.push_back("\r");
+        if (column == 0) consider("\r");
+        if (caps_.columnAddress) consider(std::string(CSI) + number(column + 1) + 'G');
         int distance = column - cursorColumn_;
         std::string count = std::abs(distance) == 1 ? "" : number(std::abs(distance));
-        steps.push_back(std::string(CSI) + count + (distance > 0 ? 'C' : 'D'));
+        consider(std::string(CSI) + count + (distance > 0 ? 'C' : 'D'));
     } else if (row == cursorRow_ + 1) {
-        if (column == 0) steps.push_back("\r\n");
-        if (column == cursorColumn_) steps.push_back("\n");
+        if (column == 0) consider("\r\n");
+        if (column == cursorColumn_) consider("\n");
     }
-    for (const std::string& step : steps)
-        if (step.size() < best.size()) best = step;
     return best;
 }
 

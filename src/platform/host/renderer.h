@@ -45,7 +45,9 @@ private:
 
     void repaintAll(const VideoAdapter& video);
     void drawRow(const VideoAdapter& video, int row, bool every);
+    bool rowShown(const VideoAdapter& video, int row) const;
     void writeCell(int row, int column, Cell cell);
+    bool repeatLast(int row, int from, int count, Cell cell);
     size_t cellCost(Pen& pen, Cell cell) const;
     void paintOutside();
     void placeCursor(const VideoAdapter& video);
