@@ -1,6 +1,6 @@
 // Bytes sent for a change of one line: what the renderer sends to an xterm for it, against what
 // tmux sends its client (an xterm too) when a program in a tmux pane makes the same change.
-// Usage: bench_bytes_per_line
+// Usage: bench_bytes_per_line [--show]   (--show prints both byte streams)
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -14,11 +14,14 @@
 #include "platform/host/renderer.h"
 #include "platform/video.h"
 #include "ptychild.h"
+#include "rows.h"
 
 namespace {
 
 using namespace vexta;
 using namespace std::chrono_literals;
+
+constexpr double GOAL_RATIO = 0.8;  // of tmux's bytes for the same changes, all together
 
 void put(VideoAdapter& video, int row, int column, uint8_t character, uint8_t attribute)
 {
@@ -128,10 +131,27 @@ private:
     std::unique_ptr<vexta::bench::PtyChild> client_;
 };
 
+// The bytes as text, escapes and other controls shown as \xNN.
+std::string escaped(const std::string& bytes)
+{
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            text += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            text += hex;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    bool show = argc > 1 && std::strcmp(argv[1], "--show") == 0;
     auto caps = loadTerminalCaps("xterm-256color");
     if (!caps) {
         std::fprintf(stderr, "no terminfo entry for xterm-256color\n");
@@ -159,8 +179,12 @@ int main()
         ours += update.size();
         theirs += relayed.size();
         std::printf("%-50s %8zu %8zu %6.2fx\n", scenario.name, update.size(), relayed.size(), ratio);
+        if (show) std::printf("  vexta: %s\n  tmux:  %s\n", escaped(update).c_str(), escaped(relayed).c_str());
     }
-    std::printf("%-50s %8zu %8zu %6.2fx (goal: <= 1.00x)\n", "all", ours, theirs,
-                static_cast<double>(ours) / static_cast<double>(theirs));
-    return worst <= 1.0 ? 0 : 2;
+    std::printf("%-50s %8zu %8zu %6.2fx (goal: <= %.2fx)\n", "all", ours, theirs,
+                static_cast<double>(ours) / static_cast<double>(theirs), GOAL_RATIO);
+    bool met = vexta::bench::printRow("bytes for one-line changes", static_cast<double>(ours), "tmux",
+                                      theirs ? std::optional(static_cast<double>(theirs)) : std::nullopt,
+                                      vexta::bench::Goal::atMost(GOAL_RATIO));
+    return met && worst <= 1.0 ? 0 : 2;
 }

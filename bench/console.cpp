@@ -23,7 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t FILE_BYTES = 64u << 20;
-const char* const TMUX_SOCKET = "vexta-bench";
+// A server of this run's own: runs side by side must not end each other's server or signal each
+// other's waits.
+std::string tmuxSocket() { return "vexta-bench-" + std::to_string(::getpid()); }
 
 // 64 MB of text in lines of 79 characters, made once per run.
 const fs::path& textFile()
@@ -59,13 +61,13 @@ BENCHMARK(BM_ConsoleCat64MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 void BM_TmuxCat64MB(benchmark::State& state)
 {
     const fs::path& file = textFile();
-    std::string tmux = std::string("tmux -L ") + TMUX_SOCKET + " -f /dev/null ";
+    std::string tmux = "tmux -L " + tmuxSocket() + " -f /dev/null ";
     if (shell(tmux + "new-session -d -x 80 -y 25 -s idle 'sleep 3600'") != 0) {
         state.SkipWithError("tmux is not there");
         return;
     }
     for (auto _ : state) {
-        shell(tmux + "new-window -d 'cat " + file.string() + "; tmux -L " + TMUX_SOCKET + " wait-for -S done'");
+        shell(tmux + "new-window -d 'cat " + file.string() + "; tmux -L " + tmuxSocket() + " wait-for -S done'");
         shell(tmux + "wait-for done");
     }
     shell(tmux + "kill-server");

@@ -28,17 +28,14 @@ constexpr int RUNS = 3;
 constexpr const char* BRANCH = "BRANCH";
 
 // The keyboard types the branch and answers Y.
-class EraseHost : public bench::ScriptedHost {
+class EraseHost : public bench::FiniteScriptHost {
 public:
-    explicit EraseHost(fs::path root) : ScriptedHost(std::move(root))
+    explicit EraseHost(fs::path root) : FiniteScriptHost(std::move(root))
     {
         for (char c : std::string_view(BRANCH)) script_.push_back(typedCharacter(static_cast<uint8_t>(c)));
         script_.push_back(namedKey(scan::ENTER));
         script_.push_back(typedCharacter('y'));
     }
-
-private:
-    void scriptUsedUp(Pc&) override { std::exit(3); }  // the tool waits for more than it was given
 };
 
 double seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }

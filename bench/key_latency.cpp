@@ -1,46 +1,131 @@
-// Keystroke to screen: the demo program on a pseudo-terminal; each key is written to the
-// terminal and timed until the last byte of the screen update it causes has arrived.
-// Usage: bench_key_latency [keys] [--main-loop] [demo]
+// Keystroke to screen: each key is written to a pseudo-terminal and timed until the last byte
+// of the screen update it causes has arrived, key by key in turn for vexta and for the floor of
+// the same path, a raw-mode `cat` echoing on its own pseudo-terminal.
+//   default      the demo program echoing typed letters through the real host
+//   --main-loop  the demo waiting as the main loop does, with its activity mark
+//   --vexta      the real program: F10 opens the menu bar, then Right and Left move between
+//                its pull-downs, each key redrawing one
+// Usage: bench_key_latency [keys] [--main-loop | --vexta] [program]
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ptychild.h"
+#include "rows.h"
+
+namespace {
+
+using namespace vexta::bench;
+using namespace std::chrono_literals;
+
+constexpr double GOAL_RATIO = 1.2;  // p99 at most this much of the raw path's p99
+constexpr const char* F10 = "\x1b[21~";
+constexpr const char* RIGHT = "\x1b[C";
+constexpr const char* LEFT = "\x1b[D";
+
+enum class Mode { Demo, MainLoop, Vexta };
+
+// Each key's update is known by a quiet span after it or, where the screen keeps changing on
+// its own (the clock, the activity mark), by a text it must hold; the update then ends when the
+// pseudo-terminal has nothing more at once.
+struct Subject {
+    std::vector<std::string> command;
+    std::chrono::milliseconds quiet;
+    std::string (*key)(int index);
+    const char* (*shows)(int index) = nullptr;
+};
+
+std::string letter(int index) { return std::string(1, static_cast<char>('a' + index % 26)); }
+std::string arrow(int index) { return index % 2 ? LEFT : RIGHT; }
+// Right opens the Maintenance pull-down, Left the DOS one again.
+const char* pullDownText(int index) { return index % 2 ? "Prompt" : "Header"; }
+
+// Updates come only from keys here; with the main loop's activity mark, a quiet span shorter
+// than its 200 units still separates a key's update from the mark's.
+Subject subjectFor(Mode mode, const std::string& program)
+{
+    switch (mode) {
+    case Mode::Demo: return {{program}, 30ms, letter};
+    case Mode::MainLoop: return {{program, "--main-loop"}, 40ms, letter};
+    case Mode::Vexta: return {{program}, 2ms, arrow, pullDownText};
+    }
+    return {{program}, 30ms, letter};
+}
+
+struct Latencies {
+    std::vector<double> micros;
+    size_t bytes = 0;
+
+    double at(double quantile) const
+    {
+        std::vector<double> sorted = micros;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[static_cast<size_t>(quantile * static_cast<double>(sorted.size() - 1))];
+    }
+};
+
+// Types one key and times its update; false when none came.
+bool timeKey(PtyChild& child, const std::string& key, std::chrono::milliseconds quiet, const char* shows, Latencies& into)
+{
+    child.readUntilQuiet(5ms);
+    auto sent = Clock::now();
+    child.type(key);
+    std::optional<PtyChild::Burst> update = shows ? child.readPast(shows, quiet, 1s) : child.readUntilQuiet(quiet);
+    if (!update || update->bytes.empty()) return false;
+    const PtyChild::Burst& burst = *update;
+    into.bytes += burst.bytes.size();
+    into.micros.push_back(std::chrono::duration<double, std::micro>(burst.last - sent).count());
+    return true;
+}
+
+void report(const char* name, const Latencies& latencies)
+{
+    std::printf("%-28s p50 %5.0f us, p99 %5.0f us, max %5.0f us; %.1f bytes per update\n", name, latencies.at(0.50),
+                latencies.at(0.99), *std::max_element(latencies.micros.begin(), latencies.micros.end()),
+                static_cast<double>(latencies.bytes) / static_cast<double>(latencies.micros.size()));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    using namespace vexta::bench;
-    using namespace std::chrono_literals;
     int keys = argc > 1 ? std::max(100, std::atoi(argv[1])) : 500;
-    bool mainLoop = argc > 2 && std::strcmp(argv[2], "--main-loop") == 0;
-    std::vector<std::string> command{demoProgram(argc, argv, 3)};
-    if (mainLoop) command.push_back("--main-loop");
-    PtyChild child(command, "xterm-256color");
-    child.readUntilQuiet(500ms);  // the first frame
+    const char* option = argc > 2 ? argv[2] : "";
+    Mode mode = std::strcmp(option, "--vexta") == 0       ? Mode::Vexta
+                : std::strcmp(option, "--main-loop") == 0 ? Mode::MainLoop
+                                                          : Mode::Demo;
+    std::string program = mode == Mode::Vexta ? siblingProgram(argc, argv, 3, "vexta") : demoProgram(argc, argv, 3);
+    Subject subject = subjectFor(mode, program);
 
-    // Updates come only from keys here; with the main loop's activity mark, a quiet span shorter
-    // than its 200 units still separates a key's update from the mark's.
-    const auto quiet = mainLoop ? 40ms : 30ms;
-    std::vector<double> micros;
-    size_t bytes = 0;
+    PtyChild child(subject.command, "xterm-256color");
+    PtyChild raw({"/bin/sh", "-c", "stty raw -echo; exec cat"}, "xterm-256color");
+    if (mode == Mode::Vexta) {
+        if (!child.readPast("Selection", 100ms, 20s)) {
+            std::fprintf(stderr, "vexta showed no main screen\n");
+            return 1;
+        }
+        child.type(F10);
+    }
+    child.readUntilQuiet(500ms);
+    raw.readUntilQuiet(200ms);
+
+    Latencies ours, floor;
     for (int i = 0; i < keys; ++i) {
-        child.readUntilQuiet(5ms);
-        std::string key(1, static_cast<char>('a' + i % 26));
-        auto sent = Clock::now();
-        child.type(key);
-        auto burst = child.readUntilQuiet(quiet);
-        if (burst.bytes.empty()) {
+        std::string key = subject.key(i);
+        if (!timeKey(child, key, subject.quiet, subject.shows ? subject.shows(i) : nullptr, ours) ||
+            !timeKey(raw, key, 30ms, nullptr, floor)) {
             std::fprintf(stderr, "key %d: no update\n", i);
             return 1;
         }
-        bytes += burst.bytes.size();
-        micros.push_back(std::chrono::duration<double, std::micro>(burst.last - sent).count());
     }
-    std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))]; };
-    std::printf("keystroke to screen, %d keys%s: p50 %.0f us, p99 %.0f us, max %.0f us (goal: p99 <= 2000 us); %.1f bytes per update\n",
-                keys, mainLoop ? " (main loop)" : "", at(0.50), at(0.99), micros.back(), static_cast<double>(bytes) / keys);
-    return at(0.99) <= 2000 ? 0 : 2;
+    const char* name = mode == Mode::Vexta ? "vexta, menu bar" : mode == Mode::MainLoop ? "demo, main loop" : "demo, key wait";
+    std::printf("keystroke to screen, %d keys each:\n", keys);
+    report(name, ours);
+    report("raw-mode cat, same pty path", floor);
+    std::string figure = std::string("keystroke to screen p99 (us), ") + name;
+    bool met = printRow(figure, ours.at(0.99), "raw-mode cat", floor.at(0.99), Goal::atMost(GOAL_RATIO));
+    return met ? 0 : 2;
 }

@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexta::bench {
@@ -74,6 +76,21 @@ public:
         }
         return burst;
     }
+    // Reads until the bytes read so far hold the text, then on until quiet or the limit; nothing
+    // when the text never came within the limit. The burst's last byte is the last of those reads.
+    std::optional<Burst> readPast(std::string_view text, std::chrono::milliseconds quiet,
+                                  std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+    {
+        Burst burst;
+        auto end = Clock::now() + limit;
+        while (burst.bytes.find(text) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            if (left.count() <= 0 || !readOnce(burst, left)) return std::nullopt;
+        }
+        while (Clock::now() < end && readOnce(burst, quiet)) {
+        }
+        return burst;
+    }
     void drainFor(std::chrono::milliseconds span)
     {
         auto end = Clock::now() + span;
@@ -81,6 +98,18 @@ public:
     }
 
 private:
+    bool readOnce(Burst& burst, std::chrono::milliseconds wait)
+    {
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return false;
+        char buffer[16384];
+        ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        burst.last = Clock::now();
+        burst.bytes.append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+
     int master_ = -1;
     pid_t pid_ = -1;
 };

@@ -2,6 +2,7 @@
 #define VEXTA_BENCH_SCRIPTEDHOST_H
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <span>
@@ -9,7 +10,9 @@
 
 #include "platform/host/clock.h"
 #include "platform/host/drive/filesystem.h"
+#include "platform/host/programs/pty.h"
 #include "platform/host/programs/realprograms.h"
+#include "platform/host/watchdog.h"
 #include "platform/pc.h"
 
 namespace vexta::bench {
@@ -42,7 +45,15 @@ public:
         pc.keyboard.type(script_.front());
         script_.pop_front();
     }
-    void waitForOutput(Pc&, int, int) override {}
+    // Programs run without a wait: the benchmark's loop looks at them as fast as it can.
+    std::unique_ptr<HostProgram> startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns) override
+    {
+        return std::make_unique<PtyProcess>(launch, rows, columns, [](Pc&, int, int) {});
+    }
+    std::unique_ptr<BoundedWork> boundedWork(std::chrono::milliseconds limit) override
+    {
+        return std::make_unique<Watchdog>(limit);
+    }
     void output(int, std::span<const uint8_t>) override {}
     bool printerWrite(std::span<const uint8_t>) override { return false; }
     bool printerReady() override { return false; }
@@ -58,6 +69,16 @@ private:
     std::filesystem::path root_;
     RealPrograms programs_;
     Clock::time_point start_ = Clock::now();
+};
+
+// For work that must be done before its script is: a wait beyond the script ends the benchmark
+// with status 3.
+class FiniteScriptHost : public ScriptedHost {
+public:
+    using ScriptedHost::ScriptedHost;
+
+protected:
+    void scriptUsedUp(Pc&) override { std::exit(3); }
 };
 
 }  // namespace vexta::bench

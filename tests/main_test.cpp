@@ -12,7 +12,7 @@
 
 #include "platform/interpreter.h"
 #include "platform/host/programs/environment.h"
-#include "platform/pty.h"
+#include "platform/host/programs/pty.h"
 #include "support/scopedenv.h"
 #include "support/shellcommand.h"
 #include "support/tempdrive.h"
@@ -132,7 +132,8 @@ TEST(Main, WithoutUtf8TheScreenIsDrawnInSevenBits)
         const char* locale;
         std::string_view shade;  // the light shade of the sign-on screen, in the alternate set
     };
-    const Case cases[] = {{"vt100", "LANG=C.UTF-8", "\x0e" "aaaa"}, {"xterm-256color", "LANG=C", "\x1b(0aaaa"}};
+    // xterm repeats the shade's character with REP; vt100 has no REP and gets every one.
+    const Case cases[] = {{"vt100", "LANG=C.UTF-8", "\x0e" "aaaa"}, {"xterm-256color", "LANG=C", "\x1b(0a\x1b["}};
     for (const Case& c : cases) {
         std::vector<std::string> environment = consoleEnvironment();
         std::erase_if(environment, [](const std::string& e) {

@@ -1,28 +1,27 @@
 #ifndef VEXTA_PLATFORM_CONSOLE_H
 #define VEXTA_PLATFORM_CONSOLE_H
 
-#include <array>
 #include <chrono>
-#include <filesystem>
-#include <optional>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/ansisys.h"
+#include "platform/boundedwork.h"
+#include "platform/console/outputguard.h"
+#include "platform/console/screen.h"
 #include "platform/host.h"
-#include "platform/outputguard.h"
-#include "platform/pty.h"
-#include "platform/watchdog.h"
+#include "platform/program.h"
 #include "platform/video.h"
-
-struct VTerm;
-struct VTermState;
 
 namespace vexta {
 
+class Emulator;
 class Pc;
 
 inline constexpr uint16_t CONSOLE_ROWS = SCREEN_ROWS;
@@ -33,20 +32,11 @@ inline constexpr const char* CONSOLE_TERM = "xterm";
 inline constexpr std::chrono::milliseconds EMULATOR_LIMIT{2000};
 inline constexpr int CUT_OFF_STATUS = 128 + 9;
 
-// The pen of the terminal emulator, as the emulator reports it.
-struct ConsolePen {
-    bool bold = false;
-    bool blink = false;
-    bool reverse = false;
-    int foreground = -1;  // 0-15 in ANSI order, -1 for the default
-    int background = -1;
-};
-
 // The console device: an 80 x 25 terminal whose cells are the video memory. libvterm's state
 // layer interprets what is written to it and draws the glyphs in CP437 with DOS attributes, so
 // the shell's screen, the DOS screen and the screens of host programs are one and the same, as
 // on the PC. DOS output passes the ANSI.SYS layer first (when the driver is loaded); host
-// programs run in a pseudo-terminal of the same size and their output goes straight in.
+// programs run in a pseudo-terminal of the same size and their output passes the output guard.
 class Console {
 public:
     Console(Host& host, VideoAdapter& video, const HostChoices& choices);
@@ -74,37 +64,26 @@ public:
     bool assigned(uint16_t keystroke) const;
 
     const AnsiSys& ansi() const { return ansi_; }
-    uint8_t attribute() const { return attribute_; }
+    uint8_t attribute() const { return screen_.attribute(); }
     // The emulator had to be stopped over a program's output (the watchdog's limit).
     bool emulatorStopped() const { return stalled_; }
-    // The console's lines down to the cursor as UTF-8 text, trailing blanks dropped, with the
-    // colours of other attributes than white on black and, when a program cleared the screen,
-    // a clear before them; nothing while the cursor is off the screen (the shell's own screen
-    // is showing).
-    std::string linesToCursor() const;
-
-    // libvterm's callbacks.
-    void putGlyph(const uint32_t* chars, int width, int row, int column);
-    void moveCursor(int row, int column);
-    void moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int rows, int columns);
-    void erase(int top, int left, int bottom, int right);
-    bool scrollRows(int top, int bottom, int downward);
-    void setPen(const ConsolePen& pen);
-    ConsolePen& pen() { return pen_; }
-    void altScreen(bool on);
-    void reply(const char* bytes, size_t length);
-    // The mouse reporting the program asked for (libvterm's VTERM_PROP_MOUSE).
-    void programMouse(int mode);
+    // The console's lines down to the cursor, as ConsoleScreen::linesToCursor gives them.
+    std::string linesToCursor() const { return screen_.linesToCursor(); }
+    // Where the emulator draws.
+    ConsoleScreen& screen() { return screen_; }
 
 private:
+    friend class ProgramRun;
+
     void input(std::string_view bytes);
-    std::string cursorSync();
-    void openEmulator();
+    // A program's output on its way through the emulator: guarded (which the caller may do while
+    // the emulator still works on the bytes before), then worked on by the emulator on a thread
+    // of the host's while the caller goes on; end waits for it, false when it had to be stopped.
+    std::string guarded(std::span<const uint8_t> bytes) { return guard_.filter(bytes); }
+    void beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes);
+    bool endFeed();
+    void afterEmulation();
     void replaceEmulator();
-    void forwardKeys(Pc& pc, PtyProcess& process);
-    void drain(PtyProcess& process, size_t limit, bool& open);
-    void sendAssigned(const std::string& produced);
-    void sendKey(uint8_t scan, uint8_t character);
 
     Host& host_;
     VideoAdapter& video_;
@@ -112,26 +91,17 @@ private:
     bool display_;
     AnsiSys ansi_;
     OutputGuard guard_;
-    Watchdog watchdog_{EMULATOR_LIMIT};
+    std::unique_ptr<BoundedWork> watch_;
+    ConsoleScreen screen_;
+    std::unique_ptr<Emulator> emulator_;
+    std::string feeding_;  // the guarded bytes the emulator works on
+    std::function<void()> emulate_;         // the watched work, which is
+    std::function<void()> emulateFeeding_;  // stoppable throughout
     bool stalled_ = false;  // the emulator was stopped: the program is cut off
-    VTerm* vterm_ = nullptr;
-    VTermState* state_ = nullptr;
-    ConsolePen pen_;
-    uint8_t attribute_ = 0x07;
-    CursorPosition cursor_{};  // where the emulator last put the cursor
-    std::array<uint8_t, VIDEO_BYTES> mainScreen_{};  // what the alternate screen covers
-    CursorPosition mainCursor_{};
-    bool onAltScreen_ = false;
-    int programMouse_ = 0;            // the program's mouse reporting, 0 when it asked for none
-    PtyProcess* child_ = nullptr;     // the program that gets replies and keys
-    std::string* capture_ = nullptr;  // where encoded keys go while keyBytes works
-    std::vector<uint8_t> buffer_;
+    int hostMouse_ = 0;     // the mouse reporting the host was last told of
+    HostProgram* program_ = nullptr;  // the program running, which gets what the emulator sends
     std::optional<std::filesystem::path> lastChildDirectory_;
-    bool screenCleared_ = false;  // a program cleared the whole screen
 };
-
-// A DOS attribute for an emulator pen: DOS colour order, bold as bright, blink as bit 7.
-uint8_t attributeForPen(const ConsolePen& pen);
 
 }  // namespace vexta
 

@@ -9,7 +9,10 @@
 #include <span>
 #include <string_view>
 
+#include "platform/boundedwork.h"
 #include "platform/hostprograms.h"
+#include "platform/mouse.h"
+#include "platform/program.h"
 
 namespace vexta {
 
@@ -64,10 +67,11 @@ public:
     virtual void poll(Pc& pc) = 0;
     // Blocks until the deadline (monotonic), or earlier when input arrives and wakeOnInput is set.
     virtual void wait(Pc& pc, Nanos deadline, bool wakeOnInput) = 0;
-    // While a host program runs in the console: blocks until fd (its terminal, -1 for none) has
-    // output, exitFd (-1 for none) tells that it ended, input arrives for the PC, or a short
-    // while has passed.
-    virtual void waitForOutput(Pc& pc, int fd, int exitFd = -1) = 0;
+    // Starts a host program in a pseudo-terminal of this size, whose waits are the host's own
+    // (HostProgram::waitForActivity). Throws LaunchError when it cannot be started.
+    virtual std::unique_ptr<HostProgram> startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns) = 0;
+    // A thread of the host's for work the console does not control, stopped after the limit.
+    virtual std::unique_ptr<BoundedWork> boundedWork(std::chrono::milliseconds limit) = 0;
 
     // Standard output and standard error of the program, after the console has taken them.
     virtual void output(int handle, std::span<const uint8_t> bytes) = 0;
@@ -81,8 +85,14 @@ public:
     // them, cut into keys, each with the BIOS keystroke it stands for (0 for none), instead of
     // to the BIOS keyboard; an empty sink ends that. A host without a terminal of its own types
     // through the BIOS keyboard only.
+    // The user's mouse reports go to the mouse sink meanwhile.
     using RawKeySink = std::function<void(std::string_view bytes, uint16_t keystroke)>;
-    virtual void passKeys(RawKeySink sink) { (void)sink; }
+    using MouseSink = std::function<void(const MouseReport& report)>;
+    virtual void passKeys(RawKeySink keys, MouseSink mouse)
+    {
+        (void)keys;
+        (void)mouse;
+    }
     // While a program runs in the console: the mouse reporting it asked for (0 none, 1 clicks,
     // 2 drags, 3 all motion), which the user's terminal then gives.
     virtual void programMouse(int mode) { (void)mode; }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/host/programs/environment.h"
+#include "platform/host/watchdog.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/video.h"
@@ -169,9 +171,74 @@ TEST(ConsoleKeys, ReassignedKeysSendTheirAssignment)
     EXPECT_EQ(console.keyBytes(functionKey(4).word()), "\x1bOS");
 }
 
+// Keys are encoded in the modes the program set: application cursor keys send SS3.
+TEST(ConsoleKeys, FollowTheProgramsCursorKeyMode)
+{
+    TestMachine machine;
+    Console& console = machine.pc().console;
+    console.feed(bytesOf("\x1b[?1h"));
+    EXPECT_EQ(console.keyBytes(namedKey(scan::UP).word()), "\x1bOA");
+    console.feed(bytesOf("\x1b[?1l"));
+    EXPECT_EQ(console.keyBytes(namedKey(scan::UP).word()), "\x1b[A");
+}
+
 ProgramLaunch shellCommand(const std::string& command)
 {
     return {{"/bin/sh", "-c", command}, "/", consoleEnvironment()};
+}
+
+// Output far beyond one read and one slice between key checks reaches standard output whole
+// and in order, and the screen ends on its last lines.
+TEST(ConsoleRun, LongOutputArrivesWholeAndInOrder)
+{
+    TestMachine machine(HostChoices{.display = false});
+    int status = -1;
+    machine.run([&](Shell& shell) { status = shell.pc.console.run(shell.pc, shellCommand("seq 1 300000")); });
+    EXPECT_EQ(status, 0);
+    std::string expected;
+    for (int i = 1; i <= 300000; ++i) expected += std::to_string(i) + "\r\n";
+    EXPECT_EQ(machine.standardOutput().size(), expected.size());
+    EXPECT_TRUE(machine.standardOutput() == expected) << "the output differs from what seq wrote";
+    EXPECT_EQ(textAt(machine.pc(), 23, 0, 6), "300000");
+    EXPECT_EQ(textAt(machine.pc(), 22, 0, 6), "299999");
+}
+
+// A host whose emulator may take no time at all: every piece of output it must wait for stops it.
+class ImpatientMachine : public TestMachine {
+public:
+    std::unique_ptr<BoundedWork> boundedWork(std::chrono::milliseconds) override
+    {
+        return std::make_unique<Watchdog>(std::chrono::milliseconds(0));
+    }
+};
+
+// Output that stops the emulator after its program has ended, from a job it left writing, cuts
+// the program off and ends the run; the next program runs as if nothing had happened.
+TEST(ConsoleRun, AnEmulatorStoppedAfterTheProgramEndedEndsThatRunOnly)
+{
+    ImpatientMachine machine;
+    VideoAdapter video(machine.pc().bda, true, true);
+    Console console(machine, video, machine.choices());
+    int cutOff = -1;
+    int next = -1;
+    machine.run([&](Shell& shell) {
+        cutOff = console.run(shell.pc, shellCommand("trap '' HUP; yes & exit 0"));
+        next = console.run(shell.pc, shellCommand("exit 3"));
+    });
+    EXPECT_EQ(cutOff, CUT_OFF_STATUS);
+    EXPECT_EQ(next, 3);
+}
+
+// The emulator answers a program's requests: the cursor position report reaches the program.
+TEST(ConsoleRun, RepliesOfTheEmulatorReachTheProgram)
+{
+    TestMachine machine;
+    machine.run([&](Shell& shell) {
+        shell.pc.console.run(shell.pc, shellCommand("stty raw -echo; printf '\\033[3;5H\\033[6n'; "
+                                                    "r=$(dd bs=6 count=1 2>/dev/null); stty sane; "
+                                                    "printf '\\033[10;1H'; printf '[%s]' \"$r\" | tr '\\033' E"));
+    });
+    EXPECT_EQ(textAt(machine.pc(), 9, 0, 8), "[E[3;5R]");
 }
 
 TEST(ConsoleRun, ProgramOutputReachesVideoMemory)

@@ -7,6 +7,8 @@
 
 #include "platform/host/clock.h"
 #include "platform/host/drive/filesystem.h"
+#include "platform/host/programs/pty.h"
+#include "platform/host/watchdog.h"
 #include "platform/scancodes.h"
 
 namespace vexta::test {
@@ -126,7 +128,18 @@ void TestMachine::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
     }
 }
 
-void TestMachine::waitForOutput(Pc& pc, int fd, int exitFd)
+std::unique_ptr<HostProgram> TestMachine::startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns)
+{
+    return std::make_unique<PtyProcess>(launch, rows, columns,
+                                        [this](Pc& pc, int terminalFd, int exitFd) { waitForProgram(pc, terminalFd, exitFd); });
+}
+
+std::unique_ptr<BoundedWork> TestMachine::boundedWork(std::chrono::milliseconds limit)
+{
+    return std::make_unique<Watchdog>(limit);
+}
+
+void TestMachine::waitForProgram(Pc& pc, int fd, int exitFd)
 {
     pollsWithoutWait_ = 0;
     if (exitFd < 0) ++waitsBlindToTheEnd_;

@@ -83,7 +83,8 @@ public:
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
     // Programs in the console run for real: the next scripted event is typed once the program
     // has been quiet for a while (it waits for input), and the clock jumps to it.
-    void waitForOutput(Pc& pc, int fd, int exitFd = -1) override;
+    std::unique_ptr<HostProgram> startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns) override;
+    std::unique_ptr<BoundedWork> boundedWork(std::chrono::milliseconds limit) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
     bool printerReady() override { return printerReady_; }
@@ -101,6 +102,7 @@ private:
         std::function<void()> change{};
     };
     bool deliverDue(Pc& pc);
+    void waitForProgram(Pc& pc, int terminalFd, int exitFd);
     Nanos appendTime() const { return std::max(scriptEnd_, now_); }
 
     TempDrive drive_;

@@ -1,15 +1,30 @@
 #include "platform/dos/memory.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 namespace vexta {
 
 namespace {
 constexpr uint16_t FIRST_FREE = 0x0600;  // above DOS itself
+constexpr size_t CONVENTIONAL_BYTES = static_cast<size_t>(CONVENTIONAL_TOP) << 4;
+}  // namespace
+
+ConventionalMemory::ConventionalMemory() : bytes_(static_cast<uint8_t*>(std::calloc(CONVENTIONAL_BYTES, 1)))
+{
+    if (!bytes_) throw std::bad_alloc();
 }
 
-ConventionalMemory::ConventionalMemory() : bytes_(static_cast<size_t>(CONVENTIONAL_TOP) << 4) {}
+void ConventionalMemory::Free::operator()(uint8_t* bytes) const { std::free(bytes); }
+
+// Addresses above 640 KB (a segment near FFFFh) are outside the model's memory.
+uint32_t ConventionalMemory::checked(uint32_t address)
+{
+    if (address >= CONVENTIONAL_BYTES) throw std::out_of_range("conventional memory");
+    return address;
+}
 
 uint16_t ConventionalMemory::word(uint16_t segment, uint16_t offset) const
 {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vexta {
@@ -40,8 +41,8 @@ class ConventionalMemory {
 public:
     ConventionalMemory();
 
-    uint8_t byte(uint16_t segment, uint16_t offset) const { return bytes_.at(address(segment, offset)); }
-    void setByte(uint16_t segment, uint16_t offset, uint8_t value) { bytes_.at(address(segment, offset)) = value; }
+    uint8_t byte(uint16_t segment, uint16_t offset) const { return bytes_[checked(address(segment, offset))]; }
+    void setByte(uint16_t segment, uint16_t offset, uint8_t value) { bytes_[checked(address(segment, offset))] = value; }
     uint16_t word(uint16_t segment, uint16_t offset) const;
     void setWord(uint16_t segment, uint16_t offset, uint16_t value);
 
@@ -62,8 +63,14 @@ private:
         return (static_cast<uint32_t>(segment) << 4) + offset;
     }
     uint32_t roomAfter(size_t index) const;
+    static uint32_t checked(uint32_t address);
 
-    std::vector<uint8_t> bytes_;
+    // From calloc: a block this large comes as fresh pages, zero already and left unwritten, so
+    // the kilobytes no program touches cost neither start-up time nor resident memory.
+    struct Free {
+        void operator()(uint8_t* bytes) const;
+    };
+    std::unique_ptr<uint8_t[], Free> bytes_;
     std::vector<Block> blocks_;  // ordered by segment
 };
 

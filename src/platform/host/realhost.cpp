@@ -16,6 +16,8 @@
 #include "platform/host/fdio.h"
 #include "platform/host/glyphs.h"
 #include "platform/host/mousereport.h"
+#include "platform/host/programs/pty.h"
+#include "platform/host/watchdog.h"
 #include "platform/pc.h"
 
 namespace vexta {
@@ -120,8 +122,10 @@ void RealHost::poll(Pc& pc)
 {
     if (!terminal_) return;
     takeTerminal();
-    handleSignals(pc);
-    takeInput(pc);
+    // One look at both descriptors: reading each would cost a call apiece on every poll.
+    Readiness ready = waitForInput(monotonic());
+    if (ready.signal) handleSignals(pc);
+    if (ready.input || decoder_.pending()) takeInput(pc);
     if (monotonic() - lastRender_ >= RENDER_INTERVAL) render(pc);
 }
 
@@ -140,8 +144,8 @@ void RealHost::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
         Nanos until = deadline;
         if (decoder_.pending()) until = std::min(until, escapeDeadline_);
         if (terminal_->linuxConsole()) until = std::min(until, nextConsoleSample_);
-        bool ready = waitForInput(until);
-        bool woke = takeWaitingInput(pc) || (ready && takeInput(pc));
+        Readiness ready = waitForInput(until);
+        bool woke = takeWaitingInput(pc, ready.signal) || (ready.input && takeInput(pc));
         if (woke && wakeOnInput) return;
         if (woke) render(pc);
     }
@@ -149,9 +153,9 @@ void RealHost::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
 
 // What arrived besides the bytes of the terminal: signals, the Linux console's shift state and
 // an ESC whose sequence never came.
-bool RealHost::takeWaitingInput(Pc& pc)
+bool RealHost::takeWaitingInput(Pc& pc, bool signalReady)
 {
-    bool woke = handleSignals(pc);
+    bool woke = signalReady && handleSignals(pc);
     woke |= sampleConsoleShift(pc);
     if (decoder_.pending() && monotonic() >= escapeDeadline_) {
         decoder_.expire(events_);
@@ -160,9 +164,17 @@ bool RealHost::takeWaitingInput(Pc& pc)
     return woke;
 }
 
+std::unique_ptr<HostProgram> RealHost::startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns)
+{
+    return std::make_unique<PtyProcess>(launch, rows, columns,
+                                        [this](Pc& pc, int terminalFd, int exitFd) { waitForProgram(pc, terminalFd, exitFd); });
+}
+
+std::unique_ptr<BoundedWork> RealHost::boundedWork(std::chrono::milliseconds limit) { return std::make_unique<Watchdog>(limit); }
+
 // While a program runs in the console: its terminal, the user's keys and signals all wake the
 // host, which shows the screen before it blocks.
-void RealHost::waitForOutput(Pc& pc, int fd, int exitFd)
+void RealHost::waitForProgram(Pc& pc, int fd, int exitFd)
 {
     printer_.idle(monotonic());
     Nanos until = monotonic() + PROGRAM_WAIT;
@@ -175,19 +187,22 @@ void RealHost::waitForOutput(Pc& pc, int fd, int exitFd)
     takeTerminal();
     render(pc);
     if (decoder_.pending()) until = std::min(until, escapeDeadline_);
-    bool ready = waitForInput(until, fd, exitFd);
-    if (!takeWaitingInput(pc) && ready) takeInput(pc);
+    Readiness ready = waitForInput(until, fd, exitFd);
+    if (!takeWaitingInput(pc, ready.signal) && ready.input) takeInput(pc);
 }
 
-// Negative descriptors are left out of the wait by poll itself.
-bool RealHost::waitForInput(Nanos until, int otherFd, int exitFd)
+// Negative descriptors are left out of the wait by poll itself. A wait a signal interrupted
+// tells nothing of the descriptors, and the signal's own byte may be waiting.
+RealHost::Readiness RealHost::waitForInput(Nanos until, int otherFd, int exitFd)
 {
     pollfd fds[4] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}, {exitFd, POLLIN, 0}};
     Nanos left = std::max(until - monotonic(), Nanos::zero());
     timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
-    if (::ppoll(fds, 4, &timeout, nullptr) <= 0) return false;
+    int ready = ::ppoll(fds, 4, &timeout, nullptr);
+    if (ready < 0) return {.input = true, .signal = true};
+    if (ready == 0) return {};
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(SIGHUP);
-    return fds[0].revents & POLLIN;
+    return {.input = (fds[0].revents & POLLIN) != 0, .signal = (fds[1].revents & POLLIN) != 0};
 }
 
 // Reads what the terminal sent and hands the keystrokes to the BIOS keyboard, or the bytes to
@@ -201,8 +216,12 @@ bool RealHost::takeInput(Pc& pc)
         if (!got) endRun(SIGHUP);
         if (*got == 0) break;
         if (rawKeys_ && !(renderer_ && renderer_->tooSmall())) {
-            for (const KeyDecoder::RawKey& key : KeyDecoder::splitKeys(std::string_view(reinterpret_cast<const char*>(bytes), *got)))
-                rawKeys_(key.bytes, key.keystroke);
+            for (const KeyDecoder::RawKey& key : KeyDecoder::splitKeys(std::string_view(reinterpret_cast<const char*>(bytes), *got))) {
+                if (auto report = sgrMouseReport(key.bytes))
+                    rawMouse_(*report);
+                else
+                    rawKeys_(key.bytes, key.keystroke);
+            }
             passed = true;
             if (*got < sizeof bytes) break;
             continue;
@@ -222,9 +241,10 @@ void RealHost::programMouse(int mode)
 
 // Keys half decoded when a program takes the terminal are the system's, and so are those typed
 // after it ended.
-void RealHost::passKeys(RawKeySink sink)
+void RealHost::passKeys(RawKeySink keys, MouseSink mouse)
 {
-    rawKeys_ = std::move(sink);
+    rawKeys_ = std::move(keys);
+    rawMouse_ = mouse ? std::move(mouse) : [](const MouseReport&) {};
     if (!terminal_ || !terminal_->taken()) return;
     // While a program runs the terminal reports the mouse only as the program asks.
     terminal_->write(MOUSE_REPORTING_OFF);

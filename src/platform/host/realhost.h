@@ -37,13 +37,14 @@ public:
     LocalDateTime localTime() override;
     void poll(Pc& pc) override;
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
-    void waitForOutput(Pc& pc, int fd, int exitFd = -1) override;
+    std::unique_ptr<HostProgram> startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns) override;
+    std::unique_ptr<BoundedWork> boundedWork(std::chrono::milliseconds limit) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;
     bool printerReady() override;
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
-    void passKeys(RawKeySink sink) override;
+    void passKeys(RawKeySink keys, MouseSink mouse) override;
     void programMouse(int mode) override;
     HostPrograms& programs() override { return programs_; }
 
@@ -54,6 +55,7 @@ public:
     int finish(int returnCode, std::string_view linesLeft = {});
 
 private:
+    void waitForProgram(Pc& pc, int terminalFd, int exitFd);
     void takeTerminal();
     void render(Pc& pc);
     bool takeInput(Pc& pc);
@@ -61,8 +63,13 @@ private:
     void holdKeys();
     bool sampleConsoleShift(Pc& pc);
     bool handleSignals(Pc& pc);
-    bool waitForInput(Nanos until, int otherFd = -1, int exitFd = -1);
-    bool takeWaitingInput(Pc& pc);
+    // What a wait found ready: the terminal's input, and the pipe signals arrive through.
+    struct Readiness {
+        bool input = false;
+        bool signal = false;
+    };
+    Readiness waitForInput(Nanos until, int otherFd = -1, int exitFd = -1);
+    bool takeWaitingInput(Pc& pc, bool signalReady);
     [[noreturn]] void endRun(int signal);
     [[noreturn]] void noDisplay();
 
@@ -86,6 +93,7 @@ private:
     std::optional<uint8_t> consoleShift_;
     std::string heldError_;
     RawKeySink rawKeys_;  // the program in the console that reads the terminal's bytes
+    MouseSink rawMouse_;  // and the mouse reports its emulator encodes for it
     bool mouse_ = mouseWanted();  // the terminal reports clicks while the system has the screen
     std::array<PlainText, 2> plain_;  // standard output and error without a terminal
     int endSignal_ = 0;

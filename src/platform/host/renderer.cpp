@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/colourorder.h"
 
 namespace vexta {
 
@@ -34,9 +36,6 @@ std::string sgr(const std::vector<int>& parameters)
     text += 'm';
     return text;
 }
-
-// The PC numbers its colours blue-green-red from bit 0 up, ECMA-48 red-green-blue.
-int ansiColour(int pcColour) { return (pcColour & 0x0A) | (pcColour & 0x01) << 2 | (pcColour & 0x04) >> 2; }
 
 void renditionChanges(const Pen& from, const Pen& to, std::vector<int>& parameters)
 {
@@ -85,11 +84,11 @@ Pen Renderer::penFor(uint8_t attribute, uint8_t mode) const
         pen.bold = bright && caps_.bold;
         return pen;
     }
-    pen.bg = ansiColour(attribute >> 4 & 0x07);
+    pen.bg = ansiFromDosColour(attribute >> 4 & 0x07);
     if (caps_.colours >= 16) {
-        pen.fg = ansiColour(attribute & 0x0F);
+        pen.fg = ansiFromDosColour(attribute & 0x0F);
     } else {
-        pen.fg = ansiColour(attribute & 0x07);
+        pen.fg = ansiFromDosColour(attribute & 0x07);
         pen.bold = bright && caps_.bold;
     }
     return pen;
@@ -107,7 +106,7 @@ Pen Renderer::borderPen() const
     Pen pen;
     if (mode_ == MODE_MONOCHROME || caps_.colours < 8) return pen;
     uint8_t border = shownBorder_.value_or(0);
-    pen.bg = ansiColour(caps_.colours >= 16 ? border & 0x0F : border & 0x07);
+    pen.bg = ansiFromDosColour(caps_.colours >= 16 ? border & 0x0F : border & 0x07);
     pen.fg = pen_ && pen_->fg >= 0 ? pen_->fg : 7;
     return pen;
 }
@@ -192,6 +191,7 @@ void Renderer::repaintAll(const VideoAdapter& video)
 // written again when that is cheaper than moving the cursor over it.
 void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
 {
+    if (!every && rowShown(video, row)) return;
     auto wanted = [&](int column) { return Cell{video.character(row, column), video.attribute(row, column)}; };
     auto changed = [&](int column) { return every || !(shown_[row * SCREEN_COLUMNS + column] == wanted(column)); };
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
@@ -204,7 +204,34 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
                 for (int gap = cursorColumn_; gap < column; ++gap) writeCell(row, gap, wanted(gap));
         }
         writeCell(row, column, wanted(column));
+        int same = 0;
+        while (column + same + 1 < SCREEN_COLUMNS && changed(column + same + 1) && wanted(column + same + 1) == wanted(column))
+            ++same;
+        if (same > 0 && repeatLast(row, column + 1, same, wanted(column))) column += same;
     }
+}
+
+// The cell just written, again in the next count cells, by REP where that is shorter than the
+// glyphs themselves; false when the cells are left to be written one by one.
+bool Renderer::repeatLast(int row, int from, int count, Cell cell)
+{
+    if (!caps_.repeatCharacter) return false;
+    std::string repeat = std::string(CSI) + number(count) + 'b';
+    if (repeat.size() >= glyph(cell).bytes.size() * static_cast<size_t>(count)) return false;
+    out_ += repeat;
+    std::fill_n(shown_.begin() + row * SCREEN_COLUMNS + from, count, cell);
+    cursorColumn_ += count;
+    if (cursorColumn_ >= columns_) cursorRow_ = cursorColumn_ = -1;
+    return true;
+}
+
+// Video memory keeps a row as the shown cells do, character then attribute: one comparison
+// tells that most rows need nothing.
+bool Renderer::rowShown(const VideoAdapter& video, int row) const
+{
+    static_assert(sizeof(Cell) == 2);
+    const uint8_t* memory = video.memory.data() + static_cast<size_t>(row) * SCREEN_COLUMNS * 2;
+    return std::memcmp(memory, shown_.data() + static_cast<size_t>(row) * SCREEN_COLUMNS, SCREEN_COLUMNS * 2) == 0;
 }
 
 size_t Renderer::cellCost(Pen& pen, Cell cell) const
@@ -323,18 +350,19 @@ std::string Renderer::movement(int row, int column) const
     if (column > 0) best += ';' + number(column + 1);
     best += 'H';
     if (cursorRow_ < 0) return best;
-    std::vector<std::string> steps;
+    auto consider = [&best](std::string step) {
+        if (step.size() < best.size()) best = std::move(step);
+    };
     if (row == cursorRow_) {
-        if (column == 0) steps.push_back("\r");
+        if (column == 0) consider("\r");
+        if (caps_.columnAddress) consider(std::string(CSI) + number(column + 1) + 'G');
         int distance = column - cursorColumn_;
         std::string count = std::abs(distance) == 1 ? "" : number(std::abs(distance));
-        steps.push_back(std::string(CSI) + count + (distance > 0 ? 'C' : 'D'));
+        consider(std::string(CSI) + count + (distance > 0 ? 'C' : 'D'));
     } else if (row == cursorRow_ + 1) {
-        if (column == 0) steps.push_back("\r\n");
-        if (column == cursorColumn_) steps.push_back("\n");
+        if (column == 0) consider("\r\n");
+        if (column == cursorColumn_) consider("\n");
     }
-    for (const std::string& step : steps)
-        if (step.size() < best.size()) best = step;
     return best;
 }
 

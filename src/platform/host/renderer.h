@@ -8,21 +8,10 @@
 
 #include "platform/host/glyphs.h"
 #include "platform/host/termcaps.h"
+#include "platform/pen.h"
 #include "platform/video.h"
 
 namespace vexta {
-
-// How one cell looks on the terminal: colours as indexes (-1 is the terminal's default) and the
-// SGR renditions.
-struct Pen {
-    int fg = -1;
-    int bg = -1;
-    bool bold = false;
-    bool blink = false;
-    bool underline = false;
-    bool reverse = false;
-    bool operator==(const Pen&) const = default;
-};
 
 // Turns video memory into terminal output: the 80 x 25 cells at the top left, the rest of the
 // terminal in the border colour, and the BIOS cursor as the terminal's cursor. It remembers what
@@ -56,7 +45,9 @@ private:
 
     void repaintAll(const VideoAdapter& video);
     void drawRow(const VideoAdapter& video, int row, bool every);
+    bool rowShown(const VideoAdapter& video, int row) const;
     void writeCell(int row, int column, Cell cell);
+    bool repeatLast(int row, int from, int count, Cell cell);
     size_t cellCost(Pen& pen, Cell cell) const;
     void paintOutside();
     void placeCursor(const VideoAdapter& video);

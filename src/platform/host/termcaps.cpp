@@ -66,6 +66,8 @@ std::optional<TerminalCaps> loadTerminalCaps(const std::string& term)
     // Se of many entries is a steady block rather than the user's own cursor; style 0 is the
     // terminal's default shape.
     caps.resetCursorShape = withParameter(shape, 0);
+    caps.columnAddress = text("hpa") == "\x1b[%i%p1%dG";
+    caps.repeatCharacter = text("rep") == "%p1%c\x1b[%p2%{1}%-%db";
     caps.marginsOff = text("rmam");
     caps.marginsOn = text("smam");
     caps.backspaceKey = text("kbs");

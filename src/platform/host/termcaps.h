@@ -24,6 +24,8 @@ struct TerminalCaps {
     std::string blockCursor;         // Ss with a blinking block and a blinking underline, and
     std::string underlineCursor;     // with the terminal's default shape
     std::string resetCursorShape;
+    bool columnAddress = false;      // hpa is ECMA-48's CHA, CSI n G
+    bool repeatCharacter = false;    // rep is ECMA-48's REP, CSI n b after the character
     std::string marginsOff;          // rmam / smam: no wrap when the last column is written
     std::string marginsOn;
     std::string backspaceKey;        // kbs

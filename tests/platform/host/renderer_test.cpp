@@ -294,6 +294,54 @@ TEST(Renderer, ResizeRepaintsEverything)
     expectColourCellsMatch(screen);
 }
 
+// A run of one cell goes once and is repeated where the terminal has REP and that is shorter;
+// what follows the run, on its row or the next, still lands where it belongs.
+TEST(Renderer, RunsOfOneCellAreRepeatedWhereTheTerminalCan)
+{
+    struct Run {
+        const char* term;
+        int column, length;
+        uint8_t character;
+        std::string expected;  // the frame's bytes for the run and the 'x' after it on row 11
+    };
+    const Run runs[] = {
+        {"xterm-256color", 10, 20, '=', "\x1b[11;11H=\x1b[19b\x1b[12;11Hx"},
+        {"xterm-256color", 10, 4, '=', "\x1b[11;11H====\x1b[12;11Hx"},                 // REP is no shorter
+        {"xterm-256color", 10, 3, 0xCD, "\x1b[11;11H\xe2\x95\x90\x1b[2b\x1b[12;11Hx"},  // three bytes a glyph
+        {"xterm-256color", 60, 20, '-', "\x1b[11;61H-\x1b[19b\x1b[12;61Hx"},           // to the last column
+        {"screen", 10, 20, '=', "\x1b[11;11H====================\x1b[12;11Hx"},       // no REP
+    };
+    for (const Run& run : runs) {
+        Screen screen(run.term);
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            for (int column = 0; column < SCREEN_COLUMNS; ++column) screen.put(row, column, '.', 0x17);
+        screen.video.setCursorPosition(0, {25, 0});
+        screen.frame();
+        for (int i = 0; i < run.length; ++i) screen.put(10, run.column + i, run.character, 0x17);
+        screen.put(11, run.column, 'x', 0x17);
+        EXPECT_EQ(screen.frame(), run.expected) << run.term << " " << run.length;
+        expectColourCellsMatch(screen);
+    }
+}
+
+// Along a row the cursor moves by the shortest sequence: back to a column near the start that
+// is CHA where the terminal has it.
+TEST(Renderer, MovesAlongARowByTheShortestSequence)
+{
+    Screen screen;
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) screen.put(row, column, '.', 0x17);
+    screen.video.setCursorPosition(0, {25, 0});
+    screen.frame();
+    screen.put(3, 4, 'b', 0x17);
+    screen.put(3, 70, 'a', 0x17);
+    screen.video.setCursorPosition(0, {3, 2});
+    std::string bytes = screen.frame();
+    EXPECT_TRUE(bytes.starts_with("\x1b[4;5Hb\x1b[71Ga")) << bytes;
+    EXPECT_TRUE(bytes.ends_with("\x1b[3G")) << bytes;
+    expectColourCellsMatch(screen);
+}
+
 // Many frames of scattered changes: the terminal always ends up showing video memory.
 TEST(Renderer, RandomChangesAlwaysReadBack)
 {

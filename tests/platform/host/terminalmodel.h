@@ -4,20 +4,16 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/pen.h"
+
 struct VTerm;
 struct VTermScreen;
 
 namespace vexta::test {
 
-// One cell as the terminal shows it: colour indexes, -1 for the terminal's default.
-struct ShownCell {
+// One cell as the terminal shows it: its glyph in the pen it was drawn with.
+struct ShownCell : Pen {
     char32_t glyph = 0;
-    int fg = -1;
-    int bg = -1;
-    bool bold = false;
-    bool blink = false;
-    bool underline = false;
-    bool reverse = false;
 };
 
 // A terminal (libvterm) that renderer output is played into, to read the result back.

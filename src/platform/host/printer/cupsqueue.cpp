@@ -5,7 +5,40 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/host/sharedlibrary.h"
+
 namespace vexta {
+
+// The calls of libcups this queue makes.
+struct CupsCalls {
+    explicit CupsCalls(SharedLibrary opened) : library(std::move(opened)) {}
+
+    SharedLibrary library;
+    decltype(&cupsSetPasswordCB2) setPasswordCB2{};
+    decltype(&cupsGetNamedDest) getNamedDest{};
+    decltype(&cupsGetOption) getOption{};
+    decltype(&cupsFreeDests) freeDests{};
+    decltype(&cupsCreateJob) createJob{};
+    decltype(&cupsStartDocument) startDocument{};
+    decltype(&cupsCancelJob2) cancelJob2{};
+    decltype(&cupsWriteRequestData) writeRequestData{};
+    decltype(&cupsFinishDocument) finishDocument{};
+
+    static std::unique_ptr<const CupsCalls> load()
+    {
+        std::optional<SharedLibrary> library = SharedLibrary::open("libcups.so.2");
+        if (!library) return nullptr;
+        auto calls = std::make_unique<CupsCalls>(std::move(*library));
+        const SharedLibrary& l = calls->library;
+        bool bound = l.bind(calls->setPasswordCB2, "cupsSetPasswordCB2") && l.bind(calls->getNamedDest, "cupsGetNamedDest") &&
+                     l.bind(calls->getOption, "cupsGetOption") && l.bind(calls->freeDests, "cupsFreeDests") &&
+                     l.bind(calls->createJob, "cupsCreateJob") && l.bind(calls->startDocument, "cupsStartDocument") &&
+                     l.bind(calls->cancelJob2, "cupsCancelJob2") && l.bind(calls->writeRequestData, "cupsWriteRequestData") &&
+                     l.bind(calls->finishDocument, "cupsFinishDocument");
+        if (!bound) return nullptr;
+        return calls;
+    }
+};
 
 namespace {
 
@@ -20,13 +53,12 @@ bool forbidden(char c)
     return c <= ' ' || c >= 0x7F || c == '/' || c == '\\' || c == '\'' || c == '"' || c == '#';
 }
 
-struct DestRelease {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
-};
-
 }  // namespace
 
-CupsQueue::CupsQueue(std::string name) : name_(std::move(name)) { cupsSetPasswordCB2(noPassword, nullptr); }
+CupsQueue::CupsQueue(std::string name) : cups_(CupsCalls::load()), name_(std::move(name))
+{
+    if (cups_) cups_->setPasswordCB2(noPassword, nullptr);
+}
 
 CupsQueue::~CupsQueue()
 {
@@ -50,20 +82,23 @@ bool CupsQueue::accepting()
 
 bool CupsQueue::askAccepting() const
 {
-    std::unique_ptr<cups_dest_t, DestRelease> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name_.c_str(), nullptr));
+    if (!cups_) return false;
+    auto release = [this](cups_dest_t* dest) { cups_->freeDests(1, dest); };
+    std::unique_ptr<cups_dest_t, decltype(release)> dest(cups_->getNamedDest(CUPS_HTTP_DEFAULT, name_.c_str(), nullptr), release);
     if (!dest) return false;
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* accepting = cups_->getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char* state = cups_->getOption("printer-state", dest->num_options, dest->options);
     return accepting && std::string_view(accepting) == "true" && !(state && std::string_view(state) == STOPPED);
 }
 
 bool CupsQueue::startJob(const char* format)
 {
     if (jobOpen()) return true;
-    int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name_.c_str(), JOB_TITLE, 0, nullptr);
+    if (!cups_) return false;
+    int job = cups_->createJob(CUPS_HTTP_DEFAULT, name_.c_str(), JOB_TITLE, 0, nullptr);
     if (job <= 0) return false;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name_.c_str(), job, JOB_TITLE, format, 1) != HTTP_STATUS_CONTINUE) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name_.c_str(), job, 0);
+    if (cups_->startDocument(CUPS_HTTP_DEFAULT, name_.c_str(), job, JOB_TITLE, format, 1) != HTTP_STATUS_CONTINUE) {
+        cups_->cancelJob2(CUPS_HTTP_DEFAULT, name_.c_str(), job, 0);
         return false;
     }
     job_ = job;
@@ -74,7 +109,7 @@ bool CupsQueue::send(std::span<const uint8_t> bytes)
 {
     if (!jobOpen()) return false;
     if (bytes.empty()) return true;
-    return cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(bytes.data()), bytes.size()) ==
+    return cups_->writeRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(bytes.data()), bytes.size()) ==
            HTTP_STATUS_CONTINUE;
 }
 
@@ -83,7 +118,7 @@ bool CupsQueue::finishJob()
     if (!jobOpen()) return false;
     job_ = 0;
     everAsked_ = false;  // the job may have changed what the server says
-    return cupsFinishDocument(CUPS_HTTP_DEFAULT, name_.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    return cups_->finishDocument(CUPS_HTTP_DEFAULT, name_.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
 }  // namespace vexta

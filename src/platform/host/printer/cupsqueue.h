@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,9 +14,12 @@ namespace vexta {
 inline constexpr const char* RAW_FORMAT = "application/vnd.cups-raw";
 inline constexpr const char* PDF_FORMAT = "application/pdf";
 
+struct CupsCalls;
+
 // A CUPS queue on the server libcups is set up for (CUPS_SERVER, client.conf), through the IPP
 // calls of libcups; a job is created, streamed and closed. CUPS never asks for a password here:
-// the terminal belongs to the shell.
+// the terminal belongs to the shell. libcups is loaded with the first queue; without it no
+// queue accepts jobs.
 class CupsQueue {
 public:
     explicit CupsQueue(std::string name);
@@ -39,6 +43,7 @@ public:
 private:
     bool askAccepting() const;
 
+    std::unique_ptr<const CupsCalls> cups_;
     std::string name_;
     int job_ = 0;
     bool accepting_ = false;

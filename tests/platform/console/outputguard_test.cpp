@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/console/outputguard.h"
 #include "platform/host/programs/environment.h"
-#include "platform/outputguard.h"
 #include "platform/pc.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
@@ -152,7 +152,7 @@ TEST(HostileOutput, ACursorOffTheRowNeverReachesTheBiosCursor)
 TEST(ConsoleCallbacks, KeepToTheScreen)
 {
     TestMachine machine;
-    Console& console = machine.pc().console;
+    ConsoleScreen& console = machine.pc().console.screen();
     VideoAdapter& video = machine.pc().video;
     auto mark = [&] {
         for (size_t i = 0; i < video.memory.size(); i += 2) video.memory[i] = '#', video.memory[i + 1] = 0x1E;

@@ -13,7 +13,7 @@
 
 #include "platform/interpreter.h"
 #include "platform/host/programs/environment.h"
-#include "platform/pty.h"
+#include "platform/host/programs/pty.h"
 #include "support/tempdrive.h"
 
 #include "support/casename.h"

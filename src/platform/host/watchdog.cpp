@@ -1,4 +1,4 @@
-#include "platform/watchdog.h"
+#include "platform/host/watchdog.h"
 
 #include <utility>
 
@@ -8,10 +8,11 @@ Watchdog::Watchdog(std::chrono::milliseconds limit) : limit_(limit) {}
 
 Watchdog::~Watchdog()
 {
-    if (running_) stop();
+    if (started_) finish();
+    if (running_) stopThread();
 }
 
-void Watchdog::start()
+void Watchdog::startThread()
 {
     quit_ = false;
     done_ = false;
@@ -19,7 +20,7 @@ void Watchdog::start()
     running_ = ::pthread_create(&thread_, nullptr, serve, this) == 0;
 }
 
-void Watchdog::stop()
+void Watchdog::stopThread()
 {
     {
         std::lock_guard lock(mutex_);
@@ -45,8 +46,7 @@ void Watchdog::serveJobs()
     for (;;) {
         changed_.wait(lock, [&] { return quit_ || job_; });
         if (quit_) return;
-        const std::function<void()>* job = job_;
-        job_ = nullptr;
+        const std::function<void()>* job = std::exchange(job_, nullptr);
         lock.unlock();
         ::pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
         // The cancellation itself is no std::exception: it passes on and ends the thread.
@@ -62,18 +62,30 @@ void Watchdog::serveJobs()
     }
 }
 
-Watchdog::Outcome Watchdog::run(const std::function<void()>& work)
+void Watchdog::start(const std::function<void()>& work)
 {
-    if (!running_) start();
+    if (!running_) startThread();
+    started_ = true;
+    deadline_ = std::chrono::steady_clock::now() + limit_;
     if (!running_) {  // no thread to be had: the work runs unwatched rather than not at all
-        work();
-        return Outcome::Finished;
+        job_ = &work;
+        return;
     }
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     done_ = false;
     job_ = &work;
     changed_.notify_all();
-    if (changed_.wait_for(lock, limit_, [&] { return done_; })) {
+}
+
+BoundedWork::Outcome Watchdog::finish()
+{
+    started_ = false;
+    if (!running_) {
+        if (const std::function<void()>* job = std::exchange(job_, nullptr)) (*job)();
+        return Outcome::Finished;
+    }
+    std::unique_lock lock(mutex_);
+    if (changed_.wait_until(lock, deadline_, [&] { return done_; })) {
         if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
         return Outcome::Finished;
     }

@@ -1,40 +1,33 @@
-#ifndef VEXTA_PLATFORM_PTY_H
-#define VEXTA_PLATFORM_PTY_H
+#ifndef VEXTA_PLATFORM_HOST_PROGRAMS_PTY_H
+#define VEXTA_PLATFORM_HOST_PROGRAMS_PTY_H
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/host/fd.h"
+#include "platform/program.h"
 
 namespace vexta {
 
-// A host program to start: its arguments (the first is the program's path, started as it is),
-// the directory it starts in and its whole environment.
-struct ProgramLaunch {
-    std::vector<std::string> arguments;
-    std::filesystem::path directory;
-    std::vector<std::string> environment;
-};
-
-// Why a program could not be started.
-struct LaunchError {
-    int error;  // errno of the failed start
-};
-
 // A host program running as the session leader of its own pseudo-terminal. The destructor ends
 // it (and its process group) if it is still running, and reaps it.
-class PtyProcess {
+class PtyProcess : public HostProgram {
 public:
-    // Throws LaunchError when the program cannot be started.
-    PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t columns);
-    ~PtyProcess();
+    // The host's wait while it runs, over the terminal (-1 once it has closed) and the
+    // descriptor that tells the end.
+    using ActivityWait = std::function<void(Pc& pc, int terminalFd, int exitFd)>;
+
+    // Throws LaunchError when the program cannot be started. Without a wait of the host's,
+    // waiting for activity waits for the program alone, a short while at most.
+    PtyProcess(const ProgramLaunch& launch, uint16_t rows, uint16_t columns, ActivityWait wait = {});
+    ~PtyProcess() override;
     PtyProcess(const PtyProcess&) = delete;
     PtyProcess& operator=(const PtyProcess&) = delete;
 
@@ -42,18 +35,18 @@ public:
     // Readable once the program has ended: a wait need not time out to notice it.
     int exitFd() const { return exitFd_.get(); }
 
-    // Output of the program: bytes read, 0 when nothing is waiting, nothing once the terminal
-    // has closed (every holder of its other end has gone).
-    std::optional<size_t> read(std::span<uint8_t> buffer);
+    std::optional<size_t> read(std::span<uint8_t> buffer) override;
     // Input for the program; what the terminal cannot take yet is kept and sent by later calls.
-    void write(std::string_view bytes);
-    bool inputPending() const { return !pendingInput_.empty(); }
+    void write(std::string_view bytes) override;
 
     // Where the program is in the host's file system while it runs.
-    std::optional<std::filesystem::path> workingDirectory() const;
+    std::optional<std::filesystem::path> workingDirectory() const override;
     // The exit status once the program has ended (a signal gives 128 + its number). The ended
     // program is reaped only by the destructor.
-    std::optional<int> exited();
+    std::optional<int> exited() override;
+
+    void waitForActivity(Pc& pc, bool terminalOpen) override;
+    bool outputWithin(std::chrono::milliseconds limit) override;
 
 private:
     void flushInput();
@@ -63,6 +56,7 @@ private:
     UniqueFd exitFd_;
     std::optional<int> status_;
     std::string pendingInput_;
+    ActivityWait wait_;
 };
 
 }  // namespace vexta

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 
-#include "platform/watchdog.h"
+#include "platform/host/watchdog.h"
 
 namespace vexta {
 namespace {
@@ -67,6 +68,22 @@ TEST(Watchdog, WorkThatNeverEndsIsStopped)
     int result = 0;
     EXPECT_EQ(watchdog.run([&] { result = 7; }), Watchdog::Outcome::Finished);
     EXPECT_EQ(result, 7);
+}
+
+// Started work goes on while the caller does its own; finish waits for it.
+TEST(Watchdog, StartedWorkRunsBesideTheCaller)
+{
+    Watchdog watchdog(5s);
+    std::atomic<bool> callerWent{false};
+    std::atomic<bool> sawCaller{false};
+    std::function<void()> work = [&] {
+        while (!callerWent.load()) {}
+        sawCaller = true;
+    };
+    watchdog.start(work);
+    callerWent = true;
+    EXPECT_EQ(watchdog.finish(), Watchdog::Outcome::Finished);
+    EXPECT_TRUE(sawCaller.load());
 }
 
 }  // namespace

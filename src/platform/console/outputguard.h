@@ -1,8 +1,7 @@
-#ifndef VEXTA_PLATFORM_OUTPUTGUARD_H
-#define VEXTA_PLATFORM_OUTPUTGUARD_H
+#ifndef VEXTA_PLATFORM_CONSOLE_OUTPUTGUARD_H
+#define VEXTA_PLATFORM_CONSOLE_OUTPUTGUARD_H
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -64,22 +63,6 @@ private:
     // The emulator repeats its last glyph for REP: safe only when that glyph is one cell wide.
     bool repeatable_ = false;
 };
-
-// The bounds the console's callbacks keep to: whatever the emulator reports, no write leaves
-// the 80 x 25 cells of video memory.
-struct CellRect {
-    int top, left, bottom, right;  // bottom and right are one past the last row and column
-};
-bool onScreen(int row, int column);
-// The part of the rectangle on the screen; nothing when none of it is.
-std::optional<CellRect> clipToScreen(CellRect rect);
-
-// A move of rows x columns cells from one place to another, cut to the part where both the
-// source and the destination lie on the screen.
-struct CellMove {
-    int destTop, destLeft, srcTop, srcLeft, rows, columns;
-};
-std::optional<CellMove> clipMove(CellMove move);
 
 }  // namespace vexta
 

@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_WATCHDOG_H
-#define VEXTA_PLATFORM_WATCHDOG_H
+#ifndef VEXTA_PLATFORM_HOST_WATCHDOG_H
+#define VEXTA_PLATFORM_HOST_WATCHDOG_H
 
 #include <pthread.h>
 
@@ -10,23 +10,25 @@
 #include <mutex>
 #include <type_traits>
 
+#include "platform/boundedwork.h"
+
 namespace vexta {
 
-// Runs work on a thread of its own and waits for it a bounded time, so that code the console
-// does not control (the terminal emulator) cannot freeze the shell: work that overruns is
-// cancelled and its thread ends. Cancellation can strike only inside interruptible code, which
-// must hold no lock and allocate nothing, and as a sheltered callback of it returns.
-class Watchdog {
+// Bounded work on a thread of its own: work that overruns is cancelled and its thread ends; the
+// next work gets a fresh one. Cancellation strikes asynchronously anywhere in interruptible code
+// but in a shelter, and as a shelter ends.
+class Watchdog : public BoundedWork {
 public:
-    enum class Outcome { Finished, Stopped };
-
     explicit Watchdog(std::chrono::milliseconds limit);
-    ~Watchdog();
+    ~Watchdog() override;
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    // A std::exception the work throws is thrown here.
-    Outcome run(const std::function<void()>& work);
+    void start(const std::function<void()>& work) override;
+    Outcome finish() override;
+    void stoppable(const std::function<void()>& code) override { interruptible(code); }
+    int enterShelter() override { return shelter(); }
+    void leaveShelter(int previous) override { restoreCancelType(previous); }
 
     template <typename Code>
     static void interruptible(Code&& code)
@@ -43,14 +45,16 @@ private:
     static int enterInterruptible();
     static void* serve(void* self);
     void serveJobs();
-    void start();
-    void stop();
+    void startThread();
+    void stopThread();
 
     std::chrono::milliseconds limit_;
     std::mutex mutex_;
     std::condition_variable changed_;
     const std::function<void()>* job_ = nullptr;
+    std::chrono::steady_clock::time_point deadline_{};
     std::exception_ptr failure_;  // what the work threw
+    bool started_ = false;        // work was started and not yet finished
     bool done_ = false;
     bool quit_ = false;
     bool running_ = false;

@@ -1,0 +1,57 @@
+#include "platform/console/colourreduction.h"
+
+#include <array>
+#include <cstddef>
+
+namespace vexta {
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The sixteen colours of the xterm palette, in ANSI order.
+constexpr std::array<Rgb, 16> ANSI_PALETTE{{
+    {0, 0, 0}, {205, 0, 0}, {0, 205, 0}, {205, 205, 0}, {0, 0, 238}, {205, 0, 205}, {0, 205, 205},
+    {229, 229, 229}, {127, 127, 127}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {92, 92, 255},
+    {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+}};
+
+int nearestAnsi(Rgb c)
+{
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < 16; ++i) {
+        const Rgb& p = ANSI_PALETTE[static_cast<size_t>(i)];
+        long d = long(c.r - p.r) * (c.r - p.r) + long(c.g - p.g) * (c.g - p.g) + long(c.b - p.b) * (c.b - p.b);
+        if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
+    }
+    return best;
+}
+
+// The 256-colour cube and grey ramp of xterm.
+Rgb rgbOfIndex(int index)
+{
+    if (index >= 232) {
+        int level = 8 + (index - 232) * 10;
+        return {level, level, level};
+    }
+    int cube = index - 16;
+    auto level = [](int v) { return v == 0 ? 0 : 55 + v * 40; };
+    return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
+}
+
+}  // namespace
+
+int sixteenColourIndex(const VTermColor& colour, bool foreground)
+{
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        int index = colour.indexed.idx;
+        return index < 16 ? index : nearestAnsi(rgbOfIndex(index));
+    }
+    return nearestAnsi({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
+}
+
+}  // namespace vexta

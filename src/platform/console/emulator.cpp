@@ -1,0 +1,138 @@
+#include "platform/console/emulator.h"
+
+#include "platform/console/colourreduction.h"
+#include "platform/video.h"
+
+namespace vexta {
+
+namespace {
+
+Emulator& self(void* user) { return *static_cast<Emulator*>(user); }
+
+int onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user)
+{
+    self(user).screen().putGlyph(info->chars, info->width, pos.row, pos.col);
+    return 1;
+}
+
+int onMoveCursor(VTermPos pos, VTermPos, int, void* user)
+{
+    self(user).screen().moveCursor(pos.row, pos.col);
+    return 1;
+}
+
+int onScrollRect(VTermRect rect, int downward, int rightward, void* user)
+{
+    if (rightward != 0 || rect.start_col != 0 || rect.end_col != SCREEN_COLUMNS) return 0;
+    return self(user).screen().scrollRows(rect.start_row, rect.end_row, downward) ? 1 : 0;
+}
+
+int onMoveRect(VTermRect dest, VTermRect src, void* user)
+{
+    self(user).screen().moveRect(dest.start_row, dest.start_col, src.start_row, src.start_col,
+                                 src.end_row - src.start_row, src.end_col - src.start_col);
+    return 1;
+}
+
+int onErase(VTermRect rect, int, void* user)
+{
+    self(user).screen().erase(rect.start_row, rect.start_col, rect.end_row, rect.end_col);
+    return 1;
+}
+
+int onInitPen(void* user)
+{
+    self(user).setPen(Pen{});
+    return 1;
+}
+
+int onSetPenAttr(VTermAttr attr, VTermValue* value, void* user)
+{
+    Pen pen = self(user).pen();
+    switch (attr) {
+    case VTERM_ATTR_BOLD: pen.bold = value->boolean; break;
+    case VTERM_ATTR_BLINK: pen.blink = value->boolean; break;
+    case VTERM_ATTR_REVERSE: pen.reverse = value->boolean; break;
+    case VTERM_ATTR_FOREGROUND: pen.fg = sixteenColourIndex(value->color, true); break;
+    case VTERM_ATTR_BACKGROUND: pen.bg = sixteenColourIndex(value->color, false); break;
+    default: return 1;
+    }
+    self(user).setPen(pen);
+    return 1;
+}
+
+int onSetTermProp(VTermProp prop, VTermValue* value, void* user)
+{
+    if (prop == VTERM_PROP_ALTSCREEN) self(user).screen().altScreen(value->boolean);
+    if (prop == VTERM_PROP_MOUSE) self(user).setMouseMode(value->number);
+    return 1;
+}
+
+void onOutput(const char* bytes, size_t length, void* user) { self(user).send(bytes, length); }
+
+// The work may be stopped anywhere in these: they only write cells and the pen, and a stopped
+// emulator leaves the screen as far as it got. What is sent allocates, and runs sheltered.
+const VTermStateCallbacks STATE_CALLBACKS = {
+    .putglyph = onPutGlyph,
+    .movecursor = onMoveCursor,
+    .scrollrect = onScrollRect,
+    .moverect = onMoveRect,
+    .erase = onErase,
+    .initpen = onInitPen,
+    .setpenattr = onSetPenAttr,
+    .settermprop = onSetTermProp,
+    .bell = nullptr,
+    .resize = nullptr,
+    .setlineinfo = nullptr,
+};
+
+}  // namespace
+
+Emulator::Emulator(ConsoleScreen& screen, BoundedWork& watch)
+    : screen_(screen), watch_(watch), vterm_(vterm_new(SCREEN_ROWS, SCREEN_COLUMNS), vterm_free)
+{
+    VTermState* state = vterm_obtain_state(vterm_.get());
+    vterm_set_utf8(vterm_.get(), 1);
+    vterm_output_set_callback(vterm_.get(), onOutput, this);
+    vterm_state_set_callbacks(state, &STATE_CALLBACKS, this);
+    vterm_state_reset(state, 1);
+}
+
+void Emulator::write(std::string_view bytes) { vterm_input_write(vterm_.get(), bytes.data(), bytes.size()); }
+
+void Emulator::send(const char* bytes, size_t length)
+{
+    int previous = watch_.enterShelter();
+    output_.append(bytes, length);
+    watch_.leaveShelter(previous);
+}
+
+void Emulator::setPen(const Pen& pen)
+{
+    pen_ = pen;
+    screen_.setAttribute(attributeForPen(pen));
+}
+
+std::string Emulator::key(VTermKey key, VTermModifier modifier)
+{
+    vterm_keyboard_key(vterm_.get(), key, modifier);
+    return takeOutput();
+}
+
+std::string Emulator::character(uint32_t c, VTermModifier modifier)
+{
+    vterm_keyboard_unichar(vterm_.get(), c, modifier);
+    return takeOutput();
+}
+
+// libvterm encodes the report in the form the program asked for.
+std::string Emulator::mouse(const MouseReport& report)
+{
+    int modifiers = (report.shift ? VTERM_MOD_SHIFT : 0) | (report.alt ? VTERM_MOD_ALT : 0) | (report.ctrl ? VTERM_MOD_CTRL : 0);
+    auto modifier = static_cast<VTermModifier>(modifiers);
+    vterm_mouse_move(vterm_.get(), report.row, report.column, modifier);
+    if (!report.motion && report.button != 0) vterm_mouse_button(vterm_.get(), report.button, report.pressed, modifier);
+    return takeOutput();
+}
+
+}  // namespace vexta

@@ -1,0 +1,59 @@
+#ifndef VEXTA_PLATFORM_CONSOLE_EMULATOR_H
+#define VEXTA_PLATFORM_CONSOLE_EMULATOR_H
+
+#include <vterm.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/boundedwork.h"
+#include "platform/console/screen.h"
+#include "platform/mouse.h"
+#include "platform/pen.h"
+
+namespace vexta {
+
+// libvterm's state layer over the console's screen: it interprets what it is written and draws
+// through its callbacks, in the pen its SGR sets; what it sends back (replies to the program's
+// requests, keys and mouse reports encoded in the program's modes) is kept until taken.
+class Emulator {
+public:
+    // Callbacks that must run whole (they allocate) are sheltered from the work's stop.
+    Emulator(ConsoleScreen& screen, BoundedWork& watch);
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    // Whole units, as the output guard passes them.
+    void write(std::string_view bytes);
+    // What the emulator sends to the program, since it was last taken.
+    std::string takeOutput() { return std::exchange(output_, {}); }
+
+    // A key, a character and the user's mouse, as the program's terminal sends them.
+    std::string key(VTermKey key, VTermModifier modifier);
+    std::string character(uint32_t c, VTermModifier modifier);
+    std::string mouse(const MouseReport& report);
+    // The mouse reporting the program asked for (libvterm's VTERM_PROP_MOUSE), 0 for none.
+    int mouseMode() const { return mouseMode_; }
+
+    // libvterm's callbacks.
+    ConsoleScreen& screen() { return screen_; }
+    const Pen& pen() const { return pen_; }
+    void setPen(const Pen& pen);
+    void setMouseMode(int mode) { mouseMode_ = mode; }
+    void send(const char* bytes, size_t length);
+
+private:
+    ConsoleScreen& screen_;
+    BoundedWork& watch_;
+    std::unique_ptr<VTerm, decltype(&vterm_free)> vterm_;
+    Pen pen_;
+    int mouseMode_ = 0;
+    std::string output_;
+};
+
+}  // namespace vexta
+
+#endif

@@ -1,0 +1,106 @@
+#include "platform/console/programrun.h"
+
+#include <chrono>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/console.h"
+#include "platform/console/emulator.h"
+#include "platform/pc.h"
+
+namespace vexta {
+
+namespace {
+
+// Everything the terminal holds, up to this, goes to the emulator in one piece: one trip to
+// the thread it works on.
+constexpr size_t READ_SIZE = 64 * 1024;
+// A fast writer must not shut out the keyboard: take at most this much between key checks.
+constexpr size_t SLICE = 1 << 20;
+// After the program has ended, output that follows within this time is still its own.
+constexpr std::chrono::milliseconds LAST_OUTPUT_WAIT{10};
+constexpr std::string_view LEAVE_ALTERNATE_SCREEN = "\x1b[?1049l";
+
+}  // namespace
+
+ProgramRun::ProgramRun(Console& console, Pc& pc, HostProgram& program)
+    : console_(console), pc_(pc), program_(program), buffer_(READ_SIZE)
+{
+    console_.program_ = &program_;
+    console_.host_.passKeys(
+        [this](std::string_view bytes, uint16_t keystroke) {
+            program_.write(keystroke != 0 && console_.assigned(keystroke) ? console_.keyBytes(keystroke) : std::string(bytes));
+        },
+        [this](const MouseReport& report) {
+            if (console_.emulator_->mouseMode() != 0) program_.write(console_.emulator_->mouse(report));
+        });
+}
+
+// A program that ends, or is killed, on the alternate screen leaves it; the DOS screen it
+// covered comes back, and the next program's alternate screen starts afresh.
+ProgramRun::~ProgramRun()
+{
+    console_.input(MOUSE_REPORTING_OFF);  // the next program starts without the mouse this one asked for
+    console_.host_.passKeys({}, {});
+    console_.program_ = nullptr;
+    console_.guard_.reset();
+    if (console_.screen_.onAltScreen()) console_.input(LEAVE_ALTERNATE_SCREEN);
+}
+
+int ProgramRun::untilEnd()
+{
+    for (;;) {
+        forwardKeys();
+        bool drawn = drain(SLICE);
+        if (auto directory = program_.workingDirectory()) console_.lastChildDirectory_ = std::move(directory);
+        if (auto status = program_.exited()) {
+            // What it wrote before it ended; a background job that keeps the terminal gets no wait.
+            while (drawn && open_ && program_.outputWithin(LAST_OUTPUT_WAIT)) drawn = drain(SLICE);
+            if (drawn) return *status;
+        }
+        if (!drawn) {
+            console_.stalled_ = false;
+            return CUT_OFF_STATUS;
+        }
+        program_.waitForActivity(pc_, open_);
+    }
+}
+
+void ProgramRun::forwardKeys()
+{
+    while (pc_.keyReady()) program_.write(console_.keyBytes(pc_.keyboard.read()));
+}
+
+// While the emulator works through one piece, the next is read and guarded: the program, the
+// terminal's copying, the guard and the emulator go on side by side. False when the emulator
+// had to be stopped.
+bool ProgramRun::drain(size_t limit)
+{
+    size_t filled = fill();
+    std::string next = console_.guarded(piece(filled));
+    for (size_t taken = 0; filled > 0;) {
+        console_.beginFeed(std::move(next), piece(filled));
+        taken += filled;
+        filled = taken < limit ? fill() : 0;
+        next = console_.guarded(piece(filled));
+        if (!console_.endFeed()) return false;
+    }
+    return true;
+}
+
+// What the terminal holds now, without waiting for more.
+size_t ProgramRun::fill()
+{
+    size_t filled = 0;
+    while (open_ && filled < buffer_.size()) {
+        auto n = program_.read(std::span<uint8_t>(buffer_).subspan(filled));
+        if (!n) open_ = false;
+        if (!n || *n == 0) break;
+        filled += *n;
+    }
+    return filled;
+}
+
+}  // namespace vexta

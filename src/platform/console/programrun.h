@@ -1,0 +1,46 @@
+#ifndef VEXTA_PLATFORM_CONSOLE_PROGRAMRUN_H
+#define VEXTA_PLATFORM_CONSOLE_PROGRAMRUN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/program.h"
+
+namespace vexta {
+
+class Console;
+class Pc;
+
+// A host program running in the console: while it lives, the user's terminal speaks to the
+// program (only keys the driver reassigned are replaced) and the program's output is drawn as
+// it comes. When it ends, the program's mouse reporting and alternate screen end with it, and a
+// sequence it left unfinished is forgotten.
+class ProgramRun {
+public:
+    ProgramRun(Console& console, Pc& pc, HostProgram& program);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // Until the program ends: its exit status, or CUT_OFF_STATUS when its output stopped the
+    // emulator.
+    int untilEnd();
+
+private:
+    void forwardKeys();
+    bool drain(size_t limit);
+    size_t fill();
+    std::span<const uint8_t> piece(size_t filled) const { return std::span<const uint8_t>(buffer_.data(), filled); }
+
+    Console& console_;
+    Pc& pc_;
+    HostProgram& program_;
+    std::vector<uint8_t> buffer_;
+    bool open_ = true;  // the program's terminal has not closed
+};
+
+}  // namespace vexta
+
+#endif
