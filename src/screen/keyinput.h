@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/scancodes.h"
+
 namespace vexta {
 
 struct Shell;
@@ -15,13 +17,14 @@ struct Shell;
 using KeyTable = std::span<const uint8_t>;
 
 // A to V: index i selects command slot i.
-inline constexpr std::array<uint8_t, 23> COMMAND_KEYS = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23,
-                                                         0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19,
-                                                         0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0};
+inline constexpr std::array<uint8_t, 23> COMMAND_KEYS = {
+    scan::A, scan::B, scan::C, scan::D, scan::E, scan::F, scan::G, scan::H, scan::I, scan::J, scan::K,
+    scan::L, scan::M, scan::N, scan::O, scan::P, scan::Q, scan::R, scan::S, scan::T, scan::U, scan::V, 0};
 // A, B and C: the commands that can be protected by the password.
-inline constexpr std::array<uint8_t, 4> PROTECTED_KEYS = {0x1E, 0x30, 0x2E, 0};
+inline constexpr std::array<uint8_t, 4> PROTECTED_KEYS = {scan::A, scan::B, scan::C, 0};
 // D M S K P T E of the menu bar, and Q and X for quitting.
-inline constexpr std::array<uint8_t, 10> MENU_KEYS = {0x20, 0x32, 0x1F, 0x25, 0x19, 0x14, 0x12, 0x10, 0x2D, 0};
+inline constexpr std::array<uint8_t, 10> MENU_KEYS = {scan::D, scan::M, scan::S, scan::K, scan::P,
+                                                      scan::T, scan::E, scan::Q, scan::X, 0};
 
 // The index of the scan code in the table; never found for the terminator, so never for 0.
 std::optional<int> findKey(KeyTable table, uint8_t scanCode);

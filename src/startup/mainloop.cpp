@@ -26,9 +26,7 @@ constexpr int MARK_ROW = 0;
 constexpr int MARK_COLUMN = 78;
 // The mark's character for each SpinnerState, 1 to 4.
 constexpr std::array<uint8_t, 5> SPINNER_MARKS = {0, '/', 0xC4, '\\', '|'};
-constexpr uint8_t Z_KEY = 0x2C;
-constexpr uint8_t F3_KEY = 0x3D;
-constexpr uint8_t FIRST_MENU_KEY = 0x20;  // D: the menu bar opens on its first menu
+constexpr uint8_t FIRST_MENU_KEY = scan::D;  // the menu bar opens on its first menu
 
 bool protectedBy(const Shell& shell, uint8_t flag)
 {
@@ -103,7 +101,7 @@ void dispatch(Shell& shell)
 {
     SharedFlags& flags = shell.flags;
     uint8_t& scanCode = flags.lastScanCode;
-    if (scanCode == F3_KEY) {
+    if (scanCode == scan::F3) {
         askForDosPrompt(shell);
         if (flags.DosPromptRequest != 1) return;
     } else if (scanCode == scan::F10) {
@@ -123,7 +121,7 @@ void dispatch(Shell& shell)
         if (flags.RedrawRequest == 1) rebuild(shell);
         return;
     }
-    if (scanCode == Z_KEY && shell.mainLoop.SwitchSysAvailable == 1) openSwitchSys(shell);
+    if (scanCode == scan::Z && shell.mainLoop.SwitchSysAvailable == 1) openSwitchSys(shell);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct Step {
 };
 using Steps = std::vector<Step>;
 
-inline constexpr uint8_t F2 = 0x3C;
+using scan::F2;
 
 inline Step key(uint8_t scanCode) { return {"", scanCode}; }
 inline Steps typed(const std::string& text) { return {{text}}; }

@@ -6,6 +6,7 @@
 #include "maintenance/dialogscript.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
+#include "platform/scancodes.h"
 #include "shell.h"
 #include "startup/mainscreen.h"
 #include "support/casename.h"
@@ -20,7 +21,7 @@ using test::Steps;
 using test::TestMachine;
 using test::textAt;
 
-constexpr uint8_t M = 0x32;
+using scan::M;
 const std::string SELECTION_LEGEND = "    Press Hi-Lited Key to make Selection   ";
 
 // Alt+M over the main screen.

@@ -26,7 +26,7 @@ using test::RunEnd;
 using test::TestMachine;
 using test::textAt;
 
-constexpr uint8_t D = 0x20, M = 0x32, S = 0x1F, K = 0x25, P = 0x19, T = 0x14, E = 0x12, Q = 0x10, X = 0x2D;
+using scan::D, scan::M, scan::S, scan::K, scan::P, scan::T, scan::E, scan::Q, scan::X;
 const std::string SELECTION_LEGEND = "    Press Hi-Lited Key to make Selection   ";
 
 // A pull-down as the screen must show it.
