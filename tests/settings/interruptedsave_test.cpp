@@ -60,13 +60,22 @@ TEST(InterruptedSave, LeavesTheOldBlockOrTheNewOneAtEveryStep)
     ASSERT_EQ(whole.end, ChildEnd::Finished);
     ASSERT_EQ(copy.content(), saved);
 
+    // Each run is a fresh child of this process, whose allocator state the runs before it
+    // changed: the number of calls may differ from the whole run's by the odd mmap, so the
+    // stops go on until a run ends by itself, and that run must have saved.
     int oldSeen = 0;
     int newSeen = 0;
-    for (int stop = 1; stop <= whole.stops; ++stop) {
+    for (int stop = 1;; ++stop) {
+        ASSERT_LE(stop, 2 * whole.stops) << "the save never ends by itself";
         putBack(copy, machine.drive().root());
         test::TracedRun run = test::runKilledAtStop(save, stop);
-        ASSERT_EQ(run.end, ChildEnd::Killed) << "stop " << stop;
         std::vector<uint8_t> found = copy.content();
+        if (run.end == ChildEnd::Finished) {
+            ASSERT_EQ(found, saved) << "ended by itself at stop " << stop;
+            ASSERT_GE(stop, whole.stops - 8) << "far fewer calls than the whole save made";
+            break;
+        }
+        ASSERT_EQ(run.end, ChildEnd::Killed) << "stop " << stop;
         bool isOld = found == copy.original();
         bool isNew = found == saved;
         ASSERT_TRUE(isOld || isNew) << "killed at stop " << stop << " of " << whole.stops;
