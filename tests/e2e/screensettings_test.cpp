@@ -27,6 +27,7 @@ constexpr auto STARTUP_SPAN = 30s;
 constexpr auto STEP_SPAN = 15s;
 // One minute of the saver's count of clock seconds, with room for a loaded machine.
 constexpr auto SAVER_SPAN = 75s;
+const std::string SAVER_MESSAGE = "Back soon";
 
 std::u32string ascii(std::string_view text) { return std::u32string(text.begin(), text.end()); }
 
@@ -71,13 +72,26 @@ protected:
         return testing::AssertionSuccess();
     }
 
-    // The saver on for a minute, then Alt+X and Y: the run ends at once, with nothing left on
-    // the terminal.
+    // In the Screen Saver dialog: A, the message, Enter; back at the dialog's own legend.
+    static testing::AssertionResult attachMessage(const Tmux& tmux, const std::string& message)
+    {
+        tmux.tmux("send-keys a");
+        if (!shows(tmux, 14, 33, "Enter Message")) return testing::AssertionFailure() << "no message field";
+        tmux.tmux("send-keys -l '" + message + "'");
+        tmux.tmux("send-keys Enter");
+        if (!shows(tmux, 24, 18, "    Press Hi-Lited Key to make Selection   "))
+            return testing::AssertionFailure() << "not back in the dialog";
+        return testing::AssertionSuccess();
+    }
+
+    // The saver on for a minute with a message, then Alt+X and Y: the run ends at once, with
+    // nothing left on the terminal.
     testing::AssertionResult saveSaverForAMinute(const std::filesystem::path& program) const
     {
         auto tmux = start(program);
         if (!tmux) return testing::AssertionFailure() << "no main screen";
         if (auto on = switchSaverOnForAMinute(*tmux); !on) return on;
+        if (auto attached = attachMessage(*tmux, SAVER_MESSAGE); !attached) return attached;
         tmux->tmux("send-keys Escape Escape");
         if (!test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN)) return testing::AssertionFailure() << "no main screen after";
         tmux->tmux("send-keys M-x");
@@ -129,11 +143,7 @@ TEST_F(ScreenSettingsInTmux, SaverRunsAfterAMinuteWithTheMessage)
     auto tmux = start();
     ASSERT_TRUE(tmux);
     ASSERT_TRUE(switchSaverOnForAMinute(*tmux));
-    tmux->tmux("send-keys a");
-    ASSERT_TRUE(shows(*tmux, 14, 33, "Enter Message"));
-    tmux->tmux("send-keys -l 'Back soon'");
-    tmux->tmux("send-keys Enter");
-    ASSERT_TRUE(shows(*tmux, 24, 18, "    Press Hi-Lited Key to make Selection   "));
+    ASSERT_TRUE(attachMessage(*tmux, SAVER_MESSAGE));
     tmux->tmux("send-keys Escape");
     ASSERT_TRUE(shows(*tmux, 2, 24, " Change Cursor Size "));
     tmux->tmux("send-keys Escape");
@@ -146,7 +156,7 @@ TEST_F(ScreenSettingsInTmux, SaverRunsAfterAMinuteWithTheMessage)
             size_t box = line.find(U"\u2500 vEXTA \u2500");
             if (box == std::u32string::npos) continue;
             int boxCol = static_cast<int>(box) - 8;
-            return tmux->rowText(row - 1, boxCol + 8, 9) == U"Back soon" &&
+            return tmux->rowText(row - 1, boxCol + 8, 9) == ascii(SAVER_MESSAGE) &&
                    tmux->rowText(row + 2, boxCol, 25) == U"\u2502     Screen Saver      \u2502";
         }
         return false;
@@ -156,7 +166,8 @@ TEST_F(ScreenSettingsInTmux, SaverRunsAfterAMinuteWithTheMessage)
     EXPECT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
 }
 
-// The setting outlives the run once saved with Y; the message does not.
+// The setting outlives the run once saved with Y; the message lives only in memory, so the
+// saver of the new start has none.
 TEST_F(ScreenSettingsInTmux, SavedSaverSettingRunsTheSaverAfterANewStart)
 {
     ASSERT_TRUE(saveSaverForAMinute(copy.program()));
@@ -168,6 +179,8 @@ TEST_F(ScreenSettingsInTmux, SavedSaverSettingRunsTheSaverAfterANewStart)
         return false;
     };
     ASSERT_TRUE(tmux->eventually(saver, SAVER_SPAN)) << "no saver";
+    for (int row = 0; row < 25; ++row)
+        EXPECT_EQ(tmux->rowText(row, 0, 80).find(ascii(SAVER_MESSAGE)), std::u32string::npos) << "row " << row;
     tmux->tmux("send-keys x");
     EXPECT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN));
 }

@@ -153,16 +153,21 @@ TEST(AssignF4Key, EscSendsNothingAndF2AlsoLeavesTheMenuBar)
     }
 }
 
-TEST(AssignF4Key, WithoutTheDriverTheDialogDoesNotOpen)
+TEST(AssignF4Key, WithoutTheDriverTheNoticeOpensInstead)
 {
     TestMachine machine;
     Pc& pc = machine.pc();
     machine.shell().startup.AnsiPresent = 0;
-    std::string title;
-    machine.type("dir").press(namedKey(scan::ENTER)).idle(1s).act([&] { title = textAt(pc, 1, 31, 17); });
+    std::string title, notice;
+    machine.type("dir").press(namedKey(scan::ENTER)).idle(1s).act([&] {
+        title = textAt(pc, 1, 31, 17);
+        notice = textAt(pc, 10, 28, 22);
+    });
     machine.run(chooseF4Assignment);
     EXPECT_NE(title, " Assign <F4> Key ");
+    EXPECT_EQ(notice, "ANSI.SYS not installed");
     EXPECT_EQ(machine.standardOutput(), "");
+    EXPECT_EQ(f4Types(pc), ESC + "OS");
 }
 
 TEST(AssignF4Key, WithTheDriverTheMenuItemOpensTheDialog)
