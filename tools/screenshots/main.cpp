@@ -39,6 +39,7 @@ struct Scene {
     std::chrono::nanoseconds wait;
     std::vector<Keystroke> keys;
     bool printer = false;  // LPT1 ready: Print File asks for a file only then
+    bool locked = false;   // password protection on: the Maintenance items ask for it
 };
 
 std::vector<Scene> scenes()
@@ -59,6 +60,7 @@ std::vector<Scene> scenes()
         {"print", "Print Options", MAIN_SCREEN_AFTER, {altLetter('p'), enter}},
         {"tools", "The Tools menu", MAIN_SCREEN_AFTER, {altLetter('t'), enter}},
         {"memory", "Memory Check", MAIN_SCREEN_AFTER, {altLetter('t'), enter, typedCharacter('m')}},
+        {"passwordprompt", "The password question", MAIN_SCREEN_AFTER, {altLetter('m'), enter}, false, true},
         {"description", "Command Description", MAIN_SCREEN_AFTER, {altLetter('m'), down, down, enter}},
         {"colours", "DOS Screen Colors", MAIN_SCREEN_AFTER, {altLetter('s'), down, enter}},
         {"f4key", "Assign <F4> Key", MAIN_SCREEN_AFTER, {altLetter('k'), down, enter}},
@@ -130,6 +132,7 @@ bool shoot(const Scene& scene, const ConsoleFont& font, const fs::path& folder)
     choices.printer = scene.printer;
     test::TestMachine machine(choices);
     personalise(machine.settings());
+    machine.settings().PasswordRecord.passwordOn = scene.locked ? 1 : 0;
     addConfigFiles(machine);
     test::loadProgram(machine, "");
     machine.idle(scene.wait);
