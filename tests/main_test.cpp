@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/interpreter.h"
 #include "platform/host/programs/environment.h"
@@ -170,17 +171,27 @@ TEST(Main, OnATerminalTheConsolesLinesAreLeftBehind)
     EXPECT_NE(exitLine.out.find(" vEXTA v2.07 Menu shell for Linux terminals\r\n"), std::string::npos);
 }
 
-// The DOS screen is cleared before the sign-on line, and the colour switches colour it.
+// The DOS screen is cleared before the sign-on line, and the colour switches colour it: the
+// first sets the foreground, the next the background, wherever /E stands among them.
 TEST(Main, ExitSwitchLeavesTheSignOnLineInTheSwitchesColours)
 {
-    Ran plain = runOnTerminal({"/E"});
-    size_t cleared = plain.out.rfind("\x1b[H\x1b[2J");
-    ASSERT_NE(cleared, std::string::npos);
-    EXPECT_EQ(plain.out.find(" vEXTA v2.07 ", cleared), cleared + 7);
-    Ran coloured = runOnTerminal({"/BLUE", "/E"});
-    cleared = coloured.out.rfind("\x1b[H\x1b[2J");
-    ASSERT_NE(cleared, std::string::npos);
-    EXPECT_EQ(coloured.out.find("\x1b[0;34;40m vEXTA v2.07 ", cleared), cleared + 7) << coloured.out.substr(cleared);
+    struct Case {
+        const char* name;
+        std::vector<std::string> switches;
+        std::string_view signOn;  // what follows the clear
+    };
+    const Case cases[] = {
+        {"alone", {"/E"}, " vEXTA v2.07 "},
+        {"one colour", {"/BLUE", "/E"}, "\x1b[0;34;40m vEXTA v2.07 "},
+        {"two colours", {"/RED", "/BLUE", "/E"}, "\x1b[0;31;44m vEXTA v2.07 "},
+        {"/E between them", {"/RED", "/E", "/BLUE"}, "\x1b[0;31;44m vEXTA v2.07 "},
+    };
+    for (const Case& c : cases) {
+        std::string out = runOnTerminal(c.switches).out;
+        size_t cleared = out.rfind("\x1b[H\x1b[2J");
+        ASSERT_NE(cleared, std::string::npos) << c.name;
+        EXPECT_EQ(out.find(c.signOn, cleared), cleared + 7) << c.name << ": " << out.substr(cleared);
+    }
 }
 
 TEST(Main, AFatalEndSaysSoOnceAndFails)

@@ -389,9 +389,14 @@ void Interpreter::redirectBuiltin(const std::string& command, std::string_view r
             say("Intermediate file error during pipe\r\n");
             return;
         }
+        // The command piped to is named as any command is: "DIR | MORE" finds more.
+        std::vector<std::string> environment = programEnvironment();
+        auto [readerName, readerArguments] = splitCommand(*redirection.pipeTo);
+        Resolved found = resolve(readerName, environment);
+        std::string reader = found.kind == Resolved::Kind::Shell ? found.word + std::string(readerArguments) : *redirection.pipeTo;
         try {
-            errorLevel_ = runHost({std::string(HOST_SHELL), "-c", *redirection.pipeTo + " < " + shellQuoted(piped.path().string())},
-                                  programEnvironment());
+            errorLevel_ = runHost({std::string(HOST_SHELL), "-c", reader + " < " + shellQuoted(piped.path().string())},
+                                  std::move(environment));
         } catch (const LaunchError&) {
             say("Bad command or file name\r\n");
         }

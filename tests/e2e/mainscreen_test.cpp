@@ -174,6 +174,26 @@ TEST_F(MainScreenInTmux, ExitFromTheDosPromptKeepsTheDirectoryTheUserWentTo)
         << "the Directory line shows " << std::string(tmux->rowText(20, 20, 20).begin(), tmux->rowText(20, 20, 20).end());
 }
 
+// On drive C: at the host's root, a shell line's cd leaves the system where the user said.
+TEST_F(MainScreenInTmux, AShellLinesCdIsWhereTheMainScreenComesBack)
+{
+    copy.setCommand(0, "cd /tmp && pwd");
+    std::vector<std::string> environment = copy.environment();
+    std::erase_if(environment, [](const std::string& e) { return e.starts_with("VEXTA_DRIVE_C="); });
+    environment.push_back("VEXTA_DRIVE_C=/");
+    Tmux tmux({copy.program().string()}, environment, copy.work());
+    const std::u32string drive = ascii("C:\\");
+    ASSERT_TRUE(tmux.eventually([&] { return tmux.rowText(20, 20, 3) == drive; }, STARTUP_SPAN)) << "no main screen";
+    tmux.tmux("send-keys a");
+    const std::u32string back = ascii(" Press any Key to Return to vEXTA.");
+    ASSERT_TRUE(tmux.eventually([&] { return tmux.rowText(24, 21, 34) == back; }, STEP_SPAN)) << "the command did not end";
+    EXPECT_EQ(tmux.rowText(0, 0, 4), U"/tmp");
+    tmux.tmux("send-keys Enter");
+    const std::u32string shown = ascii("C:\\tmp ");
+    EXPECT_TRUE(tmux.eventually([&] { return tmux.rowText(20, 20, static_cast<int>(shown.size())) == shown; }, STEP_SPAN))
+        << "the Directory line shows " << std::string(tmux.rowText(20, 20, 20).begin(), tmux.rowText(20, 20, 20).end());
+}
+
 // vi gets Esc and the keys typed straight after it as separate keys: Esc :wq saves.
 TEST_F(MainScreenInTmux, ViInASlotSavesWithEscColonWqTypedAtOnce)
 {

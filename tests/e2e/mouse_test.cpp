@@ -56,15 +56,15 @@ protected:
     test::ProgramCopy copy;
 };
 
-// A click on the description of A runs command A; while it runs the mouse is the program's,
-// and it comes back with the system's screen.
+// A click on the letter A runs command A; while it runs the mouse is the program's, and it
+// comes back with the system's screen.
 TEST_F(MouseInTmux, AClickOnLetterARunsCommandA)
 {
     copy.setCommand(0, "echo clicked-$((40+2)); read line");
     auto tmux = start();
     ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN));
     EXPECT_EQ(tmux->format("mouse_sgr_flag"), "1") << "no mouse reporting on the main screen";
-    tmux->tmux(clickAt(5, 20));
+    tmux->tmux(clickAt(5, 6));
     ASSERT_TRUE(tmux->eventually([&] { return paneShows(*tmux, "clicked-42"); }, STEP_SPAN)) << "command A did not run";
     EXPECT_EQ(tmux->format("mouse_standard_flag"), "0") << "the mouse reports to a program that did not ask";
     tmux->tmux("send-keys Enter");

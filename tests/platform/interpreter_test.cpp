@@ -243,13 +243,14 @@ TEST(Interpreter, RedirectionsAndListsWorkForBuiltInsAndTheShell)
 {
     TestMachine machine;
     runLines(machine, {"echo hi > f.txt", "ECHO more>>f.txt", "echo abc | tr a-z A-Z", "echo first && echo second",
-                       "ECHO dropped > NUL"});
+                       "ECHO dropped > NUL", "ECHO shouted | TR a-z A-Z"});
     EXPECT_EQ(contentOf(machine.drive().root() / "f.txt"), "hi\r\nmore\r\n");
     EXPECT_TRUE(shows(machine, "ABC"));
     EXPECT_FALSE(shows(machine, "abc | tr"));
     EXPECT_TRUE(shows(machine, "first") && shows(machine, "second"));
     EXPECT_FALSE(shows(machine, "&&"));
     EXPECT_FALSE(shows(machine, "dropped"));
+    EXPECT_TRUE(shows(machine, "SHOUTED")) << "a program piped to is found as any command is, in any case";
 }
 
 struct DirectoryCase {

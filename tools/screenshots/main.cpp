@@ -38,12 +38,15 @@ struct Scene {
     std::string caption;
     std::chrono::nanoseconds wait;
     std::vector<Keystroke> keys;
+    bool printer = false;  // LPT1 ready: Print File asks for a file only then
+    bool locked = false;   // password protection on: the Maintenance items ask for it
 };
 
 std::vector<Scene> scenes()
 {
     Keystroke enter = namedKey(scan::ENTER);
     Keystroke down = namedKey(scan::DOWN);
+    Keystroke tab = namedKey(scan::TAB);
     return {
         {"signon", "The sign-on screen", 2s, {}},
         {"main", "The main screen with a header and commands", MAIN_SCREEN_AFTER, {}},
@@ -57,6 +60,16 @@ std::vector<Scene> scenes()
         {"print", "Print Options", MAIN_SCREEN_AFTER, {altLetter('p'), enter}},
         {"tools", "The Tools menu", MAIN_SCREEN_AFTER, {altLetter('t'), enter}},
         {"memory", "Memory Check", MAIN_SCREEN_AFTER, {altLetter('t'), enter, typedCharacter('m')}},
+        {"passwordprompt", "The password question", MAIN_SCREEN_AFTER, {altLetter('m'), enter}, false, true},
+        {"description", "Command Description", MAIN_SCREEN_AFTER, {altLetter('m'), down, down, enter}},
+        {"colours", "DOS Screen Colors", MAIN_SCREEN_AFTER, {altLetter('s'), down, enter}},
+        {"f4key", "Assign <F4> Key", MAIN_SCREEN_AFTER, {altLetter('k'), down, enter}},
+        {"printfile", "Print File", MAIN_SCREEN_AFTER, {altLetter('p'), enter, tab}, true},
+        {"filefind", "File Find", MAIN_SCREEN_AFTER, {altLetter('t'), enter, typedCharacter('f')}},
+        {"filetoday", "File Today", MAIN_SCREEN_AFTER, {altLetter('t'), enter, typedCharacter('t')}},
+        {"directories", "Directories", MAIN_SCREEN_AFTER, {altLetter('t'), enter, typedCharacter('d')}},
+        {"erase", "Erase Subdirectory branch", MAIN_SCREEN_AFTER, {altLetter('t'), enter, typedCharacter('e')}},
+        {"filestrip", "File Strip", MAIN_SCREEN_AFTER, {altLetter('t'), enter, typedCharacter('s')}},
         {"switchsys", "Switch Sys (Z)", MAIN_SCREEN_AFTER, {typedCharacter('z')}},
     };
 }
@@ -115,8 +128,11 @@ bool sameApartFromClock(const VideoMemory& a, const VideoMemory& b)
 // A scene whose last key changes nothing shows a dialog that is not there yet: no picture.
 bool shoot(const Scene& scene, const ConsoleFont& font, const fs::path& folder)
 {
-    test::TestMachine machine;
+    HostChoices choices;
+    choices.printer = scene.printer;
+    test::TestMachine machine(choices);
     personalise(machine.settings());
+    machine.settings().PasswordRecord.passwordOn = scene.locked ? 1 : 0;
     addConfigFiles(machine);
     test::loadProgram(machine, "");
     machine.idle(scene.wait);

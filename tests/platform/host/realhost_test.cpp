@@ -255,6 +255,30 @@ TEST_F(RealHostOnPty, KittyTerminalGivesTheLiveShiftState)
     EXPECT_LT(pop, end.find(xtermCaps().leaveAlternate));
 }
 
+// While a program reads the terminal, the kitty request is popped, so the program gets the keys
+// in the terminal's plain form; it is pushed again when the system has the keys back.
+TEST_F(RealHostOnPty, KittyReportingIsOffWhileAProgramRuns)
+{
+    RealHost host(pty.slave(), pty.slave());
+    Pc pc(host);
+    pc.keyReady();
+    pty.readFor(100ms);
+    pty.type("\x1b[?0u\x1b[?62;22c");
+    pc.delay(20);
+    ASSERT_NE(pty.readFor(100ms).find("\x1b[>31u"), std::string::npos);
+
+    std::thread program([&] {
+        pc.console.run(pc, {{"/bin/sh", "-c", "stty raw -echo; printf READY; head -c 1 >/dev/null"}, "/tmp", consoleEnvironment()});
+    });
+    std::string during = pty.readUntil([](const std::string& got) { return got.find("READY") != std::string::npos; });
+    EXPECT_NE(during.find("\x1b[<u"), std::string::npos) << "kitty reporting is on for the program";
+    EXPECT_EQ(during.find("\x1b[>31u"), std::string::npos);
+    pty.type("x");
+    std::string after = pty.readWhile([&] { program.join(); });
+    EXPECT_NE(after.find("\x1b[>31u"), std::string::npos) << "kitty reporting is not back after the program";
+    host.finish(0);
+}
+
 TEST(RealHostChoices, ColourUnlessNoColorOrAColourlessTerminal)
 {
     struct Case {
