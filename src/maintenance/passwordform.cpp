@@ -36,8 +36,7 @@ std::optional<PasswordForm> encodePassword(std::span<const uint8_t> typed)
     if (sodium_init() < 0) return std::nullopt;
 
     std::array<uint8_t, PASSWORD_MAX> folded{};
-    std::transform(typed.begin(), typed.begin() + static_cast<std::ptrdiff_t>(length), folded.begin(),
-                   foldPasswordCharacter);
+    for (size_t i = 0; i < length; ++i) folded.at(i) = foldPasswordCharacter(typed[i]);
     std::array<uint8_t, HASH_BYTES> hash{};
     int status = crypto_pwhash(hash.data(), hash.size(), reinterpret_cast<const char*>(folded.data()), length,
                                PASSWORD_SALT.data(), crypto_pwhash_OPSLIMIT_INTERACTIVE,

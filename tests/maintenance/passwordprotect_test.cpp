@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <new>
 #include <string>
 
 #include "maintenance/dialogscript.h"
@@ -53,6 +55,15 @@ Flags flagsOf(const PasswordRecord& r)
             r.protectCommandC, r.protectQuit,      r.makeBat};
 }
 
+// A top or bottom line of the warning box: its corners and the double line between them.
+std::string boxLine(char left, char right)
+{
+    std::string line(28, '\xCD');
+    line.front() = left;
+    line.back() = right;
+    return line;
+}
+
 TEST(PasswordProtect, ShowsTheWarningTheEntryAndTheQuestions)
 {
     TestMachine machine;
@@ -61,11 +72,11 @@ TEST(PasswordProtect, ShowsTheWarningTheEntryAndTheQuestions)
     const Pc& pc = machine.pc();
     EXPECT_EQ(textAt(pc, 1, 31, 18), " PassWord Protect ");
     EXPECT_TRUE(attrsAre(pc, 1, 31, 18, 0x07));
-    EXPECT_EQ(textAt(pc, 5, 26, 28), "\xC9" + std::string(26, '\xCD') + "\xBB");
+    EXPECT_EQ(textAt(pc, 5, 26, 28), boxLine('\xC9', '\xBB'));
     EXPECT_EQ(textAt(pc, 6, 26, 28), "\xBA      !! WARNING !!       \xBA");
     EXPECT_EQ(textAt(pc, 7, 26, 28), "\xBA   Password Protection    \xBA");
     EXPECT_EQ(textAt(pc, 8, 26, 28), "\xBA Prevent Changes to vEXTA \xBA");
-    EXPECT_EQ(textAt(pc, 10, 26, 28), "\xC8" + std::string(26, '\xCD') + "\xBC");
+    EXPECT_EQ(textAt(pc, 10, 26, 28), boxLine('\xC8', '\xBC'));
     for (int row = 5; row <= 8; ++row) EXPECT_TRUE(attrsAre(pc, row, 26, 28, 0x47)) << row;
     EXPECT_TRUE(attrsAre(pc, 10, 26, 28, 0x47));
     EXPECT_TRUE(attrsAre(pc, 9, 26, 8, 0x47) && attrsAre(pc, 9, 45, 9, 0x47));
@@ -239,6 +250,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Enter with nothing typed does not reach the questions: the Y is typed into the password.
         LeaveCase{"EnterWithNothingTyped", times(1, scan::ENTER) + YES + times(1, scan::ESC), false, {}}),
     test::ByName{});
+
+// The typed text lives in the screen's own buffer, and nothing of it is left there once the
+// screen lets it go, whichever way it was left.
+TEST(TypedPassword, NothingOfTheTypedTextOutlivesIt)
+{
+    alignas(TypedPassword) std::array<unsigned char, sizeof(TypedPassword)> storage{};
+    auto* typed = new (storage.data()) TypedPassword;
+    const std::string_view text = "SECRET";
+    std::copy(text.begin(), text.end(), typed->text.begin());
+    ASSERT_NE(std::search(storage.begin(), storage.end(), text.begin(), text.end()), storage.end());
+    typed->~TypedPassword();
+    EXPECT_EQ(std::count(storage.begin(), storage.end(), 0), static_cast<std::ptrdiff_t>(storage.size()));
+}
 
 // Entering the screen with protection on removes it at once, in memory and in the file; the
 // flags keep their values.
