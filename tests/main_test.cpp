@@ -116,12 +116,17 @@ TEST(Main, WithoutATerminalConsoleOutputGoesToStandardOutput)
     Ran menu = runPiped("");
     EXPECT_EQ(menu.status, 1) << "a run that cannot show its screen fails";
     EXPECT_NE(menu.out.find("vexta: the screen needs a terminal"), std::string::npos);
+    EXPECT_EQ(menu.out.find('\x1b'), std::string::npos) << "nothing but the refusal reaches a non-terminal";
 
     std::vector<std::string> dumb = consoleEnvironment();
     dumb.back() = "TERM=dumb";
     Ran onDumb = runOnTerminal({"?"}, VEXTA_BINARY, dumb);
     EXPECT_NE(onDumb.out.find(" vEXTA v2.07 "), std::string::npos);
     EXPECT_EQ(onDumb.out.find('\x1b'), std::string::npos) << "a terminal of no known kind gets only text";
+    Ran menuOnDumb = runOnTerminal({}, VEXTA_BINARY, dumb);
+    EXPECT_EQ(menuOnDumb.status, 1);
+    EXPECT_NE(menuOnDumb.out.find("vexta: the screen needs a terminal"), std::string::npos) << menuOnDumb.out;
+    EXPECT_EQ(menuOnDumb.out.find('\x1b'), std::string::npos) << "the refusal comes before anything of the screen";
 }
 
 // The sign-on screen's shade and title bar outside UTF-8, as the terminal type and the locale

@@ -117,7 +117,8 @@ TEST_F(Walker, FourteenLevelsAreReachedAndTheFifteenthOnlyDetected)
     std::string chain;
     std::vector<std::string> expected;
     for (int depth = 1; depth <= 16; ++depth) {
-        chain += (depth > 1 ? "/" : "") + std::string("D") + std::to_string(depth);
+        if (depth > 1) chain += '/';
+        chain += 'D' + std::to_string(depth);
         if (depth <= 14) {
             std::string dos = chain;
             for (char& c : dos)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -335,23 +336,32 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack)
     }
 }
 
+void resizeTo(Pty& pty, int columns, int rows)
+{
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(pty.master(), TIOCSWINSZ, &size);
+}
+
+// The demo on a terminal made too small for it, once its notice shows.
+pid_t demoShowingTheNotice(Pty& pty)
+{
+    pid_t child = pty.spawn({VEXTA_TERMINAL_DEMO}, "xterm-256color");
+    pty.readUntil([](const std::string& got) { return got.find("\x1b[?u") != std::string::npos; });
+    pty.readFor(100ms);
+    resizeTo(pty, 70, 20);
+    std::string notice = pty.readUntil([](const std::string& got) { return got.find("at least 80 x 25") != std::string::npos; });
+    EXPECT_NE(notice.find("vexta needs a terminal of at least 80 x 25"), std::string::npos);
+    return child;
+}
+
 // Too small a terminal shows a notice; growing it again repaints the whole screen.
 TEST(TerminalDemo, ResizeShowsTheNoticeThenRepaints)
 {
     Pty pty;
-    pid_t child = pty.spawn({VEXTA_TERMINAL_DEMO}, "xterm-256color");
-    pty.readUntil([](const std::string& got) { return got.find("\x1b[?u") != std::string::npos; });
-    pty.readFor(100ms);
-    auto resize = [&](int columns, int rows) {
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(columns);
-        size.ws_row = static_cast<unsigned short>(rows);
-        ioctl(pty.master(), TIOCSWINSZ, &size);
-    };
-    resize(70, 20);
-    std::string notice = pty.readUntil([](const std::string& got) { return got.find("at least 80 x 25") != std::string::npos; });
-    EXPECT_NE(notice.find("vexta needs a terminal of at least 80 x 25"), std::string::npos);
-    resize(80, 25);
+    pid_t child = demoShowingTheNotice(pty);
+    resizeTo(pty, 80, 25);
     test::TerminalModel model(25, 80);
     model.write(pty.readUntil([](const std::string& got) { return got.find("\x1b[2J") != std::string::npos; }));
     model.write(pty.readFor(200ms));
@@ -360,6 +370,27 @@ TEST(TerminalDemo, ResizeShowsTheNoticeThenRepaints)
             ASSERT_EQ(model.cell(row, column).glyph, unicodeFromCp437(test::patternCharacter(row, column))) << row << "," << column;
     pty.type("\x1b[21~");
     EXPECT_EQ(test::waitForEnd(child), "exit 0");
+}
+
+// While the keys wait for a larger terminal, a hang-up or a SIGTERM still ends the run.
+TEST(TerminalDemo, WhileTooSmallAHangUpOrSigtermStillEndsTheRun)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Pty&, pid_t)> end;
+        std::string ending;
+    };
+    const Case cases[] = {
+        {"SIGTERM", [](Pty&, pid_t child) { kill(child, SIGTERM); }, "signal 15"},
+        {"hang-up", [](Pty& pty, pid_t) { pty.closeMaster(); }, "signal 1"},
+    };
+    for (const Case& c : cases) {
+        Pty pty;
+        pid_t child = demoShowingTheNotice(pty);
+        pty.type("x");
+        c.end(pty, child);
+        EXPECT_EQ(test::waitForEnd(child), c.ending) << c.name;
+    }
 }
 
 TEST(TerminalDemo, HangupEndsTheRun)
