@@ -18,6 +18,14 @@
 
 namespace vexta::test {
 
+// A file deleted or a directory removed through the drive, or an attempt at it.
+struct DriveRemoval {
+    bool directory = false;
+    std::string path;  // the names below the root, joined by a backslash
+    bool removed = false;
+    bool operator==(const DriveRemoval&) const = default;
+};
+
 enum class RunEnd {
     Returned,      // the body returned
     ScriptUsedUp,  // the system waited for input after the last scripted event
@@ -72,6 +80,8 @@ public:
     int waitsBlindToTheEnd() const { return waitsBlindToTheEnd_; }
     // A change of the machine right after every attempt to write to the printer.
     void afterPrinterWrite(std::function<void()> change) { afterPrinterWrite_ = std::move(change); }
+    // Every deletion and directory removal the system asked of the drive, in turn.
+    const std::vector<DriveRemoval>& driveRemovals() const { return driveRemovals_; }
 
     // Host.
     HostChoices choices() const override { return choices_; }
@@ -123,6 +133,7 @@ private:
     bool printerWriteFault_ = false;
     std::vector<std::vector<uint8_t>> printerWrites_;
     std::function<void()> afterPrinterWrite_;
+    std::vector<DriveRemoval> driveRemovals_;
     RealPrograms programs_;
     std::unique_ptr<Pc> pc_;
     std::unique_ptr<Shell> shell_;
