@@ -25,11 +25,10 @@ constexpr Nanos QUIET_BEFORE_KEY = std::chrono::milliseconds(150);
 constexpr Nanos QUIET_LIMIT = std::chrono::seconds(30);
 constexpr int QUIET_STEP_MS = 10;
 
-// The host's drive, with the deletions and removals noted as they are asked for.
+// The host's drive, with the deletions, removals and listings noted as they are asked for.
 class RecordingDrive : public Drive {
 public:
-    RecordingDrive(std::unique_ptr<Drive> drive, std::vector<DriveRemoval>& removals)
-        : drive_(std::move(drive)), removals_(removals)
+    RecordingDrive(std::unique_ptr<Drive> drive, std::vector<DriveCall>& calls) : drive_(std::move(drive)), calls_(calls)
     {
     }
 
@@ -42,7 +41,10 @@ public:
     {
         return drive_->create(path, replace, readOnly);
     }
-    DosResult remove(const DosPath& path) override { return note(false, path, drive_->remove(path)); }
+    DosResult remove(const DosPath& path) override
+    {
+        return note(DriveCallKind::DeleteFile, path.names, drive_->remove(path));
+    }
     DosResult rename(const DosPath& from, const DosPath& to) override { return drive_->rename(from, to); }
     AttributeResult attributes(const DosPath& path) override { return drive_->attributes(path); }
     DosResult setReadOnly(const DosPath& path, bool readOnly) override { return drive_->setReadOnly(path, readOnly); }
@@ -51,11 +53,14 @@ public:
     DosResult makeDirectory(const DosPath& path) override { return drive_->makeDirectory(path); }
     DosResult removeDirectory(const DosPath& path, std::span<const std::string> current) override
     {
-        return note(true, path, drive_->removeDirectory(path, current));
+        return note(DriveCallKind::RemoveDirectory, path.names, drive_->removeDirectory(path, current));
     }
     DiskSpaceResult freeSpace() override { return drive_->freeSpace(); }
     VolumeResult volume(std::span<const std::string> names) override { return drive_->volume(names); }
-    EntriesResult list(std::span<const std::string> names) override { return drive_->list(names); }
+    EntriesResult list(std::span<const std::string> names) override
+    {
+        return note(DriveCallKind::ListDirectory, names, drive_->list(names));
+    }
     HostPathResult hostPath(const DosPath& path, Links links) override { return drive_->hostPath(path, links); }
     std::filesystem::path hostPathOf(std::span<const std::string> names) const override
     {
@@ -67,14 +72,15 @@ public:
     }
 
 private:
-    DosResult note(bool directory, const DosPath& path, DosResult result)
+    template <typename Result>
+    Result note(DriveCallKind kind, std::span<const std::string> names, Result result)
     {
-        removals_.push_back({directory, joinDosNames(path.names), result.ok()});
+        calls_.push_back({kind, joinDosNames(names), result.ok()});
         return result;
     }
 
     std::unique_ptr<Drive> drive_;
-    std::vector<DriveRemoval>& removals_;
+    std::vector<DriveCall>& calls_;
 };
 }  // namespace
 
@@ -138,7 +144,7 @@ void TestMachine::setClock(const LocalDateTime& start) { start_ = start; }
 
 std::unique_ptr<Drive> TestMachine::mountDrive(const std::filesystem::path& root)
 {
-    return std::make_unique<RecordingDrive>(mountHostDrive(root), driveRemovals_);
+    return std::make_unique<RecordingDrive>(mountHostDrive(root), driveCalls_);
 }
 
 LocalDateTime TestMachine::localTime() { return addToDateTime(start_, now_); }

@@ -18,12 +18,13 @@
 
 namespace vexta::test {
 
-// A file deleted or a directory removed through the drive, or an attempt at it.
-struct DriveRemoval {
-    bool directory = false;
+// What the system asked of the drive: a file deleted, a directory removed, a directory listed.
+enum class DriveCallKind : uint8_t { DeleteFile, RemoveDirectory, ListDirectory };
+struct DriveCall {
+    DriveCallKind kind;
     std::string path;  // the names below the root, joined by a backslash
-    bool removed = false;
-    bool operator==(const DriveRemoval&) const = default;
+    bool ok = false;
+    bool operator==(const DriveCall&) const = default;
 };
 
 enum class RunEnd {
@@ -80,8 +81,8 @@ public:
     int waitsBlindToTheEnd() const { return waitsBlindToTheEnd_; }
     // A change of the machine right after every attempt to write to the printer.
     void afterPrinterWrite(std::function<void()> change) { afterPrinterWrite_ = std::move(change); }
-    // Every deletion and directory removal the system asked of the drive, in turn.
-    const std::vector<DriveRemoval>& driveRemovals() const { return driveRemovals_; }
+    // Every deletion, directory removal and directory listing asked of the drive, in turn.
+    const std::vector<DriveCall>& driveCalls() const { return driveCalls_; }
 
     // Host.
     HostChoices choices() const override { return choices_; }
@@ -133,7 +134,7 @@ private:
     bool printerWriteFault_ = false;
     std::vector<std::vector<uint8_t>> printerWrites_;
     std::function<void()> afterPrinterWrite_;
-    std::vector<DriveRemoval> driveRemovals_;
+    std::vector<DriveCall> driveCalls_;
     RealPrograms programs_;
     std::unique_ptr<Pc> pc_;
     std::unique_ptr<Shell> shell_;

@@ -51,12 +51,14 @@ Snapshot snapshot(const fs::path& top)
     return entries;
 }
 
+using test::DriveCallKind;
+
 // The directory removals asked of the drive, in turn, each with whether it went.
 std::vector<std::string> directoryAttempts(const TestMachine& machine)
 {
     std::vector<std::string> attempts;
-    for (const test::DriveRemoval& removal : machine.driveRemovals())
-        if (removal.directory) attempts.push_back(removal.path + (removal.removed ? " removed" : " stays"));
+    for (const test::DriveCall& call : machine.driveCalls())
+        if (call.kind == DriveCallKind::RemoveDirectory) attempts.push_back(call.path + (call.ok ? " removed" : " stays"));
     return attempts;
 }
 
@@ -64,9 +66,11 @@ std::vector<std::string> directoryAttempts(const TestMachine& machine)
 // the branch before the passes began.
 size_t filesDeletedDuringThePasses(const TestMachine& machine)
 {
-    const auto& removals = machine.driveRemovals();
-    auto firstDirectory = std::find_if(removals.begin(), removals.end(), [](const auto& r) { return r.directory; });
-    return static_cast<size_t>(std::count_if(firstDirectory, removals.end(), [](const auto& r) { return !r.directory; }));
+    const auto& calls = machine.driveCalls();
+    auto firstRemoval =
+        std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.kind == DriveCallKind::RemoveDirectory; });
+    return static_cast<size_t>(
+        std::count_if(firstRemoval, calls.end(), [](const auto& c) { return c.kind == DriveCallKind::DeleteFile; }));
 }
 
 void makeReadOnly(const fs::path& path)
@@ -356,6 +360,8 @@ TEST(EraseMountedBranch, AFileSystemMountedInsideTheBranchKeepsWhatItHolds)
     EXPECT_EQ(snapshot(root / "WORK/BRANCH/SUB/MOUNTED"), held);
     EXPECT_FALSE(fs::exists(root / "WORK/BRANCH/FILE.TXT"));
     EXPECT_TRUE(fs::exists(root / "WORK/BRANCH/SUB/MOUNTED")) << "the mount point itself stays";
+    for (const test::DriveCall& call : machine.driveCalls())
+        EXPECT_FALSE(call.path.starts_with("WORK\\BRANCH\\SUB\\MOUNTED")) << "the mount is not entered: " << call.path;
 }
 
 TEST_F(EraseBranch, EndsWithThePromptAreaClearAndNoToolMarks)
