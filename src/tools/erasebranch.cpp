@@ -176,23 +176,23 @@ bool reachedDirectory(Shell& shell, EraseRun& run)
     return setText(run.directory, {textOf(run.branchPath), SEPARATOR}) && appendWalkPath(shell, run.directory);
 }
 
-// One walk that empties every directory of the branch, then the removal passes.
+// One walk that empties every directory of the branch, then the removal passes. A mounted
+// directory is neither emptied nor searched: the walk goes on beside it.
 void eraseBranch(Shell& shell, EraseRun& run)
 {
     std::fill(run.FindRecord.begin(), run.FindRecord.end(), uint8_t{0});
     clearPromptArea(shell);
     showWait(shell);
     setText(run.directory, {textOf(run.branchPath)});
-    bool filesHere = true;
+    bool inBranch = true;
     for (;;) {
-        if (filesHere && !deleteFiles(shell, run)) return;
-        if (!setSearchSpec(shell, run)) return;
+        if (inBranch && (!deleteFiles(shell, run) || !setSearchSpec(shell, run))) return;
         if (!walkNextDirectory(shell)) break;
         if (!reachedDirectory(shell, run)) return;
         Place place = placeOf(shell, run, textOf(run.directory));
         if (place == Place::Unknown) return;
-        filesHere = place == Place::Branch;
-        if (filesHere && !shell.pc.dos.changeDirectory(textOf(run.directory)).ok()) return;
+        inBranch = place == Place::Branch;
+        if (inBranch && !shell.pc.dos.changeDirectory(textOf(run.directory)).ok()) return;
     }
     removeBranchDirectories(shell, run);
 }
@@ -260,14 +260,16 @@ void removeBranchDirectories(Shell& shell, EraseRun& run)
         if (dos.removeDirectory(textOf(run.branchPath)).ok()) return;
         unsigned removed = 0;
         setText(run.directory, {textOf(run.branchPath)});
+        bool inBranch = true;
         for (;;) {
-            if (!setSearchSpec(shell, run)) return;
+            if (inBranch && !setSearchSpec(shell, run)) return;
             pollEscape(shell);
             if (shell.flags.EscPressed) return;
             if (!walkNextDirectory(shell)) break;
             if (!reachedDirectory(shell, run)) return;
             std::string_view directory = textOf(run.directory);
-            if (placeOf(shell, run, directory) == Place::Branch && dos.removeDirectory(directory).ok()) ++removed;
+            inBranch = placeOf(shell, run, directory) == Place::Branch;
+            if (inBranch && dos.removeDirectory(directory).ok()) ++removed;
             if (walker.tooDeep) {
                 walker.tooDeep = 0;
                 if (++run.tooDeepCount == TOO_DEEP_LIMIT) return;

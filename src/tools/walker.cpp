@@ -54,7 +54,12 @@ bool appendNames(const DirectoryWalker& walker, size_t count, std::span<uint8_t>
 // What a level's find-first searches for; nothing when it does not fit.
 std::optional<std::string_view> levelSpec(DirectoryWalker& walker, size_t k)
 {
-    if (walker.callerSpecMode) return textOf(walker.searchSpec);
+    if (walker.callerSpecMode) {
+        // An empty pattern would name the current directory: the caller wants nothing below.
+        std::string_view spec = textOf(walker.searchSpec);
+        if (spec.empty()) return std::nullopt;
+        return spec;
+    }
     if (k == 0) return ROOT_SPEC;
     WalkText& spec = walker.levelSpec;
     clearText(spec);

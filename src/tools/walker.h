@@ -37,7 +37,8 @@ struct DirectoryWalker {
     uint8_t callerSpecMode = 0;  // every find-first uses searchSpec as the caller set it
     uint8_t tooDeep = 0;         // set when a directory on the 15th level was found; the caller clears it
     uint8_t driveLetter = 'A';
-    // The caller's search pattern, read in callerSpecMode, emptied after every step.
+    // The caller's search pattern, read in callerSpecMode, emptied after every step. Left empty,
+    // the next step does not go below the directory just reached.
     WalkText searchSpec{};
     WalkText levelSpec{};  // where the specifications of levels 1 to 14 are built
 };

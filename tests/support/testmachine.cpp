@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/dos/paths.h"
 #include "platform/host/clock.h"
 #include "platform/host/drive/filesystem.h"
 #include "platform/host/programs/pty.h"
@@ -23,6 +24,64 @@ constexpr Nanos QUIET_BEFORE_KEY = std::chrono::milliseconds(150);
 // A program quiet this long after the script has ended is stuck: the run ends.
 constexpr Nanos QUIET_LIMIT = std::chrono::seconds(30);
 constexpr int QUIET_STEP_MS = 10;
+
+// The host's drive, with the deletions, removals and listings noted as they are asked for.
+class RecordingDrive : public Drive {
+public:
+    RecordingDrive(std::unique_ptr<Drive> drive, std::vector<DriveCall>& calls) : drive_(std::move(drive)), calls_(calls)
+    {
+    }
+
+    FileResult open(const DosPath& path, bool forWriting) override { return drive_->open(path, forWriting); }
+    FileResult openHost(const std::filesystem::path& file, bool forWriting) override
+    {
+        return drive_->openHost(file, forWriting);
+    }
+    FileResult create(const DosPath& path, bool replace, bool readOnly) override
+    {
+        return drive_->create(path, replace, readOnly);
+    }
+    DosResult remove(const DosPath& path) override
+    {
+        return note(DriveCallKind::DeleteFile, path.names, drive_->remove(path));
+    }
+    DosResult rename(const DosPath& from, const DosPath& to) override { return drive_->rename(from, to); }
+    AttributeResult attributes(const DosPath& path) override { return drive_->attributes(path); }
+    DosResult setReadOnly(const DosPath& path, bool readOnly) override { return drive_->setReadOnly(path, readOnly); }
+    void flush() override { drive_->flush(); }
+    NamesResult enter(std::span<const std::string> names) override { return drive_->enter(names); }
+    DosResult makeDirectory(const DosPath& path) override { return drive_->makeDirectory(path); }
+    DosResult removeDirectory(const DosPath& path, std::span<const std::string> current) override
+    {
+        return note(DriveCallKind::RemoveDirectory, path.names, drive_->removeDirectory(path, current));
+    }
+    DiskSpaceResult freeSpace() override { return drive_->freeSpace(); }
+    VolumeResult volume(std::span<const std::string> names) override { return drive_->volume(names); }
+    EntriesResult list(std::span<const std::string> names) override
+    {
+        return note(DriveCallKind::ListDirectory, names, drive_->list(names));
+    }
+    HostPathResult hostPath(const DosPath& path, Links links) override { return drive_->hostPath(path, links); }
+    std::filesystem::path hostPathOf(std::span<const std::string> names) const override
+    {
+        return drive_->hostPathOf(names);
+    }
+    std::optional<std::vector<std::string>> namesOf(const std::filesystem::path& host) const override
+    {
+        return drive_->namesOf(host);
+    }
+
+private:
+    template <typename Result>
+    Result note(DriveCallKind kind, std::span<const std::string> names, Result result)
+    {
+        calls_.push_back({kind, joinDosNames(names), result.ok()});
+        return result;
+    }
+
+    std::unique_ptr<Drive> drive_;
+    std::vector<DriveCall>& calls_;
+};
 }  // namespace
 
 TestMachine::TestMachine(HostChoices choices) : choices_(choices)
@@ -83,7 +142,10 @@ RunResult TestMachine::run(const std::function<void(Shell&)>& body)
 
 void TestMachine::setClock(const LocalDateTime& start) { start_ = start; }
 
-std::unique_ptr<Drive> TestMachine::mountDrive(const std::filesystem::path& root) { return mountHostDrive(root); }
+std::unique_ptr<Drive> TestMachine::mountDrive(const std::filesystem::path& root)
+{
+    return std::make_unique<RecordingDrive>(mountHostDrive(root), driveCalls_);
+}
 
 LocalDateTime TestMachine::localTime() { return addToDateTime(start_, now_); }
 

@@ -18,6 +18,15 @@
 
 namespace vexta::test {
 
+// What the system asked of the drive: a file deleted, a directory removed, a directory listed.
+enum class DriveCallKind : uint8_t { DeleteFile, RemoveDirectory, ListDirectory };
+struct DriveCall {
+    DriveCallKind kind;
+    std::string path;  // the names below the root, joined by a backslash
+    bool ok = false;
+    bool operator==(const DriveCall&) const = default;
+};
+
 enum class RunEnd {
     Returned,      // the body returned
     ScriptUsedUp,  // the system waited for input after the last scripted event
@@ -72,6 +81,8 @@ public:
     int waitsBlindToTheEnd() const { return waitsBlindToTheEnd_; }
     // A change of the machine right after every attempt to write to the printer.
     void afterPrinterWrite(std::function<void()> change) { afterPrinterWrite_ = std::move(change); }
+    // Every deletion, directory removal and directory listing asked of the drive, in turn.
+    const std::vector<DriveCall>& driveCalls() const { return driveCalls_; }
 
     // Host.
     HostChoices choices() const override { return choices_; }
@@ -123,6 +134,7 @@ private:
     bool printerWriteFault_ = false;
     std::vector<std::vector<uint8_t>> printerWrites_;
     std::function<void()> afterPrinterWrite_;
+    std::vector<DriveCall> driveCalls_;
     RealPrograms programs_;
     std::unique_ptr<Pc> pc_;
     std::unique_ptr<Shell> shell_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -48,6 +49,28 @@ Snapshot snapshot(const fs::path& top)
         entries[path.lexically_relative(top).string()] = what;
     }
     return entries;
+}
+
+using test::DriveCallKind;
+
+// The directory removals asked of the drive, in turn, each with whether it went.
+std::vector<std::string> directoryAttempts(const TestMachine& machine)
+{
+    std::vector<std::string> attempts;
+    for (const test::DriveCall& call : machine.driveCalls())
+        if (call.kind == DriveCallKind::RemoveDirectory) attempts.push_back(call.path + (call.ok ? " removed" : " stays"));
+    return attempts;
+}
+
+// The file deletions that came after the first directory removal: none when one walk emptied
+// the branch before the passes began.
+size_t filesDeletedDuringThePasses(const TestMachine& machine)
+{
+    const auto& calls = machine.driveCalls();
+    auto firstRemoval =
+        std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.kind == DriveCallKind::RemoveDirectory; });
+    return static_cast<size_t>(
+        std::count_if(firstRemoval, calls.end(), [](const auto& c) { return c.kind == DriveCallKind::DeleteFile; }));
 }
 
 void makeReadOnly(const fs::path& path)
@@ -113,6 +136,26 @@ TEST_F(EraseBranch, ABranchWithoutSubdirectoriesGoesWithItsReadOnlyHiddenAndDotF
     EXPECT_FALSE(fs::exists(root() / "WORK/BRANCH"));
     EXPECT_EQ(snapshot(root()), before);
     EXPECT_EQ(currentDirectory(), "");
+    EXPECT_EQ(directoryAttempts(machine), std::vector<std::string>{"WORK\\BRANCH removed"}) << "at the first attempt";
+}
+
+// The walker reaches a parent before its children, so each pass removes the deepest level left.
+TEST_F(EraseBranch, ThreeLevelsGoInOneWalkAndThreePassesThenTheBranch)
+{
+    for (const char* file : {"WORK/BRANCH/TOP.TXT", "WORK/BRANCH/A/A.TXT", "WORK/BRANCH/A/B/B.TXT", "WORK/BRANCH/A/B/C/C.TXT"})
+        write(file, file);
+    ASSERT_EQ(erase("C:\\WORK\\BRANCH"), RunEnd::Returned);
+    EXPECT_FALSE(fs::exists(root() / "WORK/BRANCH"));
+    EXPECT_EQ(filesDeletedDuringThePasses(machine), 0u);
+    EXPECT_EQ(directoryAttempts(machine), (std::vector<std::string>{
+                                              "WORK\\BRANCH stays",
+                                              "WORK\\BRANCH\\A stays", "WORK\\BRANCH\\A\\B stays", "WORK\\BRANCH\\A\\B\\C removed",
+                                              "WORK\\BRANCH stays",
+                                              "WORK\\BRANCH\\A stays", "WORK\\BRANCH\\A\\B removed",
+                                              "WORK\\BRANCH stays",
+                                              "WORK\\BRANCH\\A removed",
+                                              "WORK\\BRANCH removed",
+                                          }));
 }
 
 TEST_F(EraseBranch, NestedDirectoriesGoDeepestFirstAndNothingBesideThem)
@@ -140,6 +183,23 @@ TEST_F(EraseBranch, NoOrEscAtTheQuestionDeletesNothingAndGoesBack)
         EXPECT_EQ(snapshot(root()), before);
         EXPECT_EQ(currentDirectory(), "WORK");
         EXPECT_EQ(std::string(textOf(machine.shell().screen.CurrentDirText)), "C:\\WORK");
+    }
+}
+
+// The directory to go back to is held whole, however deep it lies.
+TEST_F(EraseBranch, ALongCurrentDirectoryIsTheOneGoneBackTo)
+{
+    const std::string deep = "WORK/" + std::string(40, 'D') + "/" + std::string(40, 'E') + "/" + std::string(40, 'F');
+    makeDirectory(deep);
+    std::string dosDeep = deep;
+    std::replace(dosDeep.begin(), dosDeep.end(), '/', '\\');
+    for (Keystroke answer : {typedCharacter('n'), typedCharacter('y')}) {
+        write("OTHER/BRANCH/FILE.TXT", "goes on Y");
+        ASSERT_TRUE(dos().changeDirectory("C:\\" + dosDeep).ok());
+        ASSERT_EQ(erase("C:\\OTHER\\BRANCH", answer), RunEnd::Returned);
+        EXPECT_EQ(question, " Are You Sure (Y/N)");
+        EXPECT_EQ(currentDirectory(), dosDeep);
+        EXPECT_EQ(fs::exists(root() / "OTHER/BRANCH"), answer == typedCharacter('n'));
     }
 }
 
@@ -239,6 +299,14 @@ TEST_F(EraseBranch, AFileThatCannotBeDeletedEndsThePassesWithTheRestGone)
     EXPECT_TRUE(left.count("SHUT"));
     EXPECT_TRUE(left.count("SHUT/STUCK.TXT"));
     EXPECT_TRUE(left.count("SHUT/INNER")) << "a directory in a directory that cannot change stays";
+
+    // Two passes remove something; the third removes nothing and is the last.
+    std::vector<std::string> attempts = directoryAttempts(machine);
+    EXPECT_EQ(std::count(attempts.begin(), attempts.end(), "WORK\\BRANCH stays"), 3);
+    auto lastBranchAttempt = std::find(attempts.rbegin(), attempts.rend(), "WORK\\BRANCH stays");
+    std::vector<std::string> lastPass(lastBranchAttempt.base(), attempts.end());
+    std::sort(lastPass.begin(), lastPass.end());
+    EXPECT_EQ(lastPass, (std::vector<std::string>{"WORK\\BRANCH\\SHUT stays", "WORK\\BRANCH\\SHUT\\INNER stays"}));
 }
 
 // The walker visits 14 levels below the branch: what lies deeper is neither deleted nor lets
@@ -292,6 +360,8 @@ TEST(EraseMountedBranch, AFileSystemMountedInsideTheBranchKeepsWhatItHolds)
     EXPECT_EQ(snapshot(root / "WORK/BRANCH/SUB/MOUNTED"), held);
     EXPECT_FALSE(fs::exists(root / "WORK/BRANCH/FILE.TXT"));
     EXPECT_TRUE(fs::exists(root / "WORK/BRANCH/SUB/MOUNTED")) << "the mount point itself stays";
+    for (const test::DriveCall& call : machine.driveCalls())
+        EXPECT_FALSE(call.path.starts_with("WORK\\BRANCH\\SUB\\MOUNTED")) << "the mount is not entered: " << call.path;
 }
 
 TEST_F(EraseBranch, EndsWithThePromptAreaClearAndNoToolMarks)
