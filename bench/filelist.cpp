@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bestof.h"
+#include "platform/joined.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "settings/settingsblock.h"
@@ -95,7 +96,7 @@ void report(const char* what, const ListRun& list, double find)
 
 int run(const fs::path& root, const std::string& pattern)
 {
-    std::string quoted = "'" + root.string() + "'";
+    std::string quoted = joined({"'", root.string(), "'"});
     ListRun found = bestList(root, FileListMode::FileFind, pattern);
     double findFind = bestCommand("find " + quoted + " -iname '" + pattern + "' -printf '%p %M\\n' > /dev/null");
     ListRun todays = bestList(root, FileListMode::FileToday, "");

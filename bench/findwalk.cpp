@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos/find.h"
+#include "platform/joined.h"
 #include "bestof.h"
 #include "platform/pc.h"
 #include "platform/host/realhost.h"
@@ -114,7 +115,7 @@ int run(const fs::path& root, const std::string& pattern)
 
     std::printf("pattern %s: %ld matches\n", pattern.c_str(), matches);
     std::printf("find-first/find-next walk            %8.3f s (best of %d)\n", bestWalk, RUNS);
-    std::string quoted = "'" + root.string() + "'";
+    std::string quoted = joined({"'", root.string(), "'"});
     // The peer that looks up what a find record holds of every entry, and the one that looks up
     // nothing at all.
     double withMetadata = bestCommand("find " + quoted + " -printf '%p %M %s %T@\\n' > /dev/null");

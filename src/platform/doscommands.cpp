@@ -7,6 +7,7 @@
 
 #include "platform/commandsyntax.h"
 #include "platform/dos/names.h"
+#include "platform/joined.h"
 #include "platform/pc.h"
 
 namespace vexta {
@@ -197,12 +198,13 @@ int DosCommands::dir(std::string_view arguments)
 
     std::string directory = directoryPart(spec);
     HostPathResult host = pc_.dos.hostPath(directory.empty() ? "." : directory);
-    std::string shownDirectory = "C:\\" + pc_.dos.currentDirectory().path;
+    const std::string current = pc_.dos.currentDirectory().path;
+    std::string shownDirectory = "C:\\" + current;
     if (!directory.empty()) {
         std::string full = upperCase(directory);
         if (full.starts_with("C:")) full.erase(0, 2);
         if (!full.starts_with("\\"))
-            full = "\\" + pc_.dos.currentDirectory().path + (pc_.dos.currentDirectory().path.empty() ? "" : "\\") + full;
+            full = joined({"\\", current, current.empty() ? "" : "\\", full});
         if (full.size() > 1 && full.back() == '\\') full.pop_back();
         shownDirectory = "C:" + full;
     }

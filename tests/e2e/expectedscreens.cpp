@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/joined.h"
 #include "startup/signon.h"
 #include "support/tmux.h"
 
@@ -58,8 +59,8 @@ void letterColumns(Image& image)
 
 void dateAndClock(Image& image, const std::tm& now)
 {
-    std::string date = " " + std::string(DAYS[now.tm_wday]) + "  " + std::string(MONTHS[now.tm_mon]) + " " +
-                       std::to_string(now.tm_mday) + ", " + std::to_string(1900 + now.tm_year) + " ";
+    std::string date = joined({" ", DAYS[now.tm_wday], "  ", MONTHS[now.tm_mon], " ", std::to_string(now.tm_mday), ", ",
+                               std::to_string(1900 + now.tm_year), " "});
     write(image, 22, 5, date, WORK_ATTR);
     write(image, 22, 5 + static_cast<int>(date.size()), std::string(7, '\xC4'), FRAME_ATTR);
 
@@ -109,9 +110,9 @@ void box(Image& image, const PullDownLayout& menu)
 {
     constexpr int top = 1;
     int width = menu.boxRight - menu.boxLeft + 1;
-    write(image, top, menu.boxLeft, "\xDA" + std::string(static_cast<size_t>(width - 2), '\xC4') + "\xBF", BAR_ATTR);
-    write(image, menu.boxBottom, menu.boxLeft, "\xC0" + std::string(static_cast<size_t>(width - 2), '\xC4') + "\xD9",
-          BAR_ATTR);
+    const std::string line(static_cast<size_t>(width - 2), '\xC4');
+    write(image, top, menu.boxLeft, joined({"\xDA", line, "\xBF"}), BAR_ATTR);
+    write(image, menu.boxBottom, menu.boxLeft, joined({"\xC0", line, "\xD9"}), BAR_ATTR);
     for (int row = top + 1; row < menu.boxBottom; ++row) {
         std::string_view item = menu.items[static_cast<size_t>(row - top - 1)];
         write(image, row, menu.boxLeft, "\xB3", BAR_ATTR);

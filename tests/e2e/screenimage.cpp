@@ -1,6 +1,7 @@
 #include "e2e/screenimage.h"
 
 #include "platform/codepage.h"
+#include "platform/joined.h"
 #include "support/tmux.h"
 
 namespace vexta::test {
@@ -54,7 +55,7 @@ std::string firstDifference(const TerminalModel& screen, const Image& image, boo
     for (int row = 0; row < 25; ++row)
         for (int column = 0; column < 80; ++column) {
             std::string why = mismatch(screen.cell(row, column), image[row][column], colour);
-            if (!why.empty()) return "(" + std::to_string(row) + "," + std::to_string(column) + "): " + why;
+            if (!why.empty()) return joined({"(", std::to_string(row), ",", std::to_string(column), "): ", why});
         }
     return "";
 }

@@ -52,9 +52,9 @@ std::map<std::string, std::string> snapshot(const fs::path& top)
         ::lstat(it->path().c_str(), &st);
         std::string what = std::to_string(st.st_mode);
         if (S_ISLNK(st.st_mode))
-            what += " -> " + fs::read_symlink(it->path()).string();
+            what.append(" -> ").append(fs::read_symlink(it->path()).string());
         else if (S_ISREG(st.st_mode))
-            what += " " + test::contentOf(it->path());
+            what.append(" ").append(test::contentOf(it->path()));
         entries[it->path().lexically_relative(top).string()] = what;
     }
     return entries;

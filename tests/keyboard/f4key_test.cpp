@@ -9,6 +9,7 @@
 
 #include "menubar/items.h"
 #include "platform/ansisys.h"
+#include "platform/joined.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "shell.h"
@@ -126,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"ARunOfQuotesGoesAsOneRunOfCodes", typing("a\"\"b"), assignment("a\";34;34;\"b"), "a\"\"b\r"},
         // Past what one write of the scratch buffer holds; the driver joins the writes.
         FieldCase{"QuotesEverywhereStillArriveWhole", typing(ALTERNATING), assignment(ALTERNATING_SENT), ALTERNATING + "\r"},
-        FieldCase{"AFieldOfQuotes", typing(std::string(47, '"')), assignment("\"" + repeated(";34", 47) + ";\""),
-                  std::string(47, '"') + "\r"}),
+        FieldCase{"AFieldOfQuotes", typing(std::string(47, '"')),
+                  assignment(joined({"\"", repeated(";34", 47), ";\""})), std::string(47, '"') + "\r"}),
     test::ByName{});
 
 TEST(AssignF4Key, FieldShowsTypedCharactersInTheirCells)

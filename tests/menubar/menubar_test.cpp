@@ -9,6 +9,7 @@
 #include "maintenance/passwordform.h"
 #include "menubar/pulldowns.h"
 #include "platform/bda.h"
+#include "platform/joined.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/video.h"
@@ -142,8 +143,9 @@ TEST_P(OpenPullDown, ShowsBarBoxItemsAndDigit)
     EXPECT_EQ(pc.video.character(0, 0), '!');
 
     const int width = menu.boxRight - menu.boxLeft + 1;
-    EXPECT_EQ(textAt(pc, 1, menu.boxLeft, width), "\xDA" + std::string(width - 2, '\xC4') + "\xBF");
-    EXPECT_EQ(textAt(pc, menu.boxBottom, menu.boxLeft, width), "\xC0" + std::string(width - 2, '\xC4') + "\xD9");
+    const std::string line(width - 2, '\xC4');
+    EXPECT_EQ(textAt(pc, 1, menu.boxLeft, width), joined({"\xDA", line, "\xBF"}));
+    EXPECT_EQ(textAt(pc, menu.boxBottom, menu.boxLeft, width), joined({"\xC0", line, "\xD9"}));
     EXPECT_TRUE(attrsAre(pc, 1, menu.boxLeft, width, 0x70));
     EXPECT_TRUE(attrsAre(pc, menu.boxBottom, menu.boxLeft, width, 0x70));
     for (size_t i = 0; i < menu.items.size(); ++i) {

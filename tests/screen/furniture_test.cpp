@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/joined.h"
 #include "screen/furniture.h"
 #include "screen/video.h"
 #include "shell.h"
@@ -112,7 +113,7 @@ TEST(KeyLegends, CancelAndConfirmOverTheBottomFrameLine)
     EXPECT_EQ(attrAt(pc, 22, 5), 0x16);
     EXPECT_TRUE(attrsAre(pc, 22, 6, 3, 0x1F));
     EXPECT_TRUE(attrsAre(pc, 22, 9, 17, 0x17));
-    EXPECT_EQ(textAt(pc, 22, 52, 23), " " + bytes({0x11, 0xC4, 0xC4, 0xD9}) + " - Confirm Action ");
+    EXPECT_EQ(textAt(pc, 22, 52, 23), joined({" ", bytes({0x11, 0xC4, 0xC4, 0xD9}), " - Confirm Action "}));
     EXPECT_EQ(attrAt(pc, 22, 52), 0x16);
     EXPECT_TRUE(attrsAre(pc, 22, 53, 4, 0x1F));
     EXPECT_TRUE(attrsAre(pc, 22, 57, 18, 0x17));
@@ -250,7 +251,7 @@ TEST_P(Painters, CoverTheCountOfCellsFromTheCursor)
     shell.video.CellCursor = {cellOffset(7, 6), 0x55};
     c.paint(shell, 3);
     const Pc& pc = machine.pc();
-    EXPECT_EQ(textAt(pc, 7, 5, 5), "z" + std::string(3, static_cast<char>(c.character)) + "z");
+    EXPECT_EQ(textAt(pc, 7, 5, 5), joined({"z", std::string(3, static_cast<char>(c.character)), "z"}));
     EXPECT_TRUE(attrsAre(pc, 7, 6, 3, c.attr));
     EXPECT_TRUE(attrsAre(pc, 7, 5, 1, 0x1E) && attrsAre(pc, 7, 9, 1, 0x1E));
     EXPECT_EQ(shell.video.CellCursor.offset, cellOffset(7, 6));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/joined.h"
 #include "screen/fields.h"
 #include "screen/lists.h"
 #include "screen/video.h"
@@ -126,7 +127,7 @@ TEST_F(Lists, UnmarkBarAndClearField)
     shell.video.CurrentAttr = 0x1E;
     shell.video.CellCursor = {cellOffset(7, 10), 5};
     clearField(shell, 4);
-    EXPECT_EQ(textAt(pc, 7, 9, 6), "#" + std::string(4, '\0') + "#");
+    EXPECT_EQ(textAt(pc, 7, 9, 6), joined({"#", std::string(4, '\0'), "#"}));
     EXPECT_TRUE(attrsAre(pc, 7, 10, 4, 0x1E));
     EXPECT_TRUE(attrsAre(pc, 7, 14, 1, 0x17));
     EXPECT_EQ(shell.video.CellCursor.offset, cellOffset(7, 10));

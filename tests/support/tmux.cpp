@@ -58,8 +58,8 @@ Tmux::Tmux(const std::vector<std::string>& command, const std::vector<std::strin
                               // No notice on a dead pane: it would scroll the program's last lines.
                               "set -gq remain-on-exit-format ''\n";
     std::string line = "env -u NO_COLOR";
-    for (const std::string& variable : environment) line += " " + shellWord(variable);
-    for (const std::string& word : command) line += " " + shellWord(word);
+    for (const std::string& variable : environment) line.append(" ").append(shellWord(variable));
+    for (const std::string& word : command) line.append(" ").append(shellWord(word));
     std::string start = directory.empty() ? "" : "-c " + shellWord(directory.string()) + " ";
     tmux("new-session -d -x 80 -y 25 " + start + shellWord(line));
 }

@@ -43,9 +43,9 @@ Snapshot snapshot(const fs::path& top)
         ::lstat(path.c_str(), &st);
         std::string what = std::to_string(st.st_mode);
         if (S_ISLNK(st.st_mode))
-            what += " -> " + fs::read_symlink(path).string();
+            what.append(" -> ").append(fs::read_symlink(path).string());
         else if (S_ISREG(st.st_mode))
-            what += " " + test::contentOf(path);
+            what.append(" ").append(test::contentOf(path));
         entries[path.lexically_relative(top).string()] = what;
     }
     return entries;

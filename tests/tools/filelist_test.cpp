@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/joined.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/text.h"
@@ -238,7 +239,7 @@ TEST(FileListEntry, NothingFoundNamesThePatternInTheMiddleOfRowTen)
 
 TEST_F(FileList, TheSeventeenthLineBringsThePromptAndSpaceAnEmptyPage)
 {
-    for (int i = 0; i < 17; ++i) write("F" + std::to_string(100 + i) + ".TXT");
+    for (int i = 0; i < 17; ++i) write(joined({"F", std::to_string(100 + i), ".TXT"}));
     ASSERT_EQ(find("*.TXT", 1), RunEnd::ScriptUsedUp);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].size(), 17u);
@@ -252,7 +253,7 @@ TEST_F(FileList, TheSeventeenthLineBringsThePromptAndSpaceAnEmptyPage)
 
 TEST_F(FileList, EveryOtherLineIsStripedFromTheFirstOfEachPage)
 {
-    for (int i = 0; i < 20; ++i) write("F" + std::to_string(100 + i) + ".TXT");
+    for (int i = 0; i < 20; ++i) write(joined({"F", std::to_string(100 + i), ".TXT"}));
     std::vector<bool> striped;
     machine.type("*.*").press(namedKey(scan::ENTER)).idle(1s).act([&] {
         for (int row = 4; row <= 20; ++row) striped.push_back(attrsAre(pc(), row, 2, 76, 0x70));
@@ -270,7 +271,7 @@ TEST_F(FileList, EveryOtherLineIsStripedFromTheFirstOfEachPage)
 
 TEST_F(FileList, EscAtThePagePromptEndsWithoutTheEndMessage)
 {
-    for (int i = 0; i < 40; ++i) write("F" + std::to_string(100 + i) + ".TXT");
+    for (int i = 0; i < 40; ++i) write(joined({"F", std::to_string(100 + i), ".TXT"}));
     machine.type("*.TXT").press(namedKey(scan::ENTER)).idle(1s).press(namedKey(scan::ESC));
     ASSERT_EQ(machine.run([](Shell& s) { runFileList(s, FileListMode::FileFind); }).how, RunEnd::Returned);
     EXPECT_FALSE(anyPathShown(pc()));
@@ -281,7 +282,7 @@ TEST_F(FileList, EscAtThePagePromptEndsWithoutTheEndMessage)
 
 TEST_F(FileList, KeysTypedBeforeThePromptAreThrownAway)
 {
-    for (int i = 0; i < 17; ++i) write("F" + std::to_string(100 + i) + ".TXT");
+    for (int i = 0; i < 17; ++i) write(joined({"F", std::to_string(100 + i), ".TXT"}));
     // The Space typed with the pattern lands in the keyboard buffer before the prompt.
     machine.type("*.TXT").press(namedKey(scan::ENTER)).press(namedKey(scan::SPACE));
     ASSERT_EQ(machine.run([](Shell& s) { runFileList(s, FileListMode::FileFind); }).how, RunEnd::ScriptUsedUp);
@@ -408,7 +409,7 @@ TEST_F(FileList, DirectoriesStartWithTheRootAndCountIt)
 
 TEST_F(FileList, DirectoriesPageAfterSeventeenLinesWithTheRootOnTheFirst)
 {
-    for (int i = 0; i < 20; ++i) fs::create_directory(root() / ("D" + std::to_string(10 + i)));
+    for (int i = 0; i < 20; ++i) fs::create_directory(root() / joined({"D", std::to_string(10 + i)}));
     ASSERT_EQ(list(FileListMode::Directories, 1), RunEnd::ScriptUsedUp);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].front().text, "C:\\");

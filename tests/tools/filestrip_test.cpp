@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos/dostree.h"
+#include "platform/joined.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "shell.h"
@@ -163,7 +164,7 @@ TEST_F(FileStrip, ShowsItsFieldAndTakesSpacesUpToSixtySevenCharacters)
     ASSERT_EQ(machine.run(runFileStrip).how, RunEnd::ScriptUsedUp);
     const Pc& pc = machine.pc();
     EXPECT_EQ(textAt(pc, 16, 9, 5), "Strip");
-    EXPECT_EQ(textAt(pc, 17, 8, 68), " " + std::string(66, 'x') + "\x16");
+    EXPECT_EQ(textAt(pc, 17, 8, 68), joined({" ", std::string(66, 'x'), "\x16"}));
     EXPECT_TRUE(attrsAre(pc, 17, 8, 67, 0x07));
     EXPECT_EQ(attrAt(pc, 17, 75), 0x87);
     EXPECT_EQ(textAt(pc, 18, 7, 70), std::string(70, '\xC4'));

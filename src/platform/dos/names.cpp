@@ -71,7 +71,7 @@ std::optional<std::string> dosPathOf(const std::filesystem::path& file, const st
     std::string dos = "C:";
     for (const std::filesystem::path& part : relative) {
         if (part == ".") continue;
-        dos += "\\" + part.string();
+        dos.append("\\").append(part.string());
     }
     return dos == "C:" ? std::string("C:\\") : dos;
 }

@@ -16,6 +16,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/dostree.h"
 #include "platform/host/drive/stamphelpers.h"
+#include "platform/joined.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
 
@@ -363,7 +364,7 @@ TEST(Searches, ChangesDuringALongSearchAreSeenByFindNext)
 {
     TestMachine machine;
     constexpr int COUNT = 3 * static_cast<int>(StampHelpers::AHEAD_FROM);
-    auto nameOf = [](int i) { return "F" + std::to_string(100 + i) + ".DAT"; };
+    auto nameOf = [](int i) { return joined({"F", std::to_string(100 + i), ".DAT"}); };
     for (int i = 0; i < COUNT; ++i) machine.drive().write("Big/" + nameOf(i), "x");
     Dos& dos = machine.pc().dos;
     std::array<uint8_t, FIND_RECORD_SIZE> record{};
@@ -399,7 +400,8 @@ TEST(Searches, AWalkWithReadAheadFindsEveryEntryOnce)
     for (int a = 0; a < 4; ++a)
         for (int b = 0; b < 3; ++b)
             for (int f = 0; f < 30; ++f) {
-                std::string path = "D" + std::to_string(a) + "/S" + std::to_string(b) + "/f" + std::to_string(f) + ".txt";
+                std::string path =
+                    joined({"D", std::to_string(a), "/S", std::to_string(b), "/f", std::to_string(f), ".txt"});
                 machine.drive().write(path, std::string(static_cast<size_t>(f), 'x'));
                 expected.push_back(path);
             }

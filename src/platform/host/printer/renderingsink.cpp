@@ -10,6 +10,7 @@
 #include "platform/host/fdio.h"
 #include "platform/host/printer/filesink.h"
 #include "platform/host/printer/pdfpages.h"
+#include "platform/joined.h"
 
 namespace vexta {
 
@@ -55,7 +56,7 @@ void RenderingSink::endJob()
 bool RenderingSink::writeDocument(const std::vector<uint8_t>& pdf) const
 {
     std::filesystem::path part = file_;
-    part += "." + std::to_string(::getpid()) + ".part";
+    part += joined({".", std::to_string(::getpid()), ".part"});
     UniqueFd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644));
     if (!fd.valid()) return false;
     bool ok = writeAll(fd.get(), std::string_view(reinterpret_cast<const char*>(pdf.data()), pdf.size()));

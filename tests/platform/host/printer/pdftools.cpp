@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/joined.h"
 #include "support/tmux.h"
 
 namespace vexta::test {
@@ -11,7 +12,7 @@ namespace vexta::test {
 namespace {
 
 // Temporary paths of the tests hold no quote.
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) { return joined({"'", path.string(), "'"}); }
 
 }  // namespace
 
