@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark REPEATS times on all cores (or those of ALL_CORES), then again pinned to
 # two (TWO_CORES, taskset -c 0,1 unless told), and prints one table: figure, vexta, peer, ratio, goal, met. Each figure is the median of its
-# runs; the ratio is that of the medians. A peer that is not installed shows as "peer missing".
+# runs; the ratio is the median of each run's own ratio, vexta against the peer of the same
+# run, so that one slow run of either side does not pair with a fast one of the other. A peer
+# that is not installed shows as "peer missing".
 # Usage: bench/all.sh [build-dir] [repeats]
 #   IDLE_SECONDS (default 20)   span of each idle CPU measurement
 #   KEYS (default 1000)         keys per keystroke-to-screen run
@@ -124,13 +126,16 @@ awk -F'\t' '
     key = $1 SUBSEP $2
     if (!(key in seen)) { seen[key] = 1; order[++count] = key }
     ours[key] = ours[key] " " $3; peer[key] = $4; goal[key] = $6
-    if ($5 != "peer missing") theirs[key] = theirs[key] " " $5
+    if ($5 != "peer missing" && $5 != "-") {
+      theirs[key] = theirs[key] " " $5
+      if ($5 + 0 > 0) ratios[key] = ratios[key] " " ($3 / $5)
+    }
   }
   END {
     for (i = 1; i <= count; i++) {
       key = order[i]; split(key, part, SUBSEP)
       v = median(ours[key]); t = median(theirs[key]); g = goal[key]
-      ratio = (t != "" && t + 0 > 0) ? v / t : ""
+      ratio = median(ratios[key])
       limit = g; gsub(/[^0-9.]/, "", limit)
       if (g ~ /x$/) {
         if (ratio == "") met = "peer missing"
