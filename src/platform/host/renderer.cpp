@@ -1,6 +1,8 @@
 #include "platform/host/renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -25,6 +27,20 @@ constexpr uint8_t MONO_REVERSE_BACKGROUND = 0x07;
 constexpr int LONGEST_REWRITTEN_GAP = 8;
 
 std::string number(int value) { return std::to_string(value); }
+
+void appendNumber(std::string& out, int value)
+{
+    std::array<char, 12> text{};
+    char* end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    out.append(text.data(), end);
+}
+
+size_t digits(int value)
+{
+    size_t count = 1;
+    for (; value >= 10; value /= 10) ++count;
+    return count;
+}
 
 std::string sgr(const std::vector<int>& parameters)
 {
@@ -200,7 +216,7 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
             Pen pen = pen_.value_or(Pen{});
             size_t rewrite = pen_ ? 0 : SIZE_MAX / 2;
             for (int gap = cursorColumn_; gap < column; ++gap) rewrite += cellCost(pen, wanted(gap));
-            if (rewrite <= movement(row, column).size())
+            if (rewrite <= movement(row, column).length)
                 for (int gap = cursorColumn_; gap < column; ++gap) writeCell(row, gap, wanted(gap));
         }
         writeCell(row, column, wanted(column));
@@ -216,9 +232,10 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
 bool Renderer::repeatLast(int row, int from, int count, Cell cell)
 {
     if (!caps_.repeatCharacter) return false;
-    std::string repeat = std::string(CSI) + number(count) + 'b';
-    if (repeat.size() >= glyph(cell).bytes.size() * static_cast<size_t>(count)) return false;
-    out_ += repeat;
+    if (CSI.size() + digits(count) + 1 >= glyph(cell).bytes.size() * static_cast<size_t>(count)) return false;
+    out_ += CSI;
+    appendNumber(out_, count);
+    out_ += 'b';
     std::fill_n(shown_.begin() + row * SCREEN_COLUMNS + from, count, cell);
     cursorColumn_ += count;
     if (cursorColumn_ >= columns_) cursorRow_ = cursorColumn_ = -1;
@@ -335,33 +352,58 @@ void Renderer::showNotice()
 
 void Renderer::moveTo(int row, int column)
 {
-    if (row == cursorRow_ && column == cursorColumn_) return;
-    out_ += movement(row, column);
+    Movement move = movement(row, column);
+    switch (move.step) {
+    case Step::None: return;
+    case Step::Absolute:
+        out_ += CSI;
+        if (row > 0 || column > 0) appendNumber(out_, row + 1);
+        if (column > 0) {
+            out_ += ';';
+            appendNumber(out_, column + 1);
+        }
+        out_ += 'H';
+        break;
+    case Step::Return: out_ += '\r'; break;
+    case Step::Column:
+        out_ += CSI;
+        appendNumber(out_, column + 1);
+        out_ += 'G';
+        break;
+    case Step::Horizontal: {
+        int distance = column - cursorColumn_;
+        out_ += CSI;
+        if (std::abs(distance) != 1) appendNumber(out_, std::abs(distance));
+        out_ += distance > 0 ? 'C' : 'D';
+        break;
+    }
+    case Step::ReturnNewline: out_ += "\r\n"; break;
+    case Step::Newline: out_ += '\n'; break;
+    }
     cursorRow_ = row;
     cursorColumn_ = column;
 }
 
-// The shortest way there: an absolute address, or a step from where the cursor is known to be.
-std::string Renderer::movement(int row, int column) const
+// The shortest way there: an absolute address, or a step from where the cursor is known to be;
+// of equally short ones the first in this order. Only its length is worked out here: the gaps
+// of a row ask for many that are never sent.
+Renderer::Movement Renderer::movement(int row, int column) const
 {
-    if (row == cursorRow_ && column == cursorColumn_) return {};
-    std::string best(CSI);
-    if (row > 0 || column > 0) best += number(row + 1);
-    if (column > 0) best += ';' + number(column + 1);
-    best += 'H';
+    if (row == cursorRow_ && column == cursorColumn_) return {Step::None, 0};
+    size_t absolute = CSI.size() + (row > 0 || column > 0 ? digits(row + 1) : 0) + (column > 0 ? 1 + digits(column + 1) : 0) + 1;
+    Movement best{Step::Absolute, absolute};
     if (cursorRow_ < 0) return best;
-    auto consider = [&best](std::string step) {
-        if (step.size() < best.size()) best = std::move(step);
+    auto consider = [&best](Step step, size_t length) {
+        if (length < best.length) best = {step, length};
     };
     if (row == cursorRow_) {
-        if (column == 0) consider("\r");
-        if (caps_.columnAddress) consider(std::string(CSI) + number(column + 1) + 'G');
-        int distance = column - cursorColumn_;
-        std::string count = std::abs(distance) == 1 ? "" : number(std::abs(distance));
-        consider(std::string(CSI) + count + (distance > 0 ? 'C' : 'D'));
+        if (column == 0) consider(Step::Return, 1);
+        if (caps_.columnAddress) consider(Step::Column, CSI.size() + digits(column + 1) + 1);
+        int distance = std::abs(column - cursorColumn_);
+        consider(Step::Horizontal, CSI.size() + (distance == 1 ? 0 : digits(distance)) + 1);
     } else if (row == cursorRow_ + 1) {
-        if (column == 0) consider("\r\n");
-        if (column == cursorColumn_) consider("\n");
+        if (column == 0) consider(Step::ReturnNewline, 2);
+        if (column == cursorColumn_) consider(Step::Newline, 1);
     }
     return best;
 }

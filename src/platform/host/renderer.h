@@ -53,8 +53,14 @@ private:
     void placeCursor(const VideoAdapter& video);
     void showNotice();
 
+    // The ways to reach a cell, in the order preferred among equally short ones.
+    enum class Step { None, Absolute, Return, Column, Horizontal, ReturnNewline, Newline };
+    struct Movement {
+        Step step;
+        size_t length;  // bytes the step takes
+    };
     void moveTo(int row, int column);
-    std::string movement(int row, int column) const;
+    Movement movement(int row, int column) const;
     void setPen(const Pen& pen);
     std::string penChange(const std::optional<Pen>& from, const Pen& to) const;
     Pen borderPen() const;
