@@ -26,8 +26,6 @@ constexpr uint8_t MONO_REVERSE_BACKGROUND = 0x07;
 // Gaps of unchanged cells longer than this are always skipped with a cursor movement.
 constexpr int LONGEST_REWRITTEN_GAP = 8;
 
-std::string number(int value) { return std::to_string(value); }
-
 void appendNumber(std::string& out, int value)
 {
     std::array<char, 12> text{};
@@ -42,28 +40,17 @@ size_t digits(int value)
     return count;
 }
 
-std::string sgr(const std::vector<int>& parameters)
-{
-    std::string text(CSI);
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        if (i) text += ';';
-        text += number(parameters[i]);
-    }
-    text += 'm';
-    return text;
-}
-
-void renditionChanges(const Pen& from, const Pen& to, std::vector<int>& parameters)
-{
-    if (from.bold != to.bold) parameters.push_back(to.bold ? 1 : 22);
-    if (from.underline != to.underline) parameters.push_back(to.underline ? 4 : 24);
-    if (from.blink != to.blink) parameters.push_back(to.blink ? 5 : 25);
-    if (from.reverse != to.reverse) parameters.push_back(to.reverse ? 7 : 27);
-    if (from.fg != to.fg) parameters.push_back(to.fg < 0 ? 39 : to.fg < 8 ? 30 + to.fg : 90 + to.fg - 8);
-    if (from.bg != to.bg) parameters.push_back(to.bg < 0 ? 49 : to.bg < 8 ? 40 + to.bg : 100 + to.bg - 8);
-}
-
 }  // namespace
+
+void Renderer::renditionChanges(const Pen& from, const Pen& to, Sgr& parameters)
+{
+    if (from.bold != to.bold) parameters.add(to.bold ? 1 : 22);
+    if (from.underline != to.underline) parameters.add(to.underline ? 4 : 24);
+    if (from.blink != to.blink) parameters.add(to.blink ? 5 : 25);
+    if (from.reverse != to.reverse) parameters.add(to.reverse ? 7 : 27);
+    if (from.fg != to.fg) parameters.add(to.fg < 0 ? 39 : to.fg < 8 ? 30 + to.fg : 90 + to.fg - 8);
+    if (from.bg != to.bg) parameters.add(to.bg < 0 ? 49 : to.bg < 8 ? 40 + to.bg : 100 + to.bg - 8);
+}
 
 Renderer::Renderer(TerminalCaps caps) : caps_(std::move(caps)), glyphs_(caps_) {}
 
@@ -254,7 +241,7 @@ bool Renderer::rowShown(const VideoAdapter& video, int row) const
 size_t Renderer::cellCost(Pen& pen, Cell cell) const
 {
     Pen next = penFor(cell.attribute, mode_);
-    size_t cost = glyph(cell).bytes.size() + (next == pen ? 0 : penChange(pen, next).size());
+    size_t cost = glyph(cell).bytes.size() + (next == pen ? 0 : penChange(pen, next).length());
     pen = next;
     return cost;
 }
@@ -411,23 +398,41 @@ Renderer::Movement Renderer::movement(int row, int column) const
 void Renderer::setPen(const Pen& pen)
 {
     if (pen_ == pen) return;
-    out_ += penChange(pen_, pen);
+    penChange(pen_, pen).appendTo(out_);
     pen_ = pen;
 }
 
-// The shorter of the changes from the current pen and a reset followed by what differs from
-// the default pen.
-std::string Renderer::penChange(const std::optional<Pen>& from, const Pen& to) const
+size_t Renderer::Sgr::length() const
 {
-    std::vector<int> reset{0};
-    renditionChanges(Pen{}, to, reset);
-    std::string fromReset = sgr(reset);
+    if (count == 0) return 0;
+    size_t length = CSI.size() + (count - 1) + 1;
+    for (size_t i = 0; i < count; ++i) length += digits(parameters[i]);
+    return length;
+}
+
+void Renderer::Sgr::appendTo(std::string& out) const
+{
+    if (count == 0) return;
+    out += CSI;
+    for (size_t i = 0; i < count; ++i) {
+        if (i) out += ';';
+        appendNumber(out, parameters[i]);
+    }
+    out += 'm';
+}
+
+// The shorter of the changes from the current pen and a reset followed by what differs from
+// the default pen; nothing when the pen stays as it is.
+Renderer::Sgr Renderer::penChange(const std::optional<Pen>& from, const Pen& to) const
+{
+    Sgr fromReset;
+    fromReset.add(0);
+    renditionChanges(Pen{}, to, fromReset);
     if (!from) return fromReset;
-    std::vector<int> changes;
-    renditionChanges(*from, to, changes);
-    if (changes.empty()) return {};
-    std::string incremental = sgr(changes);
-    return incremental.size() <= fromReset.size() ? incremental : fromReset;
+    Sgr incremental;
+    renditionChanges(*from, to, incremental);
+    if (incremental.count == 0) return incremental;
+    return incremental.length() <= fromReset.length() ? incremental : fromReset;
 }
 
 }  // namespace vexta

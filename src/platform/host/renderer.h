@@ -62,7 +62,16 @@ private:
     void moveTo(int row, int column);
     Movement movement(int row, int column) const;
     void setPen(const Pen& pen);
-    std::string penChange(const std::optional<Pen>& from, const Pen& to) const;
+    // One select graphic rendition: a reset and at most one change of each rendition.
+    struct Sgr {
+        std::array<int, 7> parameters{};
+        size_t count = 0;
+        void add(int parameter) { parameters[count++] = parameter; }
+        size_t length() const;  // bytes it takes; none without parameters
+        void appendTo(std::string& out) const;
+    };
+    static void renditionChanges(const Pen& from, const Pen& to, Sgr& parameters);
+    Sgr penChange(const std::optional<Pen>& from, const Pen& to) const;
     Pen borderPen() const;
     GlyphSet::Glyph glyph(Cell cell) const;
     void setCharset(bool alternate);
