@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Runs every benchmark REPEATS times on all cores, then again pinned to two (taskset -c 0,1),
-# and prints one table: figure, vexta, peer, ratio, goal, met. Each figure is the median of its
-# runs; the ratio is that of the medians. A peer that is not installed shows as "peer missing".
+# Runs every benchmark REPEATS times on all cores (or those of ALL_CORES), then again pinned to
+# two (TWO_CORES, taskset -c 0,1 unless told), and prints one table: figure, vexta, peer, ratio, goal, met. Each figure is the median of its
+# runs; the ratio is the median of each run's own ratio, vexta against the peer of the same
+# run, so that one slow run of either side does not pair with a fast one of the other. A peer
+# that is not installed shows as "peer missing".
 # Usage: bench/all.sh [build-dir] [repeats]
 #   IDLE_SECONDS (default 20)   span of each idle CPU measurement
 #   KEYS (default 1000)         keys per keystroke-to-screen run
 #   ONLY="first_frame keys"     only these benchmarks (names as in the list below)
+#   ALL_CORES=12-14             the first pass pinned to these cores rather than left to all
+#   TWO_CORES=13,14             the two cores of the second pass (default 0,1)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -15,6 +19,8 @@ idle_seconds=${IDLE_SECONDS:-20}
 keys=${KEYS:-1000}
 benchmarks=(first_frame bytes keys idle save console launch findwalk filelist)
 only=${ONLY:-${benchmarks[*]}}
+all_cores=${ALL_CORES:-}
+two_cores=${TWO_CORES:-0,1}
 bin="$build/bench"
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexta-all-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -95,7 +101,8 @@ run_one() {  # name pin
 
 for pass in all two; do
   pin=""
-  [ "$pass" = two ] && pin="taskset -c 0,1"
+  [ -n "$all_cores" ] && pin="taskset -c $all_cores"
+  [ "$pass" = two ] && pin="taskset -c $two_cores"
   for ((r = 1; r <= repeats; r++)); do
     for name in $only; do
       echo "[$pass cores, run $r/$repeats] $name" >&2
@@ -119,21 +126,24 @@ awk -F'\t' '
     key = $1 SUBSEP $2
     if (!(key in seen)) { seen[key] = 1; order[++count] = key }
     ours[key] = ours[key] " " $3; peer[key] = $4; goal[key] = $6
-    if ($5 != "peer missing") theirs[key] = theirs[key] " " $5
+    if ($5 != "peer missing" && $5 != "-") {
+      theirs[key] = theirs[key] " " $5
+      if ($5 + 0 > 0) ratios[key] = ratios[key] " " ($3 / $5)
+    }
   }
   END {
     for (i = 1; i <= count; i++) {
       key = order[i]; split(key, part, SUBSEP)
       v = median(ours[key]); t = median(theirs[key]); g = goal[key]
-      ratio = (t != "" && t + 0 > 0) ? v / t : ""
+      ratio = median(ratios[key])
       limit = g; gsub(/[^0-9.]/, "", limit)
       if (g ~ /x$/) {
         if (ratio == "") met = "peer missing"
         else met = ((g ~ /^<=/ && ratio <= limit + 0) || (g ~ /^>=/ && ratio >= limit + 0)) ? "met" : "NOT MET"
       } else met = (v + 0 <= limit + 0) ? "met" : "NOT MET"
-      printf "%-5s %-50s %10.4g %-22s %10s %8s %9s %s\n", part[1] == "two" ? "0,1" : "all", part[2], v, peer[key],
+      printf "%-5s %-50s %10.4g %-22s %10s %8s %9s %s\n", part[1] == "two" ? two : all, part[2], v, peer[key],
              t == "" ? "missing" : sprintf("%.4g", t), ratio == "" ? "-" : sprintf("%.2fx", ratio), g, met
     }
-  }' "$work/rows"
+  }' two="$two_cores" all="${all_cores:-all}" "$work/rows"
 echo
 echo "$(nproc) cores; load: $(cut -d' ' -f1-3 /proc/loadavg); medians of $repeats runs"

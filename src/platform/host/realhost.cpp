@@ -26,6 +26,9 @@ namespace {
 
 // Rendering during long work that only polls.
 constexpr Nanos RENDER_INTERVAL = std::chrono::milliseconds(10);
+// A poll this soon after the terminal was found empty takes that for its own look: the system
+// polls straight after each wait and between the steps of its work, and each look is a call.
+constexpr Nanos QUIET_LOOK_SPAN = std::chrono::milliseconds(1);
 // How often a running program's wait looks at the keyboard even when nothing arrives.
 constexpr Nanos PROGRAM_WAIT = std::chrono::milliseconds(50);
 // How long the rest of a sequence may take to follow its ESC; shorter than anyone notices.
@@ -123,7 +126,7 @@ void RealHost::poll(Pc& pc)
     if (!terminal_) return;
     takeTerminal();
     // One look at both descriptors: reading each would cost a call apiece on every poll.
-    Readiness ready = waitForInput(monotonic());
+    Readiness ready = monotonic() - quietSince_ < QUIET_LOOK_SPAN ? Readiness{} : waitForInput(monotonic());
     if (ready.signal) handleSignals(pc);
     if (ready.input || decoder_.pending()) takeInput(pc);
     if (monotonic() - lastRender_ >= RENDER_INTERVAL) render(pc);
@@ -199,6 +202,7 @@ RealHost::Readiness RealHost::waitForInput(Nanos until, int otherFd, int exitFd)
     Nanos left = std::max(until - monotonic(), Nanos::zero());
     timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
     int ready = ::ppoll(fds, 4, &timeout, nullptr);
+    quietSince_ = ready == 0 ? monotonic() : NEVER_QUIET;
     if (ready < 0) return {.input = true, .signal = true};
     if (ready == 0) return {};
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(SIGHUP);
@@ -230,6 +234,7 @@ bool RealHost::takeInput(Pc& pc)
         if (decoder_.pending()) escapeDeadline_ = monotonic() + ESCAPE_WAIT;
         if (*got < sizeof bytes) break;
     }
+    quietSince_ = monotonic();  // read until the terminal had no more
     if (decoder_.pending() && monotonic() >= escapeDeadline_) decoder_.expire(events_);
     return deliver(pc) || passed;
 }

@@ -88,6 +88,8 @@ private:
     KeyDecoder decoder_;
     std::vector<InputEvent> events_;
     Nanos lastRender_{std::chrono::seconds(-1)};  // long enough ago that the first poll renders
+    static constexpr Nanos NEVER_QUIET{std::chrono::seconds(-1)};
+    Nanos quietSince_ = NEVER_QUIET;  // when a look last found nothing to read, no signal either
     Nanos escapeDeadline_{};
     Nanos nextConsoleSample_{};
     std::optional<uint8_t> consoleShift_;

@@ -1,6 +1,8 @@
 #include "platform/host/renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -24,30 +26,31 @@ constexpr uint8_t MONO_REVERSE_BACKGROUND = 0x07;
 // Gaps of unchanged cells longer than this are always skipped with a cursor movement.
 constexpr int LONGEST_REWRITTEN_GAP = 8;
 
-std::string number(int value) { return std::to_string(value); }
-
-std::string sgr(const std::vector<int>& parameters)
+void appendNumber(std::string& out, int value)
 {
-    std::string text(CSI);
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        if (i) text += ';';
-        text += number(parameters[i]);
-    }
-    text += 'm';
-    return text;
+    std::array<char, 12> text{};
+    char* end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    out.append(text.data(), end);
 }
 
-void renditionChanges(const Pen& from, const Pen& to, std::vector<int>& parameters)
+size_t digits(int value)
 {
-    if (from.bold != to.bold) parameters.push_back(to.bold ? 1 : 22);
-    if (from.underline != to.underline) parameters.push_back(to.underline ? 4 : 24);
-    if (from.blink != to.blink) parameters.push_back(to.blink ? 5 : 25);
-    if (from.reverse != to.reverse) parameters.push_back(to.reverse ? 7 : 27);
-    if (from.fg != to.fg) parameters.push_back(to.fg < 0 ? 39 : to.fg < 8 ? 30 + to.fg : 90 + to.fg - 8);
-    if (from.bg != to.bg) parameters.push_back(to.bg < 0 ? 49 : to.bg < 8 ? 40 + to.bg : 100 + to.bg - 8);
+    size_t count = 1;
+    for (; value >= 10; value /= 10) ++count;
+    return count;
 }
 
 }  // namespace
+
+void Renderer::renditionChanges(const Pen& from, const Pen& to, Sgr& parameters)
+{
+    if (from.bold != to.bold) parameters.add(to.bold ? 1 : 22);
+    if (from.underline != to.underline) parameters.add(to.underline ? 4 : 24);
+    if (from.blink != to.blink) parameters.add(to.blink ? 5 : 25);
+    if (from.reverse != to.reverse) parameters.add(to.reverse ? 7 : 27);
+    if (from.fg != to.fg) parameters.add(to.fg < 0 ? 39 : to.fg < 8 ? 30 + to.fg : 90 + to.fg - 8);
+    if (from.bg != to.bg) parameters.add(to.bg < 0 ? 49 : to.bg < 8 ? 40 + to.bg : 100 + to.bg - 8);
+}
 
 Renderer::Renderer(TerminalCaps caps) : caps_(std::move(caps)), glyphs_(caps_) {}
 
@@ -200,7 +203,7 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
             Pen pen = pen_.value_or(Pen{});
             size_t rewrite = pen_ ? 0 : SIZE_MAX / 2;
             for (int gap = cursorColumn_; gap < column; ++gap) rewrite += cellCost(pen, wanted(gap));
-            if (rewrite <= movement(row, column).size())
+            if (rewrite <= movement(row, column).length)
                 for (int gap = cursorColumn_; gap < column; ++gap) writeCell(row, gap, wanted(gap));
         }
         writeCell(row, column, wanted(column));
@@ -216,9 +219,10 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
 bool Renderer::repeatLast(int row, int from, int count, Cell cell)
 {
     if (!caps_.repeatCharacter) return false;
-    std::string repeat = std::string(CSI) + number(count) + 'b';
-    if (repeat.size() >= glyph(cell).bytes.size() * static_cast<size_t>(count)) return false;
-    out_ += repeat;
+    if (CSI.size() + digits(count) + 1 >= glyph(cell).bytes.size() * static_cast<size_t>(count)) return false;
+    out_ += CSI;
+    appendNumber(out_, count);
+    out_ += 'b';
     std::fill_n(shown_.begin() + row * SCREEN_COLUMNS + from, count, cell);
     cursorColumn_ += count;
     if (cursorColumn_ >= columns_) cursorRow_ = cursorColumn_ = -1;
@@ -237,7 +241,7 @@ bool Renderer::rowShown(const VideoAdapter& video, int row) const
 size_t Renderer::cellCost(Pen& pen, Cell cell) const
 {
     Pen next = penFor(cell.attribute, mode_);
-    size_t cost = glyph(cell).bytes.size() + (next == pen ? 0 : penChange(pen, next).size());
+    size_t cost = glyph(cell).bytes.size() + (next == pen ? 0 : penChange(pen, next).length());
     pen = next;
     return cost;
 }
@@ -335,33 +339,58 @@ void Renderer::showNotice()
 
 void Renderer::moveTo(int row, int column)
 {
-    if (row == cursorRow_ && column == cursorColumn_) return;
-    out_ += movement(row, column);
+    Movement move = movement(row, column);
+    switch (move.step) {
+    case Step::None: return;
+    case Step::Absolute:
+        out_ += CSI;
+        if (row > 0 || column > 0) appendNumber(out_, row + 1);
+        if (column > 0) {
+            out_ += ';';
+            appendNumber(out_, column + 1);
+        }
+        out_ += 'H';
+        break;
+    case Step::Return: out_ += '\r'; break;
+    case Step::Column:
+        out_ += CSI;
+        appendNumber(out_, column + 1);
+        out_ += 'G';
+        break;
+    case Step::Horizontal: {
+        int distance = column - cursorColumn_;
+        out_ += CSI;
+        if (std::abs(distance) != 1) appendNumber(out_, std::abs(distance));
+        out_ += distance > 0 ? 'C' : 'D';
+        break;
+    }
+    case Step::ReturnNewline: out_ += "\r\n"; break;
+    case Step::Newline: out_ += '\n'; break;
+    }
     cursorRow_ = row;
     cursorColumn_ = column;
 }
 
-// The shortest way there: an absolute address, or a step from where the cursor is known to be.
-std::string Renderer::movement(int row, int column) const
+// The shortest way there: an absolute address, or a step from where the cursor is known to be;
+// of equally short ones the first in this order. Only its length is worked out here: the gaps
+// of a row ask for many that are never sent.
+Renderer::Movement Renderer::movement(int row, int column) const
 {
-    if (row == cursorRow_ && column == cursorColumn_) return {};
-    std::string best(CSI);
-    if (row > 0 || column > 0) best += number(row + 1);
-    if (column > 0) best += ';' + number(column + 1);
-    best += 'H';
+    if (row == cursorRow_ && column == cursorColumn_) return {Step::None, 0};
+    size_t absolute = CSI.size() + (row > 0 || column > 0 ? digits(row + 1) : 0) + (column > 0 ? 1 + digits(column + 1) : 0) + 1;
+    Movement best{Step::Absolute, absolute};
     if (cursorRow_ < 0) return best;
-    auto consider = [&best](std::string step) {
-        if (step.size() < best.size()) best = std::move(step);
+    auto consider = [&best](Step step, size_t length) {
+        if (length < best.length) best = {step, length};
     };
     if (row == cursorRow_) {
-        if (column == 0) consider("\r");
-        if (caps_.columnAddress) consider(std::string(CSI) + number(column + 1) + 'G');
-        int distance = column - cursorColumn_;
-        std::string count = std::abs(distance) == 1 ? "" : number(std::abs(distance));
-        consider(std::string(CSI) + count + (distance > 0 ? 'C' : 'D'));
+        if (column == 0) consider(Step::Return, 1);
+        if (caps_.columnAddress) consider(Step::Column, CSI.size() + digits(column + 1) + 1);
+        int distance = std::abs(column - cursorColumn_);
+        consider(Step::Horizontal, CSI.size() + (distance == 1 ? 0 : digits(distance)) + 1);
     } else if (row == cursorRow_ + 1) {
-        if (column == 0) consider("\r\n");
-        if (column == cursorColumn_) consider("\n");
+        if (column == 0) consider(Step::ReturnNewline, 2);
+        if (column == cursorColumn_) consider(Step::Newline, 1);
     }
     return best;
 }
@@ -369,23 +398,41 @@ std::string Renderer::movement(int row, int column) const
 void Renderer::setPen(const Pen& pen)
 {
     if (pen_ == pen) return;
-    out_ += penChange(pen_, pen);
+    penChange(pen_, pen).appendTo(out_);
     pen_ = pen;
 }
 
-// The shorter of the changes from the current pen and a reset followed by what differs from
-// the default pen.
-std::string Renderer::penChange(const std::optional<Pen>& from, const Pen& to) const
+size_t Renderer::Sgr::length() const
 {
-    std::vector<int> reset{0};
-    renditionChanges(Pen{}, to, reset);
-    std::string fromReset = sgr(reset);
+    if (count == 0) return 0;
+    size_t length = CSI.size() + (count - 1) + 1;
+    for (size_t i = 0; i < count; ++i) length += digits(parameters[i]);
+    return length;
+}
+
+void Renderer::Sgr::appendTo(std::string& out) const
+{
+    if (count == 0) return;
+    out += CSI;
+    for (size_t i = 0; i < count; ++i) {
+        if (i) out += ';';
+        appendNumber(out, parameters[i]);
+    }
+    out += 'm';
+}
+
+// The shorter of the changes from the current pen and a reset followed by what differs from
+// the default pen; nothing when the pen stays as it is.
+Renderer::Sgr Renderer::penChange(const std::optional<Pen>& from, const Pen& to) const
+{
+    Sgr fromReset;
+    fromReset.add(0);
+    renditionChanges(Pen{}, to, fromReset);
     if (!from) return fromReset;
-    std::vector<int> changes;
-    renditionChanges(*from, to, changes);
-    if (changes.empty()) return {};
-    std::string incremental = sgr(changes);
-    return incremental.size() <= fromReset.size() ? incremental : fromReset;
+    Sgr incremental;
+    renditionChanges(*from, to, incremental);
+    if (incremental.count == 0) return incremental;
+    return incremental.length() <= fromReset.length() ? incremental : fromReset;
 }
 
 }  // namespace vexta

@@ -53,10 +53,25 @@ private:
     void placeCursor(const VideoAdapter& video);
     void showNotice();
 
+    // The ways to reach a cell, in the order preferred among equally short ones.
+    enum class Step { None, Absolute, Return, Column, Horizontal, ReturnNewline, Newline };
+    struct Movement {
+        Step step;
+        size_t length;  // bytes the step takes
+    };
     void moveTo(int row, int column);
-    std::string movement(int row, int column) const;
+    Movement movement(int row, int column) const;
     void setPen(const Pen& pen);
-    std::string penChange(const std::optional<Pen>& from, const Pen& to) const;
+    // One select graphic rendition: a reset and at most one change of each rendition.
+    struct Sgr {
+        std::array<int, 7> parameters{};
+        size_t count = 0;
+        void add(int parameter) { parameters[count++] = parameter; }
+        size_t length() const;  // bytes it takes; none without parameters
+        void appendTo(std::string& out) const;
+    };
+    static void renditionChanges(const Pen& from, const Pen& to, Sgr& parameters);
+    Sgr penChange(const std::optional<Pen>& from, const Pen& to) const;
     Pen borderPen() const;
     GlyphSet::Glyph glyph(Cell cell) const;
     void setCharset(bool alternate);
