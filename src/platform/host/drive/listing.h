@@ -39,11 +39,29 @@ public:
     // it first.
     // readable: the descriptor is open for reading and nobody else's, so the reading may use it.
     static std::shared_ptr<Listing> of(UniqueFd directory, const struct stat& st, bool readable);
+    // A listing of the subdirectory of that name, to be opened and read by a helper before the
+    // search that wants it comes.
+    static std::shared_ptr<Listing> ahead(std::shared_ptr<Listing> parent, std::string_view name);
     // Reads it now unless another thread has or is doing so; false when it cannot be read.
     bool read(const HostDrive& drive);
     // Read, and still what the directory holds: it has the times it had, and nothing changed
     // through the drive since.
     bool stillHolds(const struct stat& now, DriveChanges::Moment lastChange) const;
+
+    // For a listing made ahead: opens and reads it, unless it was claimed or dropped.
+    void readAhead(const HostDrive& drive);
+    // For a listing made ahead, by the search that opened the directory itself: true once a
+    // helper has read it and it is of that directory. False, and dropped, when no helper has
+    // begun it: the search reads it sooner itself.
+    bool adopt(const struct stat& directory);
+    // No search will take it: a helper that has not begun it leaves it.
+    void drop();
+    // Made ahead for the directory of that path, and not taken yet.
+    bool awaits(std::string_view path) const { return awaiting_ && path_ == path; }
+    bool awaiting() const { return awaiting_; }
+    // The host names the directory was first reached by, joined by "/".
+    const std::string& path() const { return path_; }
+    void setPath(std::string path) { path_ = std::move(path); }
 
     // Only once read.
     size_t size() const { return entries_.size(); }
@@ -85,6 +103,7 @@ private:
     };
     void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
     bool readNow(const HostDrive& drive);
+    bool openBelowParent();
     static uint32_t settled(const std::atomic<uint32_t>& state);
 
     UniqueFd directory_;
@@ -95,6 +114,14 @@ private:
     DriveChanges::Moment readAt_ = 0;         // and steady time
     std::string names_;  // each name followed by its zero
     std::vector<Entry> entries_;
+
+    std::string path_;  // the searching thread's
+    // Made ahead: where the helper opens it, and whether a search has taken it (the searching
+    // thread's).
+    std::shared_ptr<Listing> parent_;  // the helper's, until it has opened the directory
+    dev_t parentDevice_ = 0;
+    std::string nameInParent_;
+    bool awaiting_ = false;
 };
 
 class Listings;
@@ -117,7 +144,7 @@ public:
     std::optional<Stamp> stamp(size_t i) override;
     std::optional<Stamp> ownStamp(bool parent) override;
     void willReturn(std::span<const uint32_t> entries) override;
-    void willEnter(size_t i) override;
+    void willEnter(std::span<const uint32_t> entries) override;
 
 private:
     Listings& listings_;
@@ -138,8 +165,8 @@ public:
     // The listing of a directory for a new search: reused, or read now.
     std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory, std::optional<struct stat> parent);
     void release(Listing& listing);
-    // Has the helpers read the subdirectory of a listing that a walker is about to enter.
-    void readAhead(const Listing& parent, std::string_view name);
+    // Has the helpers read the subdirectories of a listing that a walker is about to enter.
+    void readAhead(const std::shared_ptr<Listing>& parent, std::span<const uint32_t> entries);
     // Has the helpers look these entries up, when there are enough of them to be worth it.
     void lookAhead(std::shared_ptr<Listing> listing, std::span<const uint32_t> entries);
 
@@ -150,16 +177,15 @@ public:
     static constexpr size_t KEPT_UNUSED = 64;
 
 private:
+    using Kept = std::vector<std::shared_ptr<Listing>>;
+    Kept::iterator adoptAhead(const HostDrive::Directory& directory, std::string_view path);
     void trim();
 
     HostDrive& drive_;
     StampHelpers& helpers_;
-    std::vector<std::shared_ptr<Listing>> kept_;
+    Kept kept_;
     uint64_t uses_ = 0;
     DatePacker pack_;  // the searching thread's
-    // The entries of the directories searched lately, a moving average kept SIZE_WEIGHT times.
-    static constexpr size_t SIZE_WEIGHT = 8;
-    size_t typicalSize_ = 0;
 };
 
 }  // namespace vexta
