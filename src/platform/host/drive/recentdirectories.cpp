@@ -35,14 +35,28 @@ std::optional<struct stat> RecentDirectories::statOf(std::span<const std::string
     return std::nullopt;
 }
 
+// The oldest that does not lead to the directory remembered: a walk comes back to the
+// directories above the one it is in, for the next of their subdirectories.
+size_t RecentDirectories::replaced(std::span<const std::string> names)
+{
+    for (size_t k = 0; k < KEPT; ++k) {
+        size_t at = (next_ + k) % KEPT;
+        const std::vector<std::string>& kept = recent_[at].names;
+        bool above = recent_[at].fd.valid() && kept.size() < names.size() &&
+                     std::equal(kept.begin(), kept.end(), names.begin());
+        if (!above) {
+            next_ = (at + 1) % KEPT;
+            return at;
+        }
+    }
+    return next_;
+}
+
 void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames, int fd,
                                  const struct stat& st)
 {
     auto same = std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return sameNames(r.names, names); });
-    if (same == recent_.end()) {
-        same = recent_.begin() + static_cast<std::ptrdiff_t>(next_);
-        next_ = (next_ + 1) % KEPT;
-    }
+    if (same == recent_.end()) same = recent_.begin() + static_cast<std::ptrdiff_t>(replaced(names));
     Recent& recent = *same;
     recent.fd.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     recent.names.assign(names.begin(), names.end());

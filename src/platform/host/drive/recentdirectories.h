@@ -22,6 +22,8 @@ namespace vexta {
 class RecentDirectories {
 public:
     static constexpr DriveChanges::Moment FRESH = 100'000'000;
+    // More than the levels a walk goes down, with the directory it searches.
+    static constexpr size_t KEPT = 16;
 
     struct Found {
         int fd = -1;                                  // borrowed
@@ -44,7 +46,7 @@ private:
         struct stat st {};
         DriveChanges::Moment at = 0;
     };
-    static constexpr size_t KEPT = 8;
+    size_t replaced(std::span<const std::string> names);
     bool fresh(const Recent& recent, DriveChanges::Moment lastChange, DriveChanges::Moment now) const
     {
         return recent.fd.valid() && recent.at > lastChange && now - recent.at < FRESH;
