@@ -186,19 +186,23 @@ void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
     entry.state.notify_all();
 }
 
-void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack)
+bool Listing::claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack)
 {
     uint32_t expected = UNKNOWN;
-    if (entries_[i].state.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire))
-        lookUp(entries_[i], user, pack);
+    if (!entries_[i].state.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire)) return false;
+    lookUp(entries_[i], user, pack);
+    return true;
 }
+
+void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack) { claimAndLookUp(i, user, pack); }
 
 std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const HostUser& user, DatePacker& pack)
 {
     Entry& entry = entries_[i];
-    lookAhead(i, user, pack);
+    // Looked up here and now: nothing to ask of its age.
+    bool ownLookUp = claimAndLookUp(i, user, pack);
     uint32_t state = settled(entry.state);
-    if (entry.lookedUp > since && DriveChanges::now() - entry.lookedUp < FRESH) {
+    if (ownLookUp || (entry.lookedUp > since && DriveChanges::now() - entry.lookedUp < FRESH)) {
         if (state == GONE) return std::nullopt;
         return entry.stamp;
     }

@@ -102,6 +102,8 @@ private:
         DriveChanges::Moment lookedUp = 0;
     };
     void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
+    // True when this thread claimed the entry and looked it up.
+    bool claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack);
     bool readNow(const HostDrive& drive);
     bool openBelowParent();
     static uint32_t settled(const std::atomic<uint32_t>& state);
