@@ -95,11 +95,16 @@ bool Listing::openBelowParent()
     return true;
 }
 
+// Once no helper can begin it, its parent is let go: a queue of work the helpers are behind
+// with holds no directory open.
 bool Listing::adopt(const struct stat& directory)
 {
     awaiting_ = false;
     uint32_t expected = UNKNOWN;
-    if (reading_.compare_exchange_strong(expected, GONE, std::memory_order_acquire)) return false;
+    if (reading_.compare_exchange_strong(expected, GONE, std::memory_order_acquire)) {
+        parent_.reset();
+        return false;
+    }
     if (settled(reading_) != FOUND) return false;
     return seen_.st_dev == directory.st_dev && seen_.st_ino == directory.st_ino;
 }
@@ -108,7 +113,7 @@ void Listing::drop()
 {
     awaiting_ = false;
     uint32_t expected = UNKNOWN;
-    reading_.compare_exchange_strong(expected, GONE, std::memory_order_relaxed);
+    if (reading_.compare_exchange_strong(expected, GONE, std::memory_order_acquire)) parent_.reset();
 }
 
 bool Listing::read(const HostDrive& drive)

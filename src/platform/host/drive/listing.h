@@ -120,7 +120,7 @@ private:
     std::string path_;  // the searching thread's
     // Made ahead: where the helper opens it, and whether a search has taken it (the searching
     // thread's).
-    std::shared_ptr<Listing> parent_;  // the helper's, until it has opened the directory
+    std::shared_ptr<Listing> parent_;  // whoever claimed or dropped the reading's
     dev_t parentDevice_ = 0;
     std::string nameInParent_;
     bool awaiting_ = false;

@@ -64,6 +64,9 @@ void StampHelpers::post(std::shared_ptr<Job> job)
     bool oneHelper = job->items() == 1;
     {
         std::lock_guard guard(lock_);
+        // Helpers far behind (a busy machine) leave the oldest work to the searching thread,
+        // which does what nobody has claimed itself.
+        if (jobs_.size() >= KEPT_JOBS) jobs_.pop_front();
         jobs_.push_back(std::move(job));
     }
     posted_.fetch_add(1, std::memory_order_release);

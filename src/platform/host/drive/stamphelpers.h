@@ -44,6 +44,8 @@ public:
     // More helpers than this lose more to waking each other than they gain, and on a busy
     // machine they take the processor from the searching thread.
     static constexpr unsigned HELPERS = 3;
+    // Jobs waiting beyond this many are dropped, oldest first.
+    static constexpr size_t KEPT_JOBS = 64;
     // Whether there are helpers at all: one processor has none.
     bool available() { return started(); }
     void lookAhead(std::shared_ptr<Listing> listing, std::vector<uint32_t> entries);
