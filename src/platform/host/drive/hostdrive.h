@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,7 +46,8 @@ public:
         ino_t inode = 0;
         struct stat st {};  // of the directory, as it was reached
         bool readable = false;  // fd is open for reading its entries, and only here
-        int borrowed = -1;      // instead of fd: a descriptor of the drive's own, to copy if needed
+        // Instead of fd: a descriptor the drive keeps too, so nobody else may read through it.
+        std::shared_ptr<const UniqueFd> shared{};
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
     Directory openDirectory(std::span<const std::string> names, Links links = Links::Stay);

@@ -53,7 +53,7 @@ bool readEntries(int fd, std::string& names, std::vector<Read>& read)
 }
 }  // namespace
 
-std::shared_ptr<Listing> Listing::of(UniqueFd directory, const struct stat& st, bool readable)
+std::shared_ptr<Listing> Listing::of(std::shared_ptr<const UniqueFd> directory, const struct stat& st, bool readable)
 {
     auto listing = std::make_shared<Listing>();
     listing->directory_ = std::move(directory);
@@ -89,8 +89,9 @@ void Listing::readAhead(const HostDrive& drive)
 // A mount point is left to the search that enters it, which knows what not to enter.
 bool Listing::openBelowParent()
 {
-    directory_.reset(::openat(parent_->fd(), nameInParent_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!directory_.valid() || ::fstat(directory_.get(), &seen_) != 0 || seen_.st_dev != parentDevice_) return false;
+    UniqueFd opened(::openat(parent_->fd(), nameInParent_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.valid() || ::fstat(opened.get(), &seen_) != 0 || seen_.st_dev != parentDevice_) return false;
+    directory_ = std::make_shared<const UniqueFd>(std::move(opened));
     readable_ = true;
     return true;
 }
@@ -151,8 +152,8 @@ bool Listing::readNow(const HostDrive& drive)
 {
     ::clock_gettime(CLOCK_REALTIME, &readFrom_);
     readAt_ = DriveChanges::now();
-    UniqueFd own = readable_ ? UniqueFd() : drive.openForListing(directory_.get());
-    int listingFd = readable_ ? directory_.get() : own.get();
+    UniqueFd own = readable_ ? UniqueFd() : drive.openForListing(fd());
+    int listingFd = readable_ ? fd() : own.get();
     if (listingFd < 0) return false;
     std::string names;
     std::vector<Read> read;
@@ -185,7 +186,7 @@ void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
     struct stat st {};
     const char* name = names_.data() + entry.nameAt;
     entry.lookedUp = DriveChanges::now();
-    bool found = ::fstatat(directory_.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    bool found = ::fstatat(fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (found) entry.stamp = stampOf({name, entry.nameLength}, st, user, pack);
     entry.state.store(found ? FOUND : GONE, std::memory_order_release);
     entry.state.notify_all();
@@ -264,7 +265,8 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
         listing = *same;
     } else {
         if (same != kept_.end()) kept_.erase(same);
-        UniqueFd fd = directory.fd.valid() ? std::move(directory.fd) : UniqueFd(::fcntl(directory.borrowed, F_DUPFD_CLOEXEC, 0));
+        std::shared_ptr<const UniqueFd> fd =
+            directory.shared ? directory.shared : std::make_shared<const UniqueFd>(std::move(directory.fd));
         listing = Listing::of(std::move(fd), directory.st, directory.readable);
         listing->setPath(std::move(path));
         if (!listing->read(drive_)) return nullptr;

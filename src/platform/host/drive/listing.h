@@ -38,7 +38,7 @@ public:
     // A listing of the directory open as dirFd, as fstat found it, to be read by whoever needs
     // it first.
     // readable: the descriptor is open for reading and nobody else's, so the reading may use it.
-    static std::shared_ptr<Listing> of(UniqueFd directory, const struct stat& st, bool readable);
+    static std::shared_ptr<Listing> of(std::shared_ptr<const UniqueFd> directory, const struct stat& st, bool readable);
     // A listing of the subdirectory of that name, to be opened and read by a helper before the
     // search that wants it comes.
     static std::shared_ptr<Listing> ahead(std::shared_ptr<Listing> parent, std::string_view name);
@@ -70,7 +70,7 @@ public:
     uint8_t typeAttributes(size_t i) const { return entries_[i].typeAttributes; }
     // The file system gave the entry's type: whether it is a directory is known without a lookup.
     bool typeKnown(size_t i) const { return entries_[i].typeKnown; }
-    int fd() const { return directory_.get(); }
+    int fd() const { return directory_ ? directory_->get() : -1; }
 
     // The entry's stamp as it is now: the one looked up since the moment given and recently
     // enough, by this thread now or by a helper ahead; else looked up afresh. Nothing when the
@@ -108,7 +108,7 @@ private:
     bool openBelowParent();
     static uint32_t settled(const std::atomic<uint32_t>& state);
 
-    UniqueFd directory_;
+    std::shared_ptr<const UniqueFd> directory_;
     bool readable_ = false;
     struct stat seen_ {};                    // the directory before it was read
     std::atomic<uint32_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be

@@ -48,17 +48,17 @@ TEST(RecentDirectories, ASearchBelowARecentDirectoryFindsTheHostSpellingAndNoLin
 TEST(RecentDirectories, TheDirectoriesAboveTheOneRememberedStayKnown)
 {
     test::TestMachine machine;
-    UniqueFd fd(::open(machine.drive().root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_TRUE(fd.valid());
+    auto fd = std::make_shared<const UniqueFd>(::open(machine.drive().root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(fd->valid());
     struct stat st {};
     RecentDirectories recent;
     const std::vector<std::string> top{"TOP"};
     const std::vector<std::string> middle{"TOP", "MIDDLE"};
-    recent.remember(top, top, fd.get(), st);
-    recent.remember(middle, middle, fd.get(), st);
+    recent.remember(top, top, fd, st);
+    recent.remember(middle, middle, fd, st);
     for (size_t i = 0; i < 3 * RecentDirectories::KEPT; ++i) {
         const std::vector<std::string> below{"TOP", "MIDDLE", "S" + std::to_string(i)};
-        recent.remember(below, below, fd.get(), st);
+        recent.remember(below, below, fd, st);
     }
     const std::vector<std::string> next{"TOP", "OTHER"};
     RecentDirectories::Found found = recent.nearest(next, 0);
