@@ -45,8 +45,10 @@ public:
         dev_t device = 0;
         ino_t inode = 0;
         struct stat st {};  // of the directory, as it was reached
-        bool readable = false;  // fd is open for reading its entries, and only here
-        // Instead of fd: a descriptor the drive keeps too, so nobody else may read through it.
+        // The descriptor was opened for reading its entries just now: the one reading may go
+        // through it. Any other reading opens its own.
+        bool readable = false;
+        // Instead of fd, for searches: the descriptor, kept by the drive's recent directories too.
         std::shared_ptr<const UniqueFd> shared{};
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
