@@ -56,8 +56,8 @@ public:
     virtual std::optional<Stamp> ownStamp(bool parent) = 0;
     // The search will return these entries, in this order: their lookups may start now.
     virtual void willReturn(std::span<const uint32_t> entries) = 0;
-    // A walker is likely to enter this subdirectory soon.
-    virtual void willEnter(size_t i) = 0;
+    // A walker is likely to enter these subdirectories soon, in this order.
+    virtual void willEnter(std::span<const uint32_t> entries) = 0;
 };
 
 struct EntriesResult {

@@ -103,14 +103,8 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
         if (maskAdmits(mask, listing.typeAttributes(i)) && mayHave(listing, i, required) &&
             matchesPattern(listing.name(i), pattern))
             search.candidates.push_back(i);
-    if (mask & ATTR_DIRECTORY) {
-        size_t ahead = 0;
-        for (size_t at = dots; at < search.candidates.size() && ahead < READ_AHEAD; ++at)
-            if (listing.typeAttributes(search.candidates[at]) & ATTR_DIRECTORY) {
-                listing.willEnter(search.candidates[at]);
-                ++ahead;
-            }
-    }
+    // The first entry is entered right after it is returned: it is read by the walker itself.
+    search.aheadTo = dots + 1;
     // The first entry is looked up by the first advance; the others may be looked up meanwhile.
     if (search.candidates.size() > dots + 1)
         listing.willReturn(std::span<const uint32_t>(search.candidates).subspan(dots + 1));
@@ -135,6 +129,25 @@ std::optional<Stamp> Searches::stampOf(Search& search, uint32_t candidate)
     return search.listing->stamp(candidate);
 }
 
+// A walker enters the subdirectories that a search of directories returns, one after the other:
+// those up to READ_AHEAD entries beyond the one returned are read ahead, asked for half of that
+// at a time.
+void Searches::readAhead(Search& search, uint32_t next)
+{
+    if (!(search.mask & ATTR_DIRECTORY) || search.aheadTo >= search.candidates.size() ||
+        search.aheadTo > next + READ_AHEAD / 2)
+        return;
+    size_t end = std::min(search.candidates.size(), static_cast<size_t>(next) + READ_AHEAD);
+    std::vector<uint32_t> ahead;
+    for (size_t at = std::max<size_t>(search.aheadTo, next); at < end; ++at) {
+        uint32_t candidate = search.candidates[at];
+        if (candidate != DOT && candidate != DOT_DOT && (search.listing->typeAttributes(candidate) & ATTR_DIRECTORY))
+            ahead.push_back(candidate);
+    }
+    search.aheadTo = end;
+    if (!ahead.empty()) search.listing->willEnter(ahead);
+}
+
 uint16_t Searches::advance(Search& search, uint32_t position, std::span<uint8_t> record)
 {
     search.lastUse = ++uses_;
@@ -154,6 +167,7 @@ uint16_t Searches::advance(Search& search, uint32_t position, std::span<uint8_t>
         std::fill(record.begin() + FIND_NAME, record.end(), 0);
         std::memcpy(record.data() + FIND_NAME, name.data(), name.size());
         putDoubleWord(record, RESERVED_POSITION, position);
+        readAhead(search, position);
         return DOS_ERROR_NONE;
     }
     forget(search.id);

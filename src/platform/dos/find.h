@@ -66,15 +66,17 @@ private:
         uint8_t mask;
         uint8_t required;
         uint64_t lastUse;
+        size_t aheadTo = 0;  // candidates before this one were read ahead, or are not to be
     };
     Search* find(uint32_t id);
     Search& open(std::unique_ptr<DirectoryEntries> listing, uint8_t mask, uint8_t required);
     uint16_t advance(Search& search, uint32_t position, std::span<uint8_t> record);
     std::optional<Stamp> stampOf(Search& search, uint32_t candidate);
+    void readAhead(Search& search, uint32_t next);
     void forget(uint32_t id);
 
-    // A walker enters the subdirectories a search of directories returns; so many of them are
-    // read ahead.
+    // A walker enters the subdirectories a search of directories returns; so many of them
+    // beyond the one returned are read ahead.
     static constexpr size_t READ_AHEAD = 32;
 
     Drive& drive_;

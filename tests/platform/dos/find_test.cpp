@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
@@ -422,6 +423,29 @@ TEST(Searches, AWalkWithReadAheadFindsEveryEntryOnce)
     std::sort(walked.begin(), walked.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(walked, expected);
+}
+
+// Subdirectories a search of directories returns are read ahead; one replaced by another of its
+// name in the meantime, or changed, is searched as it is now.
+TEST(Searches, ADirectoryChangedAfterItWasReadAheadIsSearchedAsItIsNow)
+{
+    TestMachine machine;
+    for (const char* name : {"A", "B", "C", "D"}) machine.drive().write(std::string("Top/") + name + "/old.txt", "");
+    Dos& dos = machine.pc().dos;
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    dos.setDta(record);
+    ASSERT_TRUE(dos.findFirst("TOP\\*.*", ATTR_DIRECTORY).ok());
+    // Time for the helpers to have read them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const fs::path top = machine.drive().root() / "Top";
+    fs::rename(top / "C", machine.drive().root() / "Moved");
+    machine.drive().write("Top/C/new.txt", "");
+    machine.drive().write("Top/D/added.txt", "");
+    fs::remove(top / "B" / "old.txt");
+    EXPECT_TRUE(searchAll(dos, "TOP\\B\\*.*", 0).empty());
+    EXPECT_EQ(test::namesOf(searchAll(dos, "TOP\\C\\*.*", 0)), std::vector<std::string>{"new.txt"});
+    EXPECT_EQ(test::namesOf(searchAll(dos, "TOP\\D\\*.*", 0)), (std::vector<std::string>{"added.txt", "old.txt"}));
+    EXPECT_EQ(test::namesOf(searchAll(dos, "MOVED\\*.*", 0)), std::vector<std::string>{"old.txt"});
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names
     Directory directory;
     struct stat st {};
     if (near.names == names.size() && near.fd >= 0 && ::fstat(near.fd, &st) == 0) {
-        directory.borrowed = near.fd;
+        directory.shared = near.held;
         directory.names = *near.hostNames;
         directory.device = st.st_dev;
         directory.inode = st.st_ino;
@@ -170,13 +170,15 @@ HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names
     if (!directory.fd.valid() || ::fstat(directory.fd.get(), &st) != 0) {
         // Spelled otherwise on the host, a link, a mount point: the whole way from the root.
         directory = openDirectory(names);
-        if (directory.ok()) recent_.remember(names, directory.names, directory.fd.get(), directory.st);
-        return directory;
+        if (!directory.ok()) return directory;
+    } else {
+        directory.device = st.st_dev;
+        directory.inode = st.st_ino;
+        directory.st = st;
     }
-    directory.device = st.st_dev;
-    directory.inode = st.st_ino;
-    directory.st = st;
-    recent_.remember(names, directory.names, directory.fd.get(), st);
+    // Kept by the recent directories and by the search alike, not copied.
+    directory.shared = std::make_shared<const UniqueFd>(std::move(directory.fd));
+    recent_.remember(names, directory.names, directory.shared, directory.st);
     return directory;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,8 +45,11 @@ public:
         dev_t device = 0;
         ino_t inode = 0;
         struct stat st {};  // of the directory, as it was reached
-        bool readable = false;  // fd is open for reading its entries, and only here
-        int borrowed = -1;      // instead of fd: a descriptor of the drive's own, to copy if needed
+        // The descriptor was opened for reading its entries just now: the one reading may go
+        // through it. Any other reading opens its own.
+        bool readable = false;
+        // Instead of fd, for searches: the descriptor, kept by the drive's recent directories too.
+        std::shared_ptr<const UniqueFd> shared{};
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
     Directory openDirectory(std::span<const std::string> names, Links links = Links::Stay);

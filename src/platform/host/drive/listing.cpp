@@ -53,7 +53,7 @@ bool readEntries(int fd, std::string& names, std::vector<Read>& read)
 }
 }  // namespace
 
-std::shared_ptr<Listing> Listing::of(UniqueFd directory, const struct stat& st, bool readable)
+std::shared_ptr<Listing> Listing::of(std::shared_ptr<const UniqueFd> directory, const struct stat& st, bool readable)
 {
     auto listing = std::make_shared<Listing>();
     listing->directory_ = std::move(directory);
@@ -62,6 +62,59 @@ std::shared_ptr<Listing> Listing::of(UniqueFd directory, const struct stat& st, 
     listing->device = st.st_dev;
     listing->inode = st.st_ino;
     return listing;
+}
+
+std::shared_ptr<Listing> Listing::ahead(std::shared_ptr<Listing> parent, std::string_view name)
+{
+    auto listing = std::make_shared<Listing>();
+    listing->parentDevice_ = parent->device;
+    listing->nameInParent_ = name;
+    listing->path_ = parent->path_ + '/';
+    listing->path_ += name;
+    listing->parent_ = std::move(parent);
+    listing->awaiting_ = true;
+    return listing;
+}
+
+void Listing::readAhead(const HostDrive& drive)
+{
+    uint32_t expected = UNKNOWN;
+    if (!reading_.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire)) return;
+    bool done = openBelowParent() && readNow(drive);
+    parent_.reset();
+    reading_.store(done ? FOUND : GONE, std::memory_order_release);
+    reading_.notify_all();
+}
+
+// A mount point is left to the search that enters it, which knows what not to enter.
+bool Listing::openBelowParent()
+{
+    UniqueFd opened(::openat(parent_->fd(), nameInParent_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.valid() || ::fstat(opened.get(), &seen_) != 0 || seen_.st_dev != parentDevice_) return false;
+    directory_ = std::make_shared<const UniqueFd>(std::move(opened));
+    readable_ = true;
+    return true;
+}
+
+// Once no helper can begin it, its parent is let go: a queue of work the helpers are behind
+// with holds no directory open.
+bool Listing::adopt(const struct stat& directory)
+{
+    awaiting_ = false;
+    uint32_t expected = UNKNOWN;
+    if (reading_.compare_exchange_strong(expected, GONE, std::memory_order_acquire)) {
+        parent_.reset();
+        return false;
+    }
+    if (settled(reading_) != FOUND) return false;
+    return seen_.st_dev == directory.st_dev && seen_.st_ino == directory.st_ino;
+}
+
+void Listing::drop()
+{
+    awaiting_ = false;
+    uint32_t expected = UNKNOWN;
+    if (reading_.compare_exchange_strong(expected, GONE, std::memory_order_acquire)) parent_.reset();
 }
 
 bool Listing::read(const HostDrive& drive)
@@ -99,8 +152,8 @@ bool Listing::readNow(const HostDrive& drive)
 {
     ::clock_gettime(CLOCK_REALTIME, &readFrom_);
     readAt_ = DriveChanges::now();
-    UniqueFd own = readable_ ? UniqueFd() : drive.openForListing(directory_.get());
-    int listingFd = readable_ ? directory_.get() : own.get();
+    UniqueFd own = readable_ ? UniqueFd() : drive.openForListing(fd());
+    int listingFd = readable_ ? fd() : own.get();
     if (listingFd < 0) return false;
     std::string names;
     std::vector<Read> read;
@@ -133,25 +186,29 @@ void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
     struct stat st {};
     const char* name = names_.data() + entry.nameAt;
     entry.lookedUp = DriveChanges::now();
-    bool found = ::fstatat(directory_.get(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    bool found = ::fstatat(fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (found) entry.stamp = stampOf({name, entry.nameLength}, st, user, pack);
     entry.state.store(found ? FOUND : GONE, std::memory_order_release);
     entry.state.notify_all();
 }
 
-void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack)
+bool Listing::claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack)
 {
     uint32_t expected = UNKNOWN;
-    if (entries_[i].state.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire))
-        lookUp(entries_[i], user, pack);
+    if (!entries_[i].state.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire)) return false;
+    lookUp(entries_[i], user, pack);
+    return true;
 }
+
+void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack) { claimAndLookUp(i, user, pack); }
 
 std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const HostUser& user, DatePacker& pack)
 {
     Entry& entry = entries_[i];
-    lookAhead(i, user, pack);
+    // Looked up here and now: nothing to ask of its age.
+    bool ownLookUp = claimAndLookUp(i, user, pack);
     uint32_t state = settled(entry.state);
-    if (entry.lookedUp > since && DriveChanges::now() - entry.lookedUp < FRESH) {
+    if (ownLookUp || (entry.lookedUp > since && DriveChanges::now() - entry.lookedUp < FRESH)) {
         if (state == GONE) return std::nullopt;
         return entry.stamp;
     }
@@ -192,27 +249,31 @@ std::optional<Stamp> SearchedListing::ownStamp(bool parent)
 
 void SearchedListing::willReturn(std::span<const uint32_t> entries) { listings_.lookAhead(listing_, entries); }
 
-void SearchedListing::willEnter(size_t i) { listings_.readAhead(*listing_, listing_->name(i)); }
+void SearchedListing::willEnter(std::span<const uint32_t> entries) { listings_.readAhead(listing_, entries); }
 
 std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory, std::optional<struct stat> parent)
 {
     auto same = std::find_if(kept_.begin(), kept_.end(), [&](const auto& listing) {
-        return listing->device == directory.device && listing->inode == directory.inode;
+        return !listing->awaiting() && listing->device == directory.device && listing->inode == directory.inode;
     });
+    std::string path;
+    for (const std::string& name : directory.names) (path += '/') += name;
+    if (same == kept_.end()) same = adoptAhead(directory, path);
     std::shared_ptr<Listing> listing;
     // One a helper is reading ahead is waited for: it has been at it longer than a new reading.
     if (same != kept_.end() && (*same)->read(drive_) && (*same)->stillHolds(directory.st, lastChange())) {
         listing = *same;
     } else {
         if (same != kept_.end()) kept_.erase(same);
-        UniqueFd fd = directory.fd.valid() ? std::move(directory.fd) : UniqueFd(::fcntl(directory.borrowed, F_DUPFD_CLOEXEC, 0));
+        std::shared_ptr<const UniqueFd> fd =
+            directory.shared ? directory.shared : std::make_shared<const UniqueFd>(std::move(directory.fd));
         listing = Listing::of(std::move(fd), directory.st, directory.readable);
+        listing->setPath(std::move(path));
         if (!listing->read(drive_)) return nullptr;
         kept_.push_back(listing);
     }
     listing->lastUse = ++uses_;
     ++listing->searches;
-    typicalSize_ += listing->size() - typicalSize_ / SIZE_WEIGHT;
     trim();
     return std::make_unique<SearchedListing>(*this, std::move(listing), directory.st, parent);
 }
@@ -224,24 +285,35 @@ void Listings::lookAhead(std::shared_ptr<Listing> listing, std::span<const uint3
     helpers_.lookAhead(std::move(listing), {entries.begin(), entries.end()});
 }
 
-// Directories of one tree tend to be alike: where the last ones were small, the next one is
-// read sooner than a helper is woken for it.
-void Listings::readAhead(const Listing& parent, std::string_view name)
+// A listing read ahead for the directory a search opened, once a helper has read it.
+Listings::Kept::iterator Listings::adoptAhead(const HostDrive::Directory& directory, std::string_view path)
 {
-    if (typicalSize_ / SIZE_WEIGHT < StampHelpers::AHEAD_FROM || !helpers_.available()) return;
-    std::string spelled(name);
-    UniqueFd fd(::openat(parent.fd(), spelled.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    // A mount point is left to the search that enters it, which knows what not to enter.
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_dev != parent.device) return;
-    bool known = std::any_of(kept_.begin(), kept_.end(), [&](const auto& listing) {
-        return listing->device == st.st_dev && listing->inode == st.st_ino;
-    });
-    if (known) return;
-    std::shared_ptr<Listing> listing = Listing::of(std::move(fd), st, true);
-    listing->lastUse = ++uses_;
-    kept_.push_back(listing);
-    helpers_.readAhead(drive_, std::move(listing));
+    auto ahead = std::find_if(kept_.begin(), kept_.end(), [&](const auto& listing) { return listing->awaits(path); });
+    if (ahead == kept_.end()) return ahead;
+    if ((*ahead)->adopt(directory.st)) {
+        (*ahead)->device = directory.device;
+        (*ahead)->inode = directory.inode;
+        return ahead;
+    }
+    kept_.erase(ahead);
+    return kept_.end();
+}
+
+// Names of the parent not read ahead already; the helpers open them below the parent's own
+// descriptor, one batch for the lot.
+void Listings::readAhead(const std::shared_ptr<Listing>& parent, std::span<const uint32_t> entries)
+{
+    if (!helpers_.available()) return;
+    std::vector<std::shared_ptr<Listing>> readings;
+    for (uint32_t i : entries) {
+        std::shared_ptr<Listing> listing = Listing::ahead(parent, parent->name(i));
+        bool known = std::any_of(kept_.begin(), kept_.end(), [&](const auto& kept) { return kept->awaits(listing->path()); });
+        if (known) continue;
+        readings.push_back(std::move(listing));
+        readings.back()->lastUse = ++uses_;
+        kept_.push_back(readings.back());
+    }
+    if (!readings.empty()) helpers_.readAhead(drive_, std::move(readings));
     trim();
 }
 
@@ -261,6 +333,7 @@ void Listings::trim()
         auto oldest = std::end(kept_);
         for (auto it = kept_.begin(); it != kept_.end(); ++it)
             if ((*it)->searches == 0 && (oldest == kept_.end() || (*it)->lastUse < (*oldest)->lastUse)) oldest = it;
+        (*oldest)->drop();
         kept_.erase(oldest);
         --unused;
     }

@@ -38,12 +38,30 @@ public:
     // A listing of the directory open as dirFd, as fstat found it, to be read by whoever needs
     // it first.
     // readable: the descriptor is open for reading and nobody else's, so the reading may use it.
-    static std::shared_ptr<Listing> of(UniqueFd directory, const struct stat& st, bool readable);
+    static std::shared_ptr<Listing> of(std::shared_ptr<const UniqueFd> directory, const struct stat& st, bool readable);
+    // A listing of the subdirectory of that name, to be opened and read by a helper before the
+    // search that wants it comes.
+    static std::shared_ptr<Listing> ahead(std::shared_ptr<Listing> parent, std::string_view name);
     // Reads it now unless another thread has or is doing so; false when it cannot be read.
     bool read(const HostDrive& drive);
     // Read, and still what the directory holds: it has the times it had, and nothing changed
     // through the drive since.
     bool stillHolds(const struct stat& now, DriveChanges::Moment lastChange) const;
+
+    // For a listing made ahead: opens and reads it, unless it was claimed or dropped.
+    void readAhead(const HostDrive& drive);
+    // For a listing made ahead, by the search that opened the directory itself: true once a
+    // helper has read it and it is of that directory. False, and dropped, when no helper has
+    // begun it: the search reads it sooner itself.
+    bool adopt(const struct stat& directory);
+    // No search will take it: a helper that has not begun it leaves it.
+    void drop();
+    // Made ahead for the directory of that path, and not taken yet.
+    bool awaits(std::string_view path) const { return awaiting_ && path_ == path; }
+    bool awaiting() const { return awaiting_; }
+    // The host names the directory was first reached by, joined by "/".
+    const std::string& path() const { return path_; }
+    void setPath(std::string path) { path_ = std::move(path); }
 
     // Only once read.
     size_t size() const { return entries_.size(); }
@@ -52,7 +70,7 @@ public:
     uint8_t typeAttributes(size_t i) const { return entries_[i].typeAttributes; }
     // The file system gave the entry's type: whether it is a directory is known without a lookup.
     bool typeKnown(size_t i) const { return entries_[i].typeKnown; }
-    int fd() const { return directory_.get(); }
+    int fd() const { return directory_ ? directory_->get() : -1; }
 
     // The entry's stamp as it is now: the one looked up since the moment given and recently
     // enough, by this thread now or by a helper ahead; else looked up afresh. Nothing when the
@@ -84,10 +102,13 @@ private:
         DriveChanges::Moment lookedUp = 0;
     };
     void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
+    // True when this thread claimed the entry and looked it up.
+    bool claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack);
     bool readNow(const HostDrive& drive);
+    bool openBelowParent();
     static uint32_t settled(const std::atomic<uint32_t>& state);
 
-    UniqueFd directory_;
+    std::shared_ptr<const UniqueFd> directory_;
     bool readable_ = false;
     struct stat seen_ {};                    // the directory before it was read
     std::atomic<uint32_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
@@ -95,6 +116,14 @@ private:
     DriveChanges::Moment readAt_ = 0;         // and steady time
     std::string names_;  // each name followed by its zero
     std::vector<Entry> entries_;
+
+    std::string path_;  // the searching thread's
+    // Made ahead: where the helper opens it, and whether a search has taken it (the searching
+    // thread's).
+    std::shared_ptr<Listing> parent_;  // whoever claimed or dropped the reading's
+    dev_t parentDevice_ = 0;
+    std::string nameInParent_;
+    bool awaiting_ = false;
 };
 
 class Listings;
@@ -117,7 +146,7 @@ public:
     std::optional<Stamp> stamp(size_t i) override;
     std::optional<Stamp> ownStamp(bool parent) override;
     void willReturn(std::span<const uint32_t> entries) override;
-    void willEnter(size_t i) override;
+    void willEnter(std::span<const uint32_t> entries) override;
 
 private:
     Listings& listings_;
@@ -138,8 +167,8 @@ public:
     // The listing of a directory for a new search: reused, or read now.
     std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory, std::optional<struct stat> parent);
     void release(Listing& listing);
-    // Has the helpers read the subdirectory of a listing that a walker is about to enter.
-    void readAhead(const Listing& parent, std::string_view name);
+    // Has the helpers read the subdirectories of a listing that a walker is about to enter.
+    void readAhead(const std::shared_ptr<Listing>& parent, std::span<const uint32_t> entries);
     // Has the helpers look these entries up, when there are enough of them to be worth it.
     void lookAhead(std::shared_ptr<Listing> listing, std::span<const uint32_t> entries);
 
@@ -150,16 +179,15 @@ public:
     static constexpr size_t KEPT_UNUSED = 64;
 
 private:
+    using Kept = std::vector<std::shared_ptr<Listing>>;
+    Kept::iterator adoptAhead(const HostDrive::Directory& directory, std::string_view path);
     void trim();
 
     HostDrive& drive_;
     StampHelpers& helpers_;
-    std::vector<std::shared_ptr<Listing>> kept_;
+    Kept kept_;
     uint64_t uses_ = 0;
     DatePacker pack_;  // the searching thread's
-    // The entries of the directories searched lately, a moving average kept SIZE_WEIGHT times.
-    static constexpr size_t SIZE_WEIGHT = 8;
-    size_t typicalSize_ = 0;
 };
 
 }  // namespace vexta

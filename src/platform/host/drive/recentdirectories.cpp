@@ -20,9 +20,9 @@ RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string>
     Found found;
     for (const Recent& recent : recent_) {
         if (!fresh(recent, lastChange, now)) continue;
-        if (sameNames(recent.names, names)) return {recent.fd.get(), &recent.hostNames, names.size()};
+        if (sameNames(recent.names, names)) return {recent.fd->get(), recent.fd, &recent.hostNames, names.size()};
         if (!names.empty() && sameNames(recent.names, names.first(names.size() - 1)))
-            found = {recent.fd.get(), &recent.hostNames, names.size() - 1};
+            found = {recent.fd->get(), recent.fd, &recent.hostNames, names.size() - 1};
     }
     return found;
 }
@@ -35,16 +35,30 @@ std::optional<struct stat> RecentDirectories::statOf(std::span<const std::string
     return std::nullopt;
 }
 
-void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames, int fd,
-                                 const struct stat& st)
+// The oldest that does not lead to the directory remembered: a walk comes back to the
+// directories above the one it is in, for the next of their subdirectories.
+size_t RecentDirectories::replaced(std::span<const std::string> names)
+{
+    for (size_t k = 0; k < KEPT; ++k) {
+        size_t at = (next_ + k) % KEPT;
+        const std::vector<std::string>& kept = recent_[at].names;
+        bool above = recent_[at].fd && kept.size() < names.size() &&
+                     std::equal(kept.begin(), kept.end(), names.begin());
+        if (!above) {
+            next_ = (at + 1) % KEPT;
+            return at;
+        }
+    }
+    return next_;
+}
+
+void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,
+                                 std::shared_ptr<const UniqueFd> fd, const struct stat& st)
 {
     auto same = std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return sameNames(r.names, names); });
-    if (same == recent_.end()) {
-        same = recent_.begin() + static_cast<std::ptrdiff_t>(next_);
-        next_ = (next_ + 1) % KEPT;
-    }
+    if (same == recent_.end()) same = recent_.begin() + static_cast<std::ptrdiff_t>(replaced(names));
     Recent& recent = *same;
-    recent.fd.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    recent.fd = std::move(fd);
     recent.names.assign(names.begin(), names.end());
     recent.hostNames = hostNames;
     recent.st = st;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,17 +23,20 @@ namespace vexta {
 class RecentDirectories {
 public:
     static constexpr DriveChanges::Moment FRESH = 100'000'000;
+    // More than the levels a walk goes down, with the directory it searches.
+    static constexpr size_t KEPT = 16;
 
     struct Found {
-        int fd = -1;                                  // borrowed
+        int fd = -1;                                  // held's
+        std::shared_ptr<const UniqueFd> held;
         const std::vector<std::string>* hostNames = nullptr;
         size_t names = 0;                             // how many of the asked names it stands for
     };
     // The directory of these names, or else of all but the last; fd -1 when neither is known.
     Found nearest(std::span<const std::string> names, DriveChanges::Moment lastChange) const;
-    // Keeps a copy of the descriptor, and what fstat told of it.
-    void remember(std::span<const std::string> names, const std::vector<std::string>& hostNames, int fd,
-                  const struct stat& st);
+    // Keeps the descriptor, and what fstat told of it.
+    void remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,
+                  std::shared_ptr<const UniqueFd> fd, const struct stat& st);
     // What fstat told of the directory of these names a moment ago, when it is known.
     std::optional<struct stat> statOf(std::span<const std::string> names, DriveChanges::Moment lastChange) const;
 
@@ -40,14 +44,14 @@ private:
     struct Recent {
         std::vector<std::string> names;
         std::vector<std::string> hostNames;
-        UniqueFd fd;
+        std::shared_ptr<const UniqueFd> fd;
         struct stat st {};
         DriveChanges::Moment at = 0;
     };
-    static constexpr size_t KEPT = 8;
+    size_t replaced(std::span<const std::string> names);
     bool fresh(const Recent& recent, DriveChanges::Moment lastChange, DriveChanges::Moment now) const
     {
-        return recent.fd.valid() && recent.at > lastChange && now - recent.at < FRESH;
+        return recent.fd && recent.fd->valid() && recent.at > lastChange && now - recent.at < FRESH;
     }
 
     std::array<Recent, KEPT> recent_{};

@@ -38,10 +38,10 @@ void StampHelpers::lookAhead(std::shared_ptr<Listing> listing, std::vector<uint3
     post(std::move(job));
 }
 
-void StampHelpers::readAhead(const HostDrive& drive, std::shared_ptr<Listing> listing)
+void StampHelpers::readAhead(const HostDrive& drive, std::vector<std::shared_ptr<Listing>> listings)
 {
     auto job = std::make_shared<Job>();
-    job->listing = std::move(listing);
+    job->readings = std::move(listings);
     job->readFrom = &drive;
     post(std::move(job));
 }
@@ -60,10 +60,13 @@ bool StampHelpers::started()
 void StampHelpers::post(std::shared_ptr<Job> job)
 {
     if (!started()) return;
-    // A reading is one helper's work: waking them all for it would cost more than it does.
-    bool oneHelper = job->readFrom != nullptr;
+    // One item is one helper's work: waking them all for it would cost more than it does.
+    bool oneHelper = job->items() == 1;
     {
         std::lock_guard guard(lock_);
+        // Helpers far behind (a busy machine) leave the oldest work to the searching thread,
+        // which does what nobody has claimed itself.
+        if (jobs_.size() >= KEPT_JOBS) jobs_.pop_front();
         jobs_.push_back(std::move(job));
     }
     posted_.fetch_add(1, std::memory_order_release);
@@ -73,12 +76,14 @@ void StampHelpers::post(std::shared_ptr<Job> job)
         posted_.notify_all();
 }
 
-// From the last entry back: the caller takes them from the first, and the two meet once. A
-// listing read ahead is only read: its stamps are looked up for the search that returns them.
+// Lookups from the last entry back: the caller takes them from the first, and the two meet
+// once. Readings in order, as the walker will enter them; a listing read ahead is only read:
+// its stamps are looked up for the search that returns them.
 void StampHelpers::run(Job& job, DatePacker& pack)
 {
     if (job.readFrom) {
-        job.listing->read(*job.readFrom);
+        for (size_t taken; (taken = job.next.fetch_add(1, std::memory_order_relaxed)) < job.readings.size();)
+            job.readings[taken]->readAhead(*job.readFrom);
         return;
     }
     for (size_t taken; (taken = job.next.fetch_add(1, std::memory_order_relaxed)) < job.entries.size();)
@@ -89,13 +94,9 @@ std::shared_ptr<StampHelpers::Job> StampHelpers::take()
 {
     std::lock_guard guard(lock_);
     while (!stopping_ && !jobs_.empty()) {
-        std::shared_ptr<Job> job = jobs_.front();
-        if (job->readFrom) {
-            jobs_.pop_front();
-            return job;
-        }
-        if (job->next.load(std::memory_order_relaxed) < job->entries.size()) return job;
-        jobs_.pop_front();  // used up by the helpers before this one
+        std::shared_ptr<Job> job = jobs_.back();
+        if (job->next.load(std::memory_order_relaxed) < job->items()) return job;
+        jobs_.pop_back();  // used up by the helpers before this one
     }
     return nullptr;
 }

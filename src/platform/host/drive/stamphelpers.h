@@ -22,13 +22,13 @@ namespace vexta {
 //
 // The protocol:
 // - A job is posted under lock_ onto jobs_; then posted_ is raised and the helpers waiting on it
-//   are woken: all of them for a job of lookups (they share it), one for a reading.
+//   are woken: all of them for a job of more than one item (they share it), else one.
 // - A helper reads posted_ before it looks at jobs_ and, finding nothing, waits until posted_
 //   differs from what it read (a futex: it sleeps, and a post that came in between ends the
 //   wait at once, so no job is missed).
-// - A job of lookups stays at the front of the queue while helpers take its entries, one at a
-//   time through its counter; the first helper to find it used up takes it off. A reading is
-//   taken off by the helper that takes it.
+// - The newest job is taken first: a walk goes deeper before it goes on, so what was asked for
+//   last is wanted soonest. A job stays at the back of the queue while helpers take its items,
+//   one at a time through its counter; the first helper to find it used up takes it off.
 // - Whoever needs an entry or a reading a helper has claimed waits on that entry's own state
 //   (see Listing); nobody spins.
 // - Stopping is posted like a job; the helpers end at the next look at the queue.
@@ -44,25 +44,29 @@ public:
     // More helpers than this lose more to waking each other than they gain, and on a busy
     // machine they take the processor from the searching thread.
     static constexpr unsigned HELPERS = 3;
+    // Jobs waiting beyond this many are dropped, oldest first.
+    static constexpr size_t KEPT_JOBS = 64;
     // Whether there are helpers at all: one processor has none.
     bool available() { return started(); }
     void lookAhead(std::shared_ptr<Listing> listing, std::vector<uint32_t> entries);
-    // Reads a listing and looks its subdirectories up, for a walker that is likely to enter it.
-    void readAhead(const HostDrive& drive, std::shared_ptr<Listing> listing);
+    // Opens and reads listings made ahead, in this order, for a walker that is likely to enter
+    // their directories.
+    void readAhead(const HostDrive& drive, std::vector<std::shared_ptr<Listing>> listings);
 
 private:
     struct Job {
-        std::shared_ptr<Listing> listing;
+        std::shared_ptr<Listing> listing;  // whose entries are looked up
         std::vector<uint32_t> entries;
-        const HostDrive* readFrom = nullptr;  // a listing to read first, by one helper
+        std::vector<std::shared_ptr<Listing>> readings;  // or else: listings to read from
+        const HostDrive* readFrom = nullptr;
         std::atomic<size_t> next{0};
+        size_t items() const { return readFrom ? readings.size() : entries.size(); }
     };
     bool started();
     void post(std::shared_ptr<Job> job);
     void run(Job& job, DatePacker& pack);
     void work();
-    // The job at the front of the queue, taken off when one helper does it all; nothing when
-    // there is none or the helpers are stopping.
+    // The newest job with items left; nothing when there is none or the helpers are stopping.
     std::shared_ptr<Job> take();
 
     HostUser user_;

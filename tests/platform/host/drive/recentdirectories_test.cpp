@@ -1,5 +1,6 @@
 #include "platform/host/drive/recentdirectories.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -40,6 +41,33 @@ TEST(RecentDirectories, ASearchBelowARecentDirectoryFindsTheHostSpellingAndNoLin
     std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
     dos.setDta(record);
     EXPECT_EQ(dos.findFirst("TOP\\LINK\\*.*", 0).error, DOS_ERROR_PATH_NOT_FOUND);
+}
+
+// A walk goes down and comes back to the directories above for their next subdirectory: those
+// stay known however many directories below them were reached since.
+TEST(RecentDirectories, TheDirectoriesAboveTheOneRememberedStayKnown)
+{
+    test::TestMachine machine;
+    auto fd = std::make_shared<const UniqueFd>(::open(machine.drive().root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(fd->valid());
+    struct stat st {};
+    RecentDirectories recent;
+    const std::vector<std::string> top{"TOP"};
+    const std::vector<std::string> middle{"TOP", "MIDDLE"};
+    recent.remember(top, top, fd, st);
+    recent.remember(middle, middle, fd, st);
+    for (size_t i = 0; i < 3 * RecentDirectories::KEPT; ++i) {
+        const std::vector<std::string> below{"TOP", "MIDDLE", "S" + std::to_string(i)};
+        recent.remember(below, below, fd, st);
+    }
+    const std::vector<std::string> next{"TOP", "OTHER"};
+    RecentDirectories::Found found = recent.nearest(next, 0);
+    EXPECT_EQ(found.names, 1u);
+    ASSERT_NE(found.hostNames, nullptr);
+    EXPECT_EQ(*found.hostNames, top);
+    EXPECT_EQ(recent.nearest(std::vector<std::string>{"TOP", "MIDDLE", "NEW"}, 0).names, 2u);
+    // Directories beside one another take each other's places.
+    EXPECT_EQ(recent.nearest(std::vector<std::string>{"TOP", "MIDDLE", "S0", "X"}, 0).fd, -1);
 }
 
 }  // namespace
