@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dostree.h"
+#include "platform/joined.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -57,7 +58,7 @@ TEST(RecentDirectories, TheDirectoriesAboveTheOneRememberedStayKnown)
     recent.remember(top, top, fd, st);
     recent.remember(middle, middle, fd, st);
     for (size_t i = 0; i < 3 * RecentDirectories::KEPT; ++i) {
-        const std::vector<std::string> below{"TOP", "MIDDLE", "S" + std::to_string(i)};
+        const std::vector<std::string> below{"TOP", "MIDDLE", joined({"S", std::to_string(i)})};
         recent.remember(below, below, fd, st);
     }
     const std::vector<std::string> next{"TOP", "OTHER"};
