@@ -42,8 +42,7 @@ size_t RecentDirectories::replaced(std::span<const std::string> names)
     for (size_t k = 0; k < KEPT; ++k) {
         size_t at = (next_ + k) % KEPT;
         const std::vector<std::string>& kept = recent_[at].names;
-        bool above = recent_[at].fd && kept.size() < names.size() &&
-                     std::equal(kept.begin(), kept.end(), names.begin());
+        bool above = recent_[at].fd && kept.size() < names.size() && sameNames(kept, names.first(kept.size()));
         if (!above) {
             next_ = (at + 1) % KEPT;
             return at;
