@@ -40,6 +40,21 @@ LocalDateTime localDateTimeFrom(std::chrono::system_clock::time_point moment)
     return fromDaysAndTime(days, timeOfDay);
 }
 
+LocalDateTime LocalClock::at(std::chrono::system_clock::time_point moment)
+{
+    using namespace std::chrono;
+    auto second = floor<seconds>(moment);
+    std::time_t whole = system_clock::to_time_t(second);
+    if (!known_ || whole != second_) {
+        calendar_ = localDateTimeFrom(second);
+        second_ = whole;
+        known_ = true;
+    }
+    LocalDateTime result = calendar_;
+    result.hundredths = static_cast<uint8_t>(duration_cast<milliseconds>(moment - second).count() / 10);
+    return result;
+}
+
 LocalDateTime addToDateTime(const LocalDateTime& start, Nanos elapsed)
 {
     using namespace std::chrono;

@@ -98,7 +98,7 @@ std::unique_ptr<Drive> RealHost::mountDrive(const std::filesystem::path& root) {
 
 Nanos RealHost::monotonic() { return std::chrono::steady_clock::now() - start_; }
 
-LocalDateTime RealHost::localTime() { return localDateTimeFrom(std::chrono::system_clock::now()); }
+LocalDateTime RealHost::localTime() { return localClock_.at(std::chrono::system_clock::now()); }
 
 void RealHost::takeTerminal()
 {
@@ -116,7 +116,7 @@ void RealHost::takeTerminal()
 
 void RealHost::render(Pc& pc)
 {
-    std::string bytes = renderer_->update(pc.video);
+    const std::string& bytes = renderer_->update(pc.video);
     if (!bytes.empty()) terminal_->write(bytes);
     lastRender_ = monotonic();
 }

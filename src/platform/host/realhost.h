@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/clock.h"
 #include "platform/host/consoledevice.h"
 #include "platform/host.h"
 #include "platform/host/keydecoder.h"
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<Terminal> terminal_;
     HostChoices choices_;
     std::chrono::steady_clock::time_point start_;
+    LocalClock localClock_;
     bool sounding_ = false;
     std::optional<ConsoleDevice> consoleDevice_;  // on the Linux console: its keyboard rate and speaker
     HostPrinter printer_;

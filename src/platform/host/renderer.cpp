@@ -145,7 +145,7 @@ std::string Renderer::end() const
     return text;
 }
 
-std::string Renderer::update(const VideoAdapter& video)
+const std::string& Renderer::update(const VideoAdapter& video)
 {
     out_.clear();
     if (tooSmall()) {

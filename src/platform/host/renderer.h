@@ -29,7 +29,8 @@ public:
     std::string begin() const;
     std::string end() const;
     // The bytes that bring the terminal up to date with the adapter; empty when nothing changed.
-    std::string update(const VideoAdapter& video);
+    // They stay valid until the next update: no frame allocates.
+    const std::string& update(const VideoAdapter& video);
 
     // How a cell's attribute shows in this video mode, on this terminal.
     Pen penFor(uint8_t attribute, uint8_t mode) const;
