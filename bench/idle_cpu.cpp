@@ -3,11 +3,19 @@
 //   default      the demo program's key wait
 //   --main-loop  the demo waiting as the main loop does
 //   --saver      the demo's key wait measured twice, without and then with the screen saver
-//   --vexta      the real program on its main screen and `dialog --menu` over the same span
-// Usage: bench_idle_cpu [seconds] [--main-loop | --saver | --vexta] [program]
+//   --vexta      the real program on its main screen, `dialog --menu`, and the floor of this
+//                machine: a loop that only wakes as often as the main screen does and writes
+//                what it writes, over the same span
+//   --wake-up-loop  that loop, run on a terminal
+// Usage: bench_idle_cpu [seconds] [--main-loop | --saver | --vexta | --wake-up-loop] [program]
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -59,9 +67,28 @@ double demoShare(const std::string& demo, const char* option, const char* name, 
     return share;
 }
 
+// The main screen's wake-ups and nothing else: the activity mark turns every 200 ms, one write
+// each, the clock's second joining every fifth; the wait looks at the terminal and a pipe, as
+// vexta's looks at the terminal and its signals.
+int wakeUpLoop()
+{
+    constexpr std::array<const char*, 5> MARKS = {"\x1b[1;79H|\x1b[23;70H20", "\x1b[1;79H/", "\x1b[1;79H-", "\x1b[1;79H\\",
+                                                  "\x1b[1;79H|"};
+    std::array<int, 2> signals{};
+    if (pipe(signals.data()) != 0) return 1;
+    std::array<pollfd, 2> watched{{{0, POLLIN, 0}, {signals[0], POLLIN, 0}}};
+    timespec turn{0, 200'000'000};
+    for (size_t pass = 0;; ++pass) {
+        if (ppoll(watched.data(), watched.size(), &turn, nullptr) != 0) return 0;
+        const char* mark = MARKS[pass % MARKS.size()];
+        if (write(1, mark, std::strlen(mark)) < 0) return 1;
+    }
+}
+
 int mainScreen(const std::string& vexta, int seconds)
 {
     PtyChild ours({vexta}, "xterm-256color");
+    PtyChild floor({std::filesystem::canonical("/proc/self/exe").string(), "1", "--wake-up-loop"}, "xterm-256color");
     std::unique_ptr<PtyChild> peer;
     if (std::system("command -v dialog >/dev/null 2>&1") == 0)
         peer = std::make_unique<PtyChild>(std::vector<std::string>{"dialog", "--menu", "Choose a command", "25", "70", "2",
@@ -71,14 +98,18 @@ int mainScreen(const std::string& vexta, int seconds)
         std::fprintf(stderr, "vexta showed no main screen\n");
         return 1;
     }
-    std::vector<PtyChild*> children{&ours};
+    std::vector<PtyChild*> children{&ours, &floor};
     if (peer) children.push_back(peer.get());
     std::vector<double> shares = idleShares(children, seconds);
-    std::printf("idle CPU on the main screen over %d s: vexta %.4f%% of a core", seconds, shares[0]);
-    if (peer) std::printf(", dialog %.4f%%", shares[1]);
+    std::optional<double> dialog = peer ? std::optional(shares[2]) : std::nullopt;
+    std::printf("idle CPU on the main screen over %d s: vexta %.4f%% of a core, a loop of its wake-ups only %.4f%%", seconds,
+                shares[0], shares[1]);
+    if (dialog) std::printf(", dialog %.4f%%", *dialog);
     std::printf("\n");
-    bool met = printRow("idle CPU, main screen (% of a core)", shares[0], "dialog --menu",
-                        peer ? std::optional(shares[1]) : std::nullopt, Goal::valueAtMost(MAIN_SCREEN_GOAL_PERCENT));
+    bool met = printRow("idle CPU, main screen (% of a core)", shares[0], "dialog --menu", dialog,
+                        Goal::valueAtMost(MAIN_SCREEN_GOAL_PERCENT));
+    printRow("idle CPU, a loop of the main screen's wake-ups only", shares[1], "dialog --menu", dialog,
+             Goal::valueAtMost(MAIN_SCREEN_GOAL_PERCENT));
     return met ? 0 : 2;
 }
 
@@ -88,6 +119,7 @@ int main(int argc, char** argv)
 {
     int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     const char* option = argc > 2 && argv[2][0] == '-' && argv[2][1] == '-' ? argv[2] : nullptr;
+    if (option && std::strcmp(option, "--wake-up-loop") == 0) return wakeUpLoop();
     if (option && std::strcmp(option, "--vexta") == 0) return mainScreen(siblingProgram(argc, argv, 3, "vexta"), seconds);
     std::string demo = demoProgram(argc, argv, 3);
     if (option && std::strcmp(option, "--saver") == 0) {
