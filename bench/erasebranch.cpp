@@ -16,6 +16,7 @@
 #include "settings/settingsblock.h"
 #include "scriptedhost.h"
 #include "shell.h"
+#include "startup/startup.h"
 #include "tools/erasebranch.h"
 
 namespace {
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
             Pc pc(host);
             SettingsBlock settings = shippedSettings();
             Shell shell(pc, settings);
+            installHooks(shell);
             auto start = Clock::now();
             runEraseBranch(shell);
             tool = std::min(tool, seconds(Clock::now() - start));

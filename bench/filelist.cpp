@@ -18,6 +18,7 @@
 #include "settings/settingsblock.h"
 #include "scriptedhost.h"
 #include "shell.h"
+#include "startup/startup.h"
 #include "tools/filelist.h"
 #include "tools/toolsmenu.h"
 
@@ -70,6 +71,7 @@ ListRun bestList(const fs::path& root, FileListMode mode, std::string_view typed
         Pc pc(host);
         SettingsBlock settings = shippedSettings();
         Shell shell(pc, settings);
+        installHooks(shell);
         auto start = Clock::now();
         packTodayDate(shell);
         runFileList(shell, mode);

@@ -23,6 +23,7 @@
 #include "settings/selfimagewrite.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
+#include "startup/startup.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
     Pc pc(host);
     pc.self = SelfImage{executable, *offset};
     Shell shell(pc, settings);
+    installHooks(shell);
     std::vector<double> ours, theirs;
     for (int i = 0; i < saves; ++i) {
         settings.saverMinutes = static_cast<uint8_t>(i % 60 + 1);

@@ -2,17 +2,15 @@
 #define VEXTA_SHELL_H
 
 #include "maintenance/state.h"
-#include "menubar/menubar.h"
-#include "printer/status.h"
+#include "menubar/state.h"
+#include "printer/state.h"
+#include "screen/hooks.h"
 #include "screen/state.h"
 #include "screen/video.h"
-#include "screensettings/doscolours.h"
-#include "screensettings/saver.h"
-#include "settings/settingsblock.h"
-#include "startup/mainloop.h"
-#include "startup/process.h"
-#include "startup/sharedflags.h"
-#include "startup/startup.h"
+#include "screensettings/state.h"
+#include "services/state.h"
+#include "settings/state.h"
+#include "startup/state.h"
 #include "sysconfig/state.h"
 #include "tools/state.h"
 
@@ -28,6 +26,7 @@ struct Shell {
 
     Pc& pc;
     SharedFlags flags;
+    Hooks hooks;
     VideoState video;
     SettingsState settings;
     ScreenState screen;

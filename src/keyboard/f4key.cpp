@@ -8,10 +8,10 @@
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
-#include "screensettings/doscolours.h"
+#include "services/doscolours.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
-#include "tools/julian.h"
+#include "services/mainscreen.h"
+#include "services/julian.h"
 
 namespace vexta {
 

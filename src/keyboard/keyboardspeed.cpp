@@ -6,8 +6,8 @@
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
-#include "tools/julian.h"
+#include "services/mainscreen.h"
+#include "services/julian.h"
 
 namespace vexta {
 

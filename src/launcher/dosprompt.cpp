@@ -4,8 +4,8 @@
 #include "screen/fields.h"
 #include "screen/state.h"
 #include "shell.h"
-#include "startup/process.h"
-#include "startup/signon.h"
+#include "services/process.h"
+#include "services/signon.h"
 
 namespace vexta {
 

@@ -1,14 +1,14 @@
 #include "launcher/runcommand.h"
 
-#include "launcher/batchfile.h"
-#include "maintenance/password.h"
+#include "services/batchfile.h"
+#include "services/password.h"
 #include "platform/pc.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 
 namespace vexta {
 

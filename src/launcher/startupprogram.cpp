@@ -2,7 +2,7 @@
 
 #include "screen/fields.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 
 namespace vexta {
 

@@ -10,7 +10,7 @@
 #include "screen/furniture.h"
 #include "screen/lists.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 
 namespace vexta {
 

@@ -6,7 +6,7 @@
 #include "menubar/pulldowns.h"
 #include "platform/scancodes.h"
 #include "shell.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 
 namespace vexta {
 

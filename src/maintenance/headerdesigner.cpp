@@ -6,7 +6,7 @@
 #include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 
 namespace vexta {
 

@@ -6,12 +6,12 @@
 
 #include "maintenance/entryfield.h"
 #include "maintenance/entrykeys.h"
-#include "maintenance/password.h"
+#include "services/password.h"
 #include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 
 namespace vexta {
 

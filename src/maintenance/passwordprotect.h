@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "maintenance/passwordform.h"
+#include "services/passwordform.h"
 #include "screen/video.h"
 #include "settings/settingsblock.h"
 

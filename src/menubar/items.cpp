@@ -1,7 +1,7 @@
 #include "menubar/items.h"
 
 #include "keyboard/f4key.h"
-#include "maintenance/password.h"
+#include "services/password.h"
 #include "menubar/menubar.h"
 #include "screensettings/dosscreencolours.h"
 #include "shell.h"

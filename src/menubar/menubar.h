@@ -5,16 +5,11 @@
 #include <cstdint>
 
 #include "screen/video.h"
+#include "menubar/state.h"
 
 namespace vexta {
 
 struct Shell;
-
-// The bar's own state; the flags it shares with the main loop and the dialogs are in
-// SharedFlags.
-struct MenuBarState {
-    uint8_t MenuSelection = 0;  // highlighted item (1 to 4) of a multi-item pull-down
-};
 
 inline constexpr int MENU_ROW = 0;
 inline constexpr TextAttr MENU_BAR_ATTR = 0x70;

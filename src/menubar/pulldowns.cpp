@@ -7,7 +7,7 @@
 #include "keyboard/keyboardspeed.h"
 #include "maintenance/commandlist.h"
 #include "maintenance/headerdesigner.h"
-#include "maintenance/password.h"
+#include "services/password.h"
 #include "maintenance/passwordprotect.h"
 #include "menubar/items.h"
 #include "menubar/menubar.h"
@@ -20,8 +20,8 @@
 #include "screensettings/saver.h"
 #include "screensettings/saversettings.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
-#include "tools/julian.h"
+#include "services/mainscreen.h"
+#include "services/julian.h"
 #include "tools/toolsmenu.h"
 
 namespace vexta {

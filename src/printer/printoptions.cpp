@@ -13,9 +13,9 @@
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
-#include "startup/process.h"
-#include "tools/julian.h"
+#include "services/mainscreen.h"
+#include "services/process.h"
+#include "services/julian.h"
 
 namespace vexta {
 

@@ -3,7 +3,6 @@
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/video.h"
-#include "screensettings/saver.h"
 #include "shell.h"
 
 namespace vexta {
@@ -12,6 +11,11 @@ namespace {
 constexpr uint8_t KEYBOARD_ACKNOWLEDGE = 0x80;
 
 bool keyBuffered(Shell& shell) { return shell.pc.keyReady().has_value(); }
+
+void runIdleHook(Shell& shell)
+{
+    if (shell.hooks.idleTick) shell.hooks.idleTick(shell);
+}
 }  // namespace
 
 std::optional<int> findKey(KeyTable table, uint8_t scanCode)
@@ -27,7 +31,7 @@ BiosKey waitKey(Shell& shell, const IdleWork& idleWork)
 {
     for (;;) {
         if (idleWork) idleWork(shell);
-        idleTick(shell);
+        runIdleHook(shell);
         if (keyBuffered(shell)) break;
         shell.pc.idle();
     }
@@ -45,7 +49,7 @@ bool endingShiftHeld(Shell& shell)
 void waitAnyKeyAndClear(Shell& shell)
 {
     for (;;) {
-        idleTick(shell);
+        runIdleHook(shell);
         if (keyBuffered(shell)) {
             emptyKeyboardBuffer(shell);
             break;

@@ -38,7 +38,7 @@ struct BiosKey {
 // What a key wait refreshes on every pass while no key is ready (clock, date and the like).
 using IdleWork = std::function<void(Shell&)>;
 
-// The standard key wait: idle work, idleTick, key test, pass after pass, waiting in the host
+// The standard key wait: idle work, the idle hook, key test, pass after pass, waiting in the host
 // between passes until input arrives or the clock's second changes.
 BiosKey waitKey(Shell& shell, const IdleWork& idleWork = {});
 

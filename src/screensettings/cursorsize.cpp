@@ -10,7 +10,7 @@
 #include "screensettings/dialogpieces.h"
 #include "screensettings/dosscreencolours.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 
 namespace vexta {
 

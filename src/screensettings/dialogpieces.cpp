@@ -3,8 +3,8 @@
 #include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
-#include "tools/julian.h"
+#include "services/mainscreen.h"
+#include "services/julian.h"
 
 namespace vexta {
 

@@ -11,10 +11,10 @@
 #include "screen/keyinput.h"
 #include "screen/state.h"
 #include "screensettings/dialogpieces.h"
-#include "screensettings/doscolours.h"
+#include "services/doscolours.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
-#include "tools/julian.h"
+#include "services/mainscreen.h"
+#include "services/julian.h"
 
 namespace vexta {
 

@@ -6,12 +6,11 @@
 #include <string_view>
 
 #include "screen/video.h"
+#include "screensettings/state.h"
 
 namespace vexta {
 
 struct Shell;
-
-enum class SaverShows : uint8_t { Time = 1, Date = 2, DateShown = 3 };
 
 // A place of the box, taken when the clock's seconds reach its key.
 struct SaverStation {
@@ -48,19 +47,6 @@ inline constexpr std::array<std::string_view, 6> SAVER_BOX = {
 
 inline constexpr TextAttr SAVER_ATTR = 0x07;
 inline constexpr TextAttr SAVER_MESSAGE_ATTR = 0x70;
-
-struct SaverState {
-    uint16_t idleSeconds = 0;     // clock-second changes seen since the last key
-    uint16_t lastSecondSeen = 0;
-    std::array<uint8_t, 26> SaverMessage{};
-    uint8_t saverMessageAttached = 0;
-    uint8_t savedBorderByte = 0;
-    uint8_t boxRow = 0;
-    uint8_t boxCol = 0;
-    VideoOffset clockOffset = 0;
-    SaverShows saverShowMode = SaverShows::Time;
-    uint8_t currentStation = 0;
-};
 
 // The idle hook of every key wait: counts the clock's seconds while no key comes and runs the
 // saver once the inactivity limit is reached.

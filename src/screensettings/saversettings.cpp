@@ -9,8 +9,8 @@
 #include "screen/text.h"
 #include "screensettings/dialogpieces.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
-#include "tools/julian.h"
+#include "services/mainscreen.h"
+#include "services/julian.h"
 
 namespace vexta {
 

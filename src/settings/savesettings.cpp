@@ -11,7 +11,7 @@
 #include "screen/video.h"
 #include "settings/selfimagewrite.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 
 namespace vexta {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "startup/process.h"
+#include "services/process.h"
 #include "shell.h"
 
 namespace vexta {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+
 namespace vexta {
 
 inline constexpr int COMMAND_SLOTS = 22;
@@ -70,17 +71,6 @@ SettingsBlock shippedSettings();
 // The block in the program's initialised data, in a section of its own so that the executable
 // file holds it as one run of bytes. The program works on it in place; tests work on copies.
 extern SettingsBlock ShippedSettings;
-
-// Who owns the block for a run, and whether it holds changes not yet written to the file.
-struct SettingsState {
-    SettingsBlock& block;
-    uint8_t SettingsChanged = 0;
-    // The block as the executable file holds it (as loaded, then as last written): a write
-    // goes ahead only while the file still holds these bytes.
-    SettingsBlock onFile = block;
-    // The DOS handle of the open executable, valid only inside one write.
-    int SelfHandle = -1;
-};
 
 }  // namespace vexta
 

@@ -4,11 +4,11 @@
 
 #include "launcher/startupprogram.h"
 #include "platform/pc.h"
-#include "screensettings/doscolours.h"
+#include "services/doscolours.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "startup/process.h"
-#include "startup/signon.h"
+#include "services/process.h"
+#include "services/signon.h"
 
 namespace vexta {
 

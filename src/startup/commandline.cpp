@@ -5,7 +5,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/interpreter.h"
-#include "startup/signon.h"
+#include "services/signon.h"
 
 namespace vexta {
 

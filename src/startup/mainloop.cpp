@@ -4,19 +4,20 @@
 
 #include "launcher/dosprompt.h"
 #include "launcher/runcommand.h"
-#include "maintenance/password.h"
+#include "services/password.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
+#include "screensettings/saver.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
-#include "startup/process.h"
+#include "services/mainscreen.h"
+#include "services/process.h"
 #include "startup/startup.h"
 #include "sysconfig/switchsys.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 
 namespace vexta {
 

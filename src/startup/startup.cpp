@@ -10,9 +10,11 @@
 #include "shell.h"
 #include "startup/arguments.h"
 #include "startup/mainloop.h"
-#include "startup/mainscreen.h"
-#include "startup/process.h"
-#include "startup/signon.h"
+#include "services/mainscreen.h"
+#include "services/process.h"
+#include "services/signon.h"
+#include "screensettings/saver.h"
+#include "sysconfig/configfiles.h"
 
 namespace vexta {
 
@@ -49,8 +51,15 @@ void setConfigDrive(Shell& shell)
         path[0] = static_cast<uint8_t>(drive);
 }
 
+void installHooks(Shell& shell)
+{
+    shell.hooks.idleTick = idleTick;
+    shell.hooks.switchSysAvailable = alternativeConfigExists;
+}
+
 void runStartup(Shell& shell)
 {
+    installHooks(shell);
     Pc& pc = shell.pc;
     StartupState& s = shell.startup;
     // Read before any exit can be taken, so that every exit leaves the state as it was found.

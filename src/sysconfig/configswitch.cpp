@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/batchfile.h"
+#include "services/batchfile.h"
 #include "platform/pc.h"
 #include "screen/fields.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 #include "sysconfig/configfiles.h"
 
 namespace vexta {

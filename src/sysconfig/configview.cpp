@@ -13,10 +13,10 @@
 #include "screen/keyinput.h"
 #include "screen/video.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 #include "sysconfig/configfiles.h"
 #include "sysconfig/switchsys.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 
 namespace vexta {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "maintenance/password.h"
+#include "services/password.h"
 #include "platform/codepage.h"
 #include "platform/scancodes.h"
 #include "screen/fields.h"
@@ -14,12 +14,12 @@
 #include "screen/keyinput.h"
 #include "screen/video.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
-#include "startup/process.h"
+#include "services/mainscreen.h"
+#include "services/process.h"
 #include "sysconfig/configfiles.h"
 #include "sysconfig/configswitch.h"
 #include "sysconfig/configview.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 
 namespace vexta {
 

@@ -10,7 +10,7 @@
 #include "screen/keyinput.h"
 #include "screen/text.h"
 #include "shell.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 #include "tools/promptarea.h"
 #include "tools/toolsmenu.h"
 #include "tools/walker.h"

@@ -7,7 +7,7 @@
 #include "screen/furniture.h"
 #include "screen/text.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 
 namespace vexta {
 

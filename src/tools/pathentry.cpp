@@ -6,7 +6,7 @@
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "shell.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 
 namespace vexta {
 

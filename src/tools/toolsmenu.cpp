@@ -7,11 +7,11 @@
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 #include "tools/erasebranch.h"
 #include "tools/filelist.h"
 #include "tools/filestrip.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 #include "tools/memorycheck.h"
 #include "tools/toolchecks.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/joined.h"
-#include "startup/signon.h"
+#include "services/signon.h"
 #include "support/tmux.h"
 
 namespace vexta::test {

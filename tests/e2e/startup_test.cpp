@@ -10,7 +10,7 @@
 
 #include "e2e/expectedscreens.h"
 #include "e2e/screenimage.h"
-#include "startup/signon.h"
+#include "services/signon.h"
 #include "support/casename.h"
 #include "support/tmux.h"
 

@@ -8,7 +8,7 @@
 #include "startup/commandline.h"
 #include "platform/pc.h"
 #include "startup/arguments.h"
-#include "startup/process.h"
+#include "services/process.h"
 #include "support/testmachine.h"
 
 namespace {

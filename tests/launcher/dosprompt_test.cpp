@@ -7,7 +7,7 @@
 #include "launcher/launchtest.h"
 #include "platform/pc.h"
 #include "shell.h"
-#include "startup/signon.h"
+#include "services/signon.h"
 #include "support/scopedenv.h"
 #include "support/testmachine.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "maintenance/passwordform.h"
+#include "services/passwordform.h"
 #include "platform/pc.h"
 #include "screen/text.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
-#include "startup/process.h"
+#include "services/mainscreen.h"
+#include "services/process.h"
 #include "startup/programloader.h"
 #include "support/testmachine.h"
 

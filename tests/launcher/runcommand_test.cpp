@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "launcher/batchfile.h"
+#include "services/batchfile.h"
 #include "launcher/launchtest.h"
 #include "launcher/runcommand.h"
-#include "maintenance/password.h"
+#include "services/password.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "settings/executablecopy.h"

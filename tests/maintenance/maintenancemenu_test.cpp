@@ -8,7 +8,7 @@
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
 

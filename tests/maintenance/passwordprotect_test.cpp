@@ -8,7 +8,7 @@
 #include <string>
 
 #include "maintenance/dialogscript.h"
-#include "maintenance/passwordform.h"
+#include "services/passwordform.h"
 #include "platform/pc.h"
 #include "settings/executablecopy.h"
 #include "shell.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "maintenance/passwordform.h"
+#include "services/passwordform.h"
 #include "menubar/pulldowns.h"
 #include "platform/bda.h"
 #include "platform/joined.h"

@@ -2,14 +2,14 @@
 
 #include <functional>
 
-#include "maintenance/password.h"
+#include "services/password.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
 #include "screen/video.h"
 #include "screensettings/saver.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 
 namespace vexta {
 namespace {

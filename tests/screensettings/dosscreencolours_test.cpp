@@ -9,10 +9,10 @@
 #include "launcher/launchtest.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
-#include "screensettings/doscolours.h"
+#include "services/doscolours.h"
 #include "shell.h"
 #include "startup/mainloop.h"
-#include "startup/process.h"
+#include "services/process.h"
 #include "startup/startup.h"
 #include "support/testmachine.h"
 

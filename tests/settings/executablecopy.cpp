@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "settings/settingsblock.h"
-#include "startup/process.h"
+#include "services/process.h"
 #include "support/elfsection.h"
 
 extern char** environ;

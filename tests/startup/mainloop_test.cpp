@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "launcher/launchtest.h"
-#include "maintenance/password.h"
+#include "services/password.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "settings/executablecopy.h"
 #include "shell.h"
 #include "startup/mainloop.h"
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 #include "startup/startup.h"
 #include "support/scopedenv.h"
 #include "support/testmachine.h"

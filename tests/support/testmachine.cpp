@@ -11,6 +11,7 @@
 #include "platform/host/programs/pty.h"
 #include "platform/host/watchdog.h"
 #include "platform/scancodes.h"
+#include "startup/startup.h"
 
 namespace vexta::test {
 
@@ -91,6 +92,7 @@ TestMachine::TestMachine(HostChoices choices) : choices_(choices)
     pc_ = std::make_unique<Pc>(*this);
     pc_->ports.startLog();
     shell_ = std::make_unique<Shell>(*pc_, settings_);
+    installHooks(*shell_);
 }
 
 TestMachine::~TestMachine() = default;

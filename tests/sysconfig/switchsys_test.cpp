@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "maintenance/passwordform.h"
+#include "services/passwordform.h"
 #include "shell.h"
 #include "sysconfig/switchsystest.h"
 

@@ -11,7 +11,7 @@
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "startup/mainloop.h"
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 #include "startup/programloader.h"
 #include "startup/startup.h"
 #include "support/testmachine.h"

@@ -12,7 +12,7 @@
 
 #include "platform/pc.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 #include "support/privatemount.h"
 #include "support/scopedenv.h"
 #include "support/testmachine.h"

@@ -10,9 +10,9 @@
 #include "platform/scancodes.h"
 #include "screen/video.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 #include "support/testmachine.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 
 namespace vexta {
 namespace {

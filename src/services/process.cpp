@@ -1,4 +1,4 @@
-#include "startup/process.h"
+#include "services/process.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "screen/furniture.h"
 #include "screen/text.h"
 #include "shell.h"
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 #include "startup/programloader.h"
 #include "startup/startup.h"
 #include "support/casename.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "launcher/batchfile.h"
+#include "services/batchfile.h"
 #include "launcher/launchtest.h"
 #include "platform/pc.h"
 #include "screen/text.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
 

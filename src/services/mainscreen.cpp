@@ -1,12 +1,11 @@
-#include "startup/mainscreen.h"
+#include "services/mainscreen.h"
 
 #include "platform/pc.h"
 #include "screen/furniture.h"
 #include "screen/lists.h"
 #include "screen/text.h"
 #include "shell.h"
-#include "sysconfig/configfiles.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 
 namespace vexta {
 
@@ -210,7 +209,7 @@ void showSwitchSysLegend(Shell& shell)
 
 void checkSwitchSys(Shell& shell)
 {
-    shell.mainLoop.SwitchSysAvailable = alternativeConfigExists(shell) ? 1 : 0;
+    shell.mainLoop.SwitchSysAvailable = shell.hooks.switchSysAvailable && shell.hooks.switchSysAvailable(shell) ? 1 : 0;
     if (shell.mainLoop.SwitchSysAvailable != 1) return;
     CursorKeeper keep(shell);
     shell.video.CellCursor.offset = cellOffset(SWITCH_SYS_ROW, SWITCH_SYS_KEY_COLUMN);

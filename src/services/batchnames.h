@@ -1,5 +1,5 @@
-#ifndef VEXTA_LAUNCHER_BATCHNAMES_H
-#define VEXTA_LAUNCHER_BATCHNAMES_H
+#ifndef VEXTA_SERVICES_BATCHNAMES_H
+#define VEXTA_SERVICES_BATCHNAMES_H
 
 #include <string>
 #include <string_view>

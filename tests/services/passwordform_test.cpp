@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "maintenance/passwordform.h"
+#include "services/passwordform.h"
 
 namespace vexta {
 namespace {

@@ -1,5 +1,5 @@
-#ifndef VEXTA_STARTUP_SIGNON_H
-#define VEXTA_STARTUP_SIGNON_H
+#ifndef VEXTA_SERVICES_SIGNON_H
+#define VEXTA_SERVICES_SIGNON_H
 
 #include <array>
 #include <cstdint>

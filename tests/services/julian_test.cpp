@@ -6,7 +6,7 @@
 #include "shell.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 
 namespace vexta {
 namespace {

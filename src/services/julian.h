@@ -1,5 +1,5 @@
-#ifndef VEXTA_TOOLS_JULIAN_H
-#define VEXTA_TOOLS_JULIAN_H
+#ifndef VEXTA_SERVICES_JULIAN_H
+#define VEXTA_SERVICES_JULIAN_H
 
 #include <array>
 #include <cstdint>

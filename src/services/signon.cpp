@@ -1,11 +1,11 @@
-#include "startup/signon.h"
+#include "services/signon.h"
 
 #include "platform/pc.h"
 #include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/video.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 
 namespace vexta {
 

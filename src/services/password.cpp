@@ -1,15 +1,15 @@
-#include "maintenance/password.h"
+#include "services/password.h"
 
 #include <sodium.h>
 
-#include "maintenance/passwordform.h"
+#include "services/passwordform.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
 #include "shell.h"
-#include "tools/julian.h"
+#include "services/julian.h"
 
 namespace vexta {
 

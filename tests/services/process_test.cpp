@@ -6,7 +6,7 @@
 #include "platform/pc.h"
 #include "screen/fields.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 #include "startup/programloader.h"
 #include "support/casename.h"
 #include "support/testmachine.h"

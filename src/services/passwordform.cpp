@@ -1,4 +1,4 @@
-#include "maintenance/passwordform.h"
+#include "services/passwordform.h"
 
 #include <sodium.h>
 

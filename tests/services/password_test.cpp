@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "maintenance/password.h"
-#include "maintenance/passwordform.h"
+#include "services/password.h"
+#include "services/passwordform.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/furniture.h"

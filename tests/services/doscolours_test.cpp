@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "screensettings/doscolours.h"
+#include "services/doscolours.h"
 #include "shell.h"
 #include "support/casename.h"
 #include "support/testmachine.h"

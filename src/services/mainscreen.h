@@ -1,5 +1,5 @@
-#ifndef VEXTA_STARTUP_MAINSCREEN_H
-#define VEXTA_STARTUP_MAINSCREEN_H
+#ifndef VEXTA_SERVICES_MAINSCREEN_H
+#define VEXTA_SERVICES_MAINSCREEN_H
 
 #include <array>
 #include <cstdint>

@@ -1,14 +1,14 @@
-#include "launcher/batchfile.h"
+#include "services/batchfile.h"
 
 #include <optional>
 #include <string>
 
-#include "launcher/batchnames.h"
+#include "services/batchnames.h"
 #include "platform/pc.h"
 #include "screen/furniture.h"
 #include "screen/text.h"
 #include "shell.h"
-#include "startup/process.h"
+#include "services/process.h"
 
 namespace vexta {
 

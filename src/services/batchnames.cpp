@@ -1,4 +1,4 @@
-#include "launcher/batchnames.h"
+#include "services/batchnames.h"
 
 namespace vexta {
 

@@ -1,4 +1,4 @@
-#include "screensettings/doscolours.h"
+#include "services/doscolours.h"
 
 #include <algorithm>
 

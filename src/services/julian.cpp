@@ -1,4 +1,4 @@
-#include "tools/julian.h"
+#include "services/julian.h"
 
 #include <algorithm>
 #include <string_view>

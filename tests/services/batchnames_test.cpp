@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "launcher/batchnames.h"
+#include "services/batchnames.h"
 
 #include "support/casename.h"
 
