@@ -27,9 +27,9 @@ uint8_t protectionOf(const Shell& shell, int protectedIndex)
 }
 
 // The key's protection holds only while protection as a whole is on.
-bool passwordRefused(Shell& shell)
+bool passwordRefused(Shell& shell, uint8_t scanCode)
 {
-    std::optional<int> index = findKey(PROTECTED_KEYS, shell.flags.lastScanCode);
+    std::optional<int> index = findKey(PROTECTED_KEYS, scanCode);
     if (!index || protectionOf(shell, *index) != 1 || shell.settings.block.PasswordRecord.passwordOn != 1) return false;
     return !passwordGivenOnMainScreen(shell);
 }
@@ -62,11 +62,11 @@ void runHere(Shell& shell, const CommandSlot& slot)
     shell.flags.RedrawRequest = 1;
 }
 
-void launch(Shell& shell)
+void launch(Shell& shell, uint8_t scanCode)
 {
-    if (passwordRefused(shell)) return;
+    if (passwordRefused(shell, scanCode)) return;
     shell.flags.PasswordAccepted = 0;
-    std::optional<int> slotIndex = findKey(COMMAND_KEYS, shell.flags.lastScanCode);
+    std::optional<int> slotIndex = findKey(COMMAND_KEYS, scanCode);
     if (!slotIndex) return;
     const CommandSlot& slot = shell.settings.block.commands[static_cast<size_t>(*slotIndex)];
     if (textLength(slot) == 0) return;
@@ -88,10 +88,10 @@ bool appendKeystroke(Pc& pc, uint8_t character)
 
 }  // namespace
 
-void runCommand(Shell& shell)
+void runCommand(Shell& shell, uint8_t scanCode)
 {
     shell.flags.RedrawRequest = 0;
-    launch(shell);
+    launch(shell, scanCode);
     SaverState& saver = shell.saver;
     saver.saverMessageAttached = 0;
     clearBuffer(saver.SaverMessage);

@@ -13,10 +13,10 @@ struct Shell;
 inline constexpr std::array<uint8_t, 5> RESTART_KEYS = {'v', 'e', 'x', 't', '\r'};
 inline constexpr std::string_view RETURN_PROMPT = " Press any Key to Return to vEXTA..";
 
-// Runs the command of the key in lastScanCode, after the password where that key is protected;
-// RedrawRequest is 1 when a command ran. With makeBat the command goes to the batch file and
-// the shell ends.
-void runCommand(Shell& shell);
+// Runs the command of the key, after the password where that key is protected; RedrawRequest is
+// 1 when a command ran, and lastScanCode 0 afterwards. With makeBat the command goes to the batch
+// file and the shell ends.
+void runCommand(Shell& shell, uint8_t scanCode);
 
 // " Press any Key to Return to vEXTA.." on row 24 and a blinking block after it.
 void showReturnPrompt(Shell& shell);

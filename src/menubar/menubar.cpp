@@ -25,21 +25,17 @@ void drawMenuBar(Shell& shell)
     }
 }
 
-void runMenuBar(Shell& shell)
+void runMenuBar(Shell& shell, uint8_t scanCode)
 {
-    for (;;) {
-        uint8_t key = shell.flags.lastScanCode;
-        if (std::optional<PullDownId> menu = pullDownOfKey(key)) {
-            runPullDown(shell, pullDown(*menu));
-            if (shell.flags.leaveMenuBar == 1) return;
-            continue;
-        }
+    std::optional<PullDownId> menu = pullDownOfKey(scanCode);
+    if (!menu) {
         // Q or X, or a letter the main loop should not have sent: nothing is open, nothing to
         // put back.
-        if (key == scan::Q || key == scan::X) shell.flags.QuitRequest = 1;
+        if (scanCode == scan::Q || scanCode == scan::X) shell.flags.QuitRequest = 1;
         shell.flags.leaveMenuBar = 1;
         return;
     }
+    while (menu) menu = runPullDown(shell, pullDown(*menu));
 }
 
 void sampleAltKey(Shell& shell)

@@ -37,14 +37,14 @@ inline constexpr std::array<MenuTitle, 7> MENU_TITLES = {{
 // Keeps CurrentAttr.
 void drawMenuBar(Shell& shell);
 
-// The bar, entered from the main loop with MenuRequest set back to 0 and lastScanCode holding
-// a letter of MENU_KEYS: D M S K P T E open that pull-down, and the bar walks from neighbour to
+// The bar, entered from the main loop with MenuRequest set back to 0 and the scan code of a
+// letter of MENU_KEYS: D M S K P T E open that pull-down, and the bar walks from neighbour to
 // neighbour until one closes it; it returns with leaveMenuBar = 1. On return the main loop looks
 // at DosPromptRequest, then at QuitRequest, and otherwise sets leaveMenuBar back to 0; the main
 // screen needs no redraw. Q and X (Alt+Q, Alt+X on the main screen) set QuitRequest and return at
 // once, so every quit goes through the main loop's one quit path with its password and
 // "Save Changes (Y/N)".
-void runMenuBar(Shell& shell);
+void runMenuBar(Shell& shell, uint8_t scanCode);
 
 // MenuRequest follows the Alt bit of the BIOS shift state.
 void sampleAltKey(Shell& shell);

@@ -182,7 +182,7 @@ void commonEnd(Shell& shell, const PullDownMenu& menu)
     if (menu.redrawsDateAfter) shell.flags.DateShownDay = DATE_REDRAW;
 }
 
-void closeBar(Shell& shell, const PullDownMenu& menu)
+std::optional<PullDownId> closeBar(Shell& shell, const PullDownMenu& menu)
 {
     clearMenuRow(shell);
     if (menu.redrawsOnClose) redrawMainScreen(shell);
@@ -190,12 +190,14 @@ void closeBar(Shell& shell, const PullDownMenu& menu)
     showSelectionLegend(shell);
     shell.flags.leaveMenuBar = 1;
     commonEnd(shell, menu);
+    return std::nullopt;
 }
 
-void handOver(Shell& shell, const PullDownMenu& menu, PullDownId neighbour)
+std::optional<PullDownId> handOver(Shell& shell, const PullDownMenu& menu, PullDownId neighbour)
 {
     shell.flags.lastScanCode = pullDown(neighbour).keyScan;
     commonEnd(shell, menu);
+    return neighbour;
 }
 
 void idlePass(Shell& shell, const PullDownMenu& menu)
@@ -289,7 +291,7 @@ void moveSelectionUp(Shell& shell, const PullDownMenu& menu)
     moveSelectionTo(shell, menu, selection <= 1 ? menu.itemCount : selection - 1);
 }
 
-void runPullDown(Shell& shell, const PullDownMenu& menu)
+std::optional<PullDownId> runPullDown(Shell& shell, const PullDownMenu& menu)
 {
     openPullDown(shell, menu);
     for (;;) {

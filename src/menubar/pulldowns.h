@@ -75,9 +75,9 @@ std::optional<PullDownId> pullDownOfKey(uint8_t scanCode);
 // The slot's rectangle set to the box of the pull-down.
 void setSlotToBox(Shell& shell, int slot, const PullDownMenu& menu);
 
-// Opens the pull-down, runs its key loop and returns after closing the bar (leaveMenuBar = 1)
-// or after handing over (lastScanCode = the neighbour's key letter).
-void runPullDown(Shell& shell, const PullDownMenu& menu);
+// Opens the pull-down, runs its key loop and returns the neighbour it handed over to (its key
+// letter also in lastScanCode), or nothing once it closed the bar (leaveMenuBar = 1).
+std::optional<PullDownId> runPullDown(Shell& shell, const PullDownMenu& menu);
 
 // The highlight one item on, or back, with wrap-around; MenuSelection follows.
 void moveSelectionDown(Shell& shell, const PullDownMenu& menu);

@@ -38,13 +38,13 @@ void showJulianDate(Shell& shell)
     LocalDateTime date = shell.pc.dos.date();
     JulianDay julian = julianDay(date.year, date.month, date.day);
 
-    ScreenState& s = shell.screen;
-    std::span<uint8_t> text = shell.process.CommandBuffer;
+    std::array<uint8_t, COMMAND_BUFFER_SIZE> text{};
+    std::array<uint8_t, NUMBER_TEXT_SIZE> number{};
     formatNumber(julian.dayOfYear, 10, 1, text);
     appendText(bytesOf("/"), text);
     size_t slash = textLength(text) - 1;
-    formatNumber(julian.daysLeft, 10, 1, s.NumberText);
-    appendText(s.NumberText, text);
+    formatNumber(julian.daysLeft, 10, 1, number);
+    appendText(number, text);
 
     CursorKeeper keepCursor(shell);
     writeTextAt(shell, JULIAN_ROW, LABEL_COLUMN, JULIAN_LABEL);
@@ -53,9 +53,6 @@ void showJulianDate(Shell& shell)
     shell.video.CellCursor.offset = static_cast<VideoOffset>(cellOffset(JULIAN_ROW, TEXT_COLUMN + static_cast<int>(slash)) + 1);
     shell.video.CellCursor.value = SLASH_ATTR;
     putChar(shell);
-
-    clearBuffer(text);
-    clearBuffer(s.NumberText);
 }
 
 }  // namespace vexta

@@ -157,9 +157,9 @@ void showDate(Shell& shell)
     if (date.day >= 10) line.put(digit(date.day / 10u));
     line.put(digit(date.day));
     line.put(", ");
-    formatNumber(date.year, 10, 4, shell.screen.NumberText);
-    line.put(textOf(shell.screen.NumberText));
-    clearBuffer(shell.screen.NumberText);
+    std::array<uint8_t, NUMBER_TEXT_SIZE> year{};
+    formatNumber(date.year, 10, 4, year);
+    line.put(textOf(year));
     line.put(' ');
     // Puts the frame line back where a longer date stood before.
     line.frame(DATE_FRAME_CELLS);
@@ -194,11 +194,10 @@ void buildCurrentDirText(Shell& shell)
     if (directory.ok()) {
         std::string shown = cp437FromUtf8(directory.path);
         auto path = bytesOf(shown);
-        std::span<uint8_t> work = shell.process.CommandBuffer;
-        copyBytes(path, work.first(work.size() - 1), path.size());
+        std::array<uint8_t, COMMAND_BUFFER_SIZE> work{};
+        copyBytes(path, std::span(work).first(work.size() - 1), path.size());
         appendText(work, s.CurrentDirText);
     }
-    clearBuffer(shell.process.CommandBuffer);
 }
 
 void showSwitchSysLegend(Shell& shell)

@@ -98,27 +98,27 @@ void askForDosPrompt(Shell& shell)
     flags.DosPromptRequest = 1;
 }
 
-void dispatch(Shell& shell)
+void dispatch(Shell& shell, uint8_t scanCode)
 {
     SharedFlags& flags = shell.flags;
-    uint8_t& scanCode = flags.lastScanCode;
     if (scanCode == scan::F3) {
         askForDosPrompt(shell);
         if (flags.DosPromptRequest != 1) return;
     } else if (scanCode == scan::F10) {
         flags.MenuRequest = 1;
         scanCode = FIRST_MENU_KEY;
+        flags.lastScanCode = scanCode;
     }
     if (flags.DosPromptRequest == 1) return dosPrompt(shell);
     if (flags.MenuRequest == 1 && findKey(MENU_KEYS, scanCode)) {
         flags.MenuRequest = 0;
-        runMenuBar(shell);
+        runMenuBar(shell, scanCode);
         if (flags.DosPromptRequest == 1) return dosPrompt(shell);
         if (flags.QuitRequest == 1) return quit(shell);
         return;
     }
     if (findKey(COMMAND_KEYS, scanCode)) {
-        runCommand(shell);
+        runCommand(shell, scanCode);
         if (flags.RedrawRequest == 1) rebuild(shell);
         return;
     }
@@ -138,9 +138,10 @@ void mainLoopPass(Shell& shell)
     if (!shell.pc.keyReady()) return;
     uint16_t key = shell.pc.readKey();
     shell.saver.idleSeconds = 0;
-    shell.flags.lastScanCode = static_cast<uint8_t>(key >> 8);
+    auto scanCode = static_cast<uint8_t>(key >> 8);
+    shell.flags.lastScanCode = scanCode;
     eraseActivityMark(shell);
-    dispatch(shell);
+    dispatch(shell, scanCode);
     shell.flags.leaveMenuBar = 0;
 }
 

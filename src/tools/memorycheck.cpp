@@ -28,8 +28,6 @@ constexpr FixedText KB_SUFFIX = " K";
 constexpr int CONVENTIONAL_DIGITS = 3;
 constexpr int KB_MARK_COLUMN = 39;
 
-std::span<uint8_t> valueText(Shell& shell) { return shell.screen.TextScratch; }
-
 // The decimal digits of value into a zero-filled text.
 void formatFigure(uint64_t value, std::span<uint8_t> text)
 {
@@ -42,13 +40,12 @@ void formatFigure(uint64_t value, std::span<uint8_t> text)
 // cells are blanked first.
 void writeFigure(Shell& shell, const FigureLine& line, uint64_t value, FixedText suffix = {})
 {
-    std::span<uint8_t> text = valueText(shell);
+    std::array<uint8_t, TEXT_LINE_SIZE> text{};
     formatFigure(value, text);
     appendText(bytesOf(suffix), text);
     writeTextAt(shell, line.row, FIGURE_LABEL_COLUMN, line.label);
     fillBox(shell, line.row, FIGURE_VALUE_COLUMN, 1, VALUE_CELLS, shell.video.CurrentAttr, 0);
     writeTextAt(shell, line.row, FIGURE_VALUE_COLUMN, textOf(text));
-    clearBuffer(text);
 }
 
 // Function 48h with more than there is reports the largest free block; the system's own block
@@ -89,8 +86,7 @@ void showConventionalMemory(Shell& shell)
 {
     uint32_t paragraphs = largestFreeWithOwnBlock(shell.pc.dos);
     uint32_t kb = paragraphs > PROGRAM_RESERVE_PARAGRAPHS ? (paragraphs - PROGRAM_RESERVE_PARAGRAPHS) / PARAGRAPHS_PER_KB : 1;
-    std::span<uint8_t> text = shell.screen.NumberText;
-    clearBuffer(text);
+    std::array<uint8_t, NUMBER_TEXT_SIZE> text{};
     formatNumber(kb, 10, 1, text);
     writeTextAt(shell, CONVENTIONAL_LINE.row, FIGURE_LABEL_COLUMN, CONVENTIONAL_LINE.label);
     CursorKeeper keeper(shell);
@@ -100,7 +96,6 @@ void showConventionalMemory(Shell& shell)
     }
     shell.video.CellCursor = {cellOffset(CONVENTIONAL_LINE.row, KB_MARK_COLUMN), 'K'};
     putChar(shell);
-    clearBuffer(text);
 }
 
 // The page products are taken in 32 bits: a manager of more than 4095 pages would wrap 16.

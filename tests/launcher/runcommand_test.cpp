@@ -44,7 +44,7 @@ RunEnd runKey(TestMachine& machine, char letter)
 {
     return machine.run([&](Shell& shell) {
         shell.flags.lastScanCode = typedCharacter(static_cast<uint8_t>(letter)).scan;
-        runCommand(shell);
+        runCommand(shell, shell.flags.lastScanCode);
     }).how;
 }
 
@@ -169,7 +169,7 @@ TEST(RunCommand, ThroughTheBatchFileSavesFirstThenWritesAndEnds)
     machine.press(typedCharacter('y')).type("typed ahead");
     RunEnd how = machine.run([](Shell& shell) {
         shell.flags.lastScanCode = typedCharacter('A').scan;
-        runCommand(shell);
+        runCommand(shell, shell.flags.lastScanCode);
     }).how;
     EXPECT_EQ(how, RunEnd::Terminated);
     EXPECT_TRUE(asked);

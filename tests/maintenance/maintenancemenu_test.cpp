@@ -31,7 +31,7 @@ RunEnd openMaintenance(TestMachine& machine)
         .run([](Shell& shell) {
             redrawMainScreen(shell);
             shell.flags.lastScanCode = M;
-            runMenuBar(shell);
+            runMenuBar(shell, M);
         })
         .how;
 }

@@ -89,7 +89,7 @@ RunEnd openBar(TestMachine& machine, uint8_t key)
         .run([&](Shell& shell) {
             paintBackdrop(shell);
             shell.flags.lastScanCode = key;
-            runMenuBar(shell);
+            runMenuBar(shell, key);
         })
         .how;
 }
