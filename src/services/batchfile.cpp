@@ -64,13 +64,8 @@ std::string directoryLine(Shell& shell)
 
 std::string commandLine(Shell& shell)
 {
-    ScreenState& s = shell.screen;
-    clearBuffer(s.TextScratch2);
-    comspecBase(shell);
-    std::string line = std::string(textOf(s.TextScratch2)) + std::string(SLASH_C) +
-                       std::string(textOf(shell.process.CommandBuffer)) + std::string(LINE_END);
-    clearBuffer(s.TextScratch2);
-    return line;
+    return comspecBase(shell) + std::string(SLASH_C) + std::string(textOf(shell.process.CommandBuffer)) +
+           std::string(LINE_END);
 }
 
 }  // namespace
@@ -99,17 +94,12 @@ void writeBatchFile(Shell& shell)
     if (!written || !closed) cannotCreate(shell);
 }
 
-void comspecBase(Shell& shell)
+std::string comspecBase(Shell& shell)
 {
     std::optional<std::string> value = comspecValue(shell);
-    if (!value) {
-        writeMessage(shell, message::NO_COMSPEC);
-        return;
-    }
-    std::string base = withoutExtension(*value);
-    ScreenState& s = shell.screen;
-    clearBuffer(s.TextScratch2);
-    copyBytes(bytesOf(base), std::span(s.TextScratch2).first(s.TextScratch2.size() - 1), base.size());
+    if (value) return withoutExtension(*value);
+    writeMessage(shell, message::NO_COMSPEC);
+    return {};
 }
 
 void deleteBatchFile(Shell& shell) { shell.pc.dos.deleteFile(BATCH_FILE_NAME); }

@@ -1,6 +1,7 @@
 #ifndef VEXTA_SERVICES_BATCHFILE_H
 #define VEXTA_SERVICES_BATCHFILE_H
 
+#include <string>
 #include <string_view>
 
 namespace vexta {
@@ -16,9 +17,9 @@ inline constexpr std::string_view CANNOT_CREATE_BATCH = "Cannot create vEXT.BAT"
 // the shell again. Ends the program with a message when the file cannot be made.
 void writeBatchFile(Shell& shell);
 
-// The COMSPEC value, without the extension of its last part, in TextScratch2; nothing there
-// (and a message on standard error) when the environment has no COMSPEC.
-void comspecBase(Shell& shell);
+// The COMSPEC value, without the extension of its last part; empty (and a message on standard
+// error) when the environment has no COMSPEC.
+std::string comspecBase(Shell& shell);
 
 // Deletes vext.bat in the current directory; no such file is no error.
 void deleteBatchFile(Shell& shell);

@@ -132,8 +132,7 @@ TEST(ComspecBase, TheValueWithoutTheExtensionOfItsLastPart)
                           Case{"COMSPEC=C:\\4DOS.EXE", "C:\\4DOS"}}) {
         TestMachine machine;
         test::loadProgram(machine, "", {"PATH=C:\\", c.variable});
-        comspecBase(machine.shell());
-        EXPECT_EQ(textOf(machine.shell().screen.TextScratch2), c.base) << c.variable;
+        EXPECT_EQ(comspecBase(machine.shell()), c.base) << c.variable;
     }
 }
 
