@@ -16,7 +16,8 @@
 
 namespace vexta {
 
-void PrintTo(const Keystroke& key, std::ostream* out) { *out << std::hex << key.word(); }
+// Static, not in the unnamed namespace: gtest looks for PrintTo beside Keystroke, in vexta.
+static void PrintTo(const Keystroke& key, std::ostream* out) { *out << std::hex << key.word(); }
 
 namespace {
 

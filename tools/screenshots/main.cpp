@@ -27,6 +27,8 @@ namespace vexta::screenshots {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+namespace {
+
 constexpr std::string_view DEFAULT_FONT = "/usr/share/consolefonts/default8x16.psf.gz";
 
 // Past the sign-on screen (4000 delay units) and the first clock second of the main screen.
@@ -180,6 +182,8 @@ int run(std::vector<std::string> arguments)
         if (wanted.empty() || std::find(wanted.begin(), wanted.end(), scene.name) != wanted.end()) shoot(scene, font, folder);
     return 0;
 }
+
+}  // namespace
 
 }  // namespace vexta::screenshots
 
