@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launchtest.h"
+#include "support/launchtest.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "shell.h"
-#include "startup/programloader.h"
+#include "support/programloader.h"
 #include "startup/startup.h"
 #include "support/testmachine.h"
 

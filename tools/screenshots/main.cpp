@@ -18,7 +18,7 @@
 #include "picture.h"
 #include "platform/scancodes.h"
 #include "platform/video.h"
-#include "startup/programloader.h"
+#include "support/programloader.h"
 #include "startup/startup.h"
 #include "support/testmachine.h"
 
