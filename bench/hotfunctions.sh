@@ -4,11 +4,52 @@
 # The linker lays them side by side, so a key after a pause finds its code in few pages.
 # It builds vexta with -finstrument-functions and the recorder of bench/hotfunctions/, drives it
 # in tmux, and keeps the functions that the release build in BUILD-DIR has out of line.
+# With --check it changes nothing: it names every function of the list (or of ORDER-FILE) that
+# the program in BUILD-DIR, as built, no longer has: renamed, given another signature, inlined
+# everywhere or dropped. It fails when there is one, and exits 77 (skipped) when BUILD-DIR is not
+# a Release build linked by gold, the only build the list is for.
 # Usage: bench/hotfunctions.sh [build-dir]
+#        bench/hotfunctions.sh --check [build-dir [order-file]]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
+check=false
+if [ "${1:-}" = --check ]; then check=true; shift; fi
 build=$(cd "${1:-$root/build}" && pwd)
+
+check_order() {
+  local order=$1 program=$build/vexta
+  local type
+  type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null)
+  if [ ! -x "$program" ]; then
+    echo "hot functions: no program at $program" >&2
+    return 2
+  fi
+  # gold leaves its version note in what it links; the list is passed to no other linker.
+  if [ "$type" != Release ] || ! readelf -SW "$program" | grep -q '\.note\.gnu\.gold-version'; then
+    echo "hot functions: $build is not a Release build linked by gold (${type:-no build type}): not checked"
+    return 77
+  fi
+  local missing
+  missing=$(comm -23 <(sed -n 's/^\.text\.//p' "$order" | sort -u) \
+                     <(nm "$program" | awk 'NF == 3 && $2 ~ /[tTwW]/ { print $3 }' | sort -u))
+  local listed
+  listed=$(grep -c '^\.text\.' "$order" || true)
+  if [ -z "$missing" ]; then
+    echo "hot functions: all $listed functions of $order are in $program"
+    return 0
+  fi
+  echo "hot functions: $(wc -l <<<"$missing") of the $listed functions of $order are not in $program;"
+  echo "bench/hotfunctions.sh $build writes the list again. Missing:"
+  paste <(sed 's/^/  .text./' <<<"$missing") <(c++filt <<<"$missing")
+  return 1
+}
+
+if $check; then
+  status=0
+  check_order "${2:-$root/src/hot-functions.order}" || status=$?
+  exit "$status"
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexta-hot-XXXXXX")
 socket="vexta-hot-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT

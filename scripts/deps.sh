@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages vexta needs, only those missing. Usage: deps.sh build|test|fuzz
+# Installs the Debian packages vexta needs, only those missing. Usage: deps.sh build|test|fuzz|tidy
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev
           libcairo2-dev libcups2-dev fonts-dejavu-core)
@@ -7,10 +7,14 @@ packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses
 packaging=(dpkg-dev file man-db console-data libpng-dev)
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client poppler-utils zsh vim less dialog
-             liburing-dev "${packaging[@]}")
+             liburing-dev clang-format "${packaging[@]}")
 fi
 if [ "${1:-build}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
+fi
+# scripts/tidy.sh, run by hand: not part of CI.
+if [ "${1:-build}" = tidy ]; then
+  packages+=(clang-tidy)
 fi
 missing=()
 for p in "${packages[@]}"; do

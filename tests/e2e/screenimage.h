@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/terminalmodel.h"
+#include "support/terminalmodel.h"
 
 namespace vexta::test {
 

@@ -12,8 +12,8 @@
 #include "e2e/expectedscreens.h"
 #include "e2e/programcopy.h"
 #include "platform/codepage.h"
-#include "platform/host/pty.h"
-#include "platform/host/terminalmodel.h"
+#include "support/pty.h"
+#include "support/terminalmodel.h"
 #include "support/tempdrive.h"
 #include "support/tmux.h"
 

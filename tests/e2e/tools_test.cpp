@@ -18,7 +18,7 @@
 
 #include "e2e/expectedscreens.h"
 #include "e2e/programcopy.h"
-#include "platform/dos/dostree.h"
+#include "support/dostree.h"
 #include "support/privatemount.h"
 #include "support/scopedenv.h"
 #include "support/tmux.h"

@@ -10,7 +10,7 @@
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "shell.h"
-#include "keyboard/keylists.h"
+#include "support/keylists.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "launcher/dosprompt.h"
-#include "launcher/launchtest.h"
+#include "support/launchtest.h"
 #include "platform/pc.h"
 #include "shell.h"
 #include "services/signon.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "services/batchfile.h"
-#include "launcher/launchtest.h"
+#include "support/launchtest.h"
 #include "launcher/runcommand.h"
 #include "services/password.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
-#include "settings/executablecopy.h"
+#include "support/executablecopy.h"
 #include "shell.h"
 #include "support/casename.h"
 #include "support/testmachine.h"

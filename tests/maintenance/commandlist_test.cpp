@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "maintenance/dialogscript.h"
+#include "support/dialogscript.h"
 #include "platform/pc.h"
 #include "screen/fields.h"
 #include "shell.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "maintenance/dialogscript.h"
+#include "support/dialogscript.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"

@@ -7,10 +7,10 @@
 #include <new>
 #include <string>
 
-#include "maintenance/dialogscript.h"
+#include "support/dialogscript.h"
 #include "services/passwordform.h"
 #include "platform/pc.h"
-#include "settings/executablecopy.h"
+#include "support/executablecopy.h"
 #include "shell.h"
 #include "support/casename.h"
 #include "support/testmachine.h"

@@ -6,17 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launchtest.h"
+#include "support/launchtest.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "shell.h"
-#include "startup/programloader.h"
+#include "support/programloader.h"
 #include "startup/startup.h"
 #include "support/testmachine.h"
 
 namespace vexta {
 
-void PrintTo(const Keystroke& key, std::ostream* out) { *out << std::hex << key.word(); }
+// Static, not in the unnamed namespace: gtest looks for PrintTo beside Keystroke, in vexta.
+static void PrintTo(const Keystroke& key, std::ostream* out) { *out << std::hex << key.word(); }
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launchtest.h"
+#include "support/launchtest.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "shell.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "services/batchfile.h"
-#include "launcher/launchtest.h"
+#include "support/launchtest.h"
 #include "platform/pc.h"
 #include "screen/text.h"
 #include "shell.h"

@@ -9,7 +9,7 @@
 #include "screen/text.h"
 #include "shell.h"
 #include "services/mainscreen.h"
-#include "startup/programloader.h"
+#include "support/programloader.h"
 #include "startup/startup.h"
 #include "support/casename.h"
 #include "support/testmachine.h"

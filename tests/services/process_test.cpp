@@ -7,7 +7,7 @@
 #include "screen/fields.h"
 #include "shell.h"
 #include "services/process.h"
-#include "startup/programloader.h"
+#include "support/programloader.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
 

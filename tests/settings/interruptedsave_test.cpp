@@ -10,10 +10,10 @@
 #include "platform/host/drive/asidecopy.h"
 
 #include "platform/scancodes.h"
-#include "settings/executablecopy.h"
+#include "support/executablecopy.h"
 #include "settings/savesettings.h"
 #include "settings/settingsblock.h"
-#include "settings/tracedchild.h"
+#include "support/tracedchild.h"
 #include "shell.h"
 #include "support/testmachine.h"
 

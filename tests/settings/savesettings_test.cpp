@@ -14,7 +14,7 @@
 #include "platform/scancodes.h"
 #include "screen/fields.h"
 #include "screen/video.h"
-#include "settings/executablecopy.h"
+#include "support/executablecopy.h"
 #include "settings/savesettings.h"
 #include "settings/selfimagewrite.h"
 #include "settings/settingsblock.h"

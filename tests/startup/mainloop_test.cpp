@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launchtest.h"
+#include "support/launchtest.h"
 #include "services/password.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
-#include "settings/executablecopy.h"
+#include "support/executablecopy.h"
 #include "shell.h"
 #include "startup/mainloop.h"
 #include "services/mainscreen.h"

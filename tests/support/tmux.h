@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/terminalmodel.h"
+#include "support/terminalmodel.h"
 
 namespace vexta::test {
 

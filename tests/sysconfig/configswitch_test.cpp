@@ -8,7 +8,7 @@
 #include "platform/bda.h"
 #include "shell.h"
 #include "sysconfig/configswitch.h"
-#include "sysconfig/switchsystest.h"
+#include "support/switchsystest.h"
 
 #include "support/casename.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell.h"
-#include "sysconfig/switchsystest.h"
+#include "support/switchsystest.h"
 
 #include "support/casename.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dostree.h"
+#include "support/dostree.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/text.h"

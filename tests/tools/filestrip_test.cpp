@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dostree.h"
+#include "support/dostree.h"
 #include "platform/joined.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"

@@ -18,7 +18,7 @@
 #include "picture.h"
 #include "platform/scancodes.h"
 #include "platform/video.h"
-#include "startup/programloader.h"
+#include "support/programloader.h"
 #include "startup/startup.h"
 #include "support/testmachine.h"
 
@@ -26,6 +26,8 @@ namespace vexta::screenshots {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+namespace {
 
 constexpr std::string_view DEFAULT_FONT = "/usr/share/consolefonts/default8x16.psf.gz";
 
@@ -180,6 +182,8 @@ int run(std::vector<std::string> arguments)
         if (wanted.empty() || std::find(wanted.begin(), wanted.end(), scene.name) != wanted.end()) shoot(scene, font, folder);
     return 0;
 }
+
+}  // namespace
 
 }  // namespace vexta::screenshots
 

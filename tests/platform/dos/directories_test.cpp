@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/dostree.h"
+#include "support/dostree.h"
 #include "support/privatemount.h"
 #include "support/testmachine.h"
 

@@ -15,7 +15,7 @@
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/dostree.h"
+#include "support/dostree.h"
 #include "platform/host/drive/stamphelpers.h"
 #include "platform/joined.h"
 #include "support/casename.h"

@@ -11,7 +11,7 @@
 #include <atomic>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/dostree.h"
+#include "support/dostree.h"
 #include "support/casename.h"
 #include "support/tempdrive.h"
 #include "support/testmachine.h"

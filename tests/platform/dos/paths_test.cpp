@@ -7,7 +7,7 @@
 #include "platform/dos/dos.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
-#include "platform/dos/dostree.h"
+#include "support/dostree.h"
 
 namespace vexta {
 namespace {

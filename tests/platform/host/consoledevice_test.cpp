@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "keyboard/keyboardspeed.h"
-#include "platform/host/pty.h"
+#include "support/pty.h"
 #include "platform/host/realhost.h"
 #include "platform/pc.h"
 #include "support/scopedenv.h"

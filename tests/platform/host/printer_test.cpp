@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/dos/dostree.h"
+#include "support/dostree.h"
 #include "support/tempdrive.h"
 
 namespace vexta {

@@ -19,9 +19,9 @@
 
 #include "platform/bda.h"
 #include "platform/codepage.h"
-#include "platform/host/pty.h"
+#include "support/pty.h"
 #include "platform/host/programs/environment.h"
-#include "platform/host/terminalmodel.h"
+#include "support/terminalmodel.h"
 #include "platform/interpreter.h"
 #include "platform/pc.h"
 #include "programs/demopattern.h"

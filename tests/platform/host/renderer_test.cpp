@@ -8,7 +8,7 @@
 
 #include "platform/bda.h"
 #include "platform/codepage.h"
-#include "platform/host/terminalmodel.h"
+#include "support/terminalmodel.h"
 
 namespace vexta {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/host/terminalmodel.h"
+#include "support/terminalmodel.h"
 #include "programs/demopattern.h"
 #include "support/tmux.h"
 

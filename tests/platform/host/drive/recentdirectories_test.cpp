@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/dostree.h"
+#include "support/dostree.h"
 #include "platform/joined.h"
 #include "support/testmachine.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dostree.h"
+#include "support/dostree.h"
 #include "platform/host/printer.h"
-#include "platform/host/printer/cupsserver.h"
-#include "platform/host/printer/pdftools.h"
+#include "support/cupsserver.h"
+#include "support/pdftools.h"
 
 namespace vexta {
 namespace {

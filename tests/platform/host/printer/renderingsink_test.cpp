@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/host/printer.h"
-#include "platform/host/printer/pdftools.h"
+#include "support/pdftools.h"
 #include "support/casename.h"
 #include "support/tempdrive.h"
 

@@ -1,4 +1,4 @@
-#include "platform/host/pty.h"
+#include "support/pty.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "settings/tracedchild.h"
+#include "support/tracedchild.h"
 
 #include <signal.h>
 #include <sys/ptrace.h>

@@ -1,4 +1,4 @@
-#include "platform/host/printer/pdftools.h"
+#include "support/pdftools.h"
 
 #include <fstream>
 #include <iterator>

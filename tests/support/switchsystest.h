@@ -1,5 +1,5 @@
-#ifndef VEXTA_TESTS_SYSCONFIG_SWITCHSYSTEST_H
-#define VEXTA_TESTS_SYSCONFIG_SWITCHSYSTEST_H
+#ifndef VEXTA_TESTS_SUPPORT_SWITCHSYSTEST_H
+#define VEXTA_TESTS_SUPPORT_SWITCHSYSTEST_H
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +12,7 @@
 #include "platform/scancodes.h"
 #include "startup/mainloop.h"
 #include "services/mainscreen.h"
-#include "startup/programloader.h"
+#include "support/programloader.h"
 #include "startup/startup.h"
 #include "support/testmachine.h"
 

@@ -1,4 +1,4 @@
-#include "settings/executablecopy.h"
+#include "support/executablecopy.h"
 
 #include <fcntl.h>
 #include <spawn.h>

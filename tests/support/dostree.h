@@ -1,5 +1,5 @@
-#ifndef VEXTA_TESTS_PLATFORM_DOS_DOSTREE_H
-#define VEXTA_TESTS_PLATFORM_DOS_DOSTREE_H
+#ifndef VEXTA_TESTS_SUPPORT_DOSTREE_H
+#define VEXTA_TESTS_SUPPORT_DOSTREE_H
 
 #include <linux/capability.h>
 #include <sys/syscall.h>

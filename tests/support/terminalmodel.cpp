@@ -1,4 +1,4 @@
-#include "platform/host/terminalmodel.h"
+#include "support/terminalmodel.h"
 
 #include <vterm.h>
 

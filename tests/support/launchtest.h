@@ -1,5 +1,5 @@
-#ifndef VEXTA_TESTS_LAUNCHER_LAUNCHTEST_H
-#define VEXTA_TESTS_LAUNCHER_LAUNCHTEST_H
+#ifndef VEXTA_TESTS_SUPPORT_LAUNCHTEST_H
+#define VEXTA_TESTS_SUPPORT_LAUNCHTEST_H
 
 #include <filesystem>
 #include <string>
@@ -11,7 +11,7 @@
 #include "shell.h"
 #include "services/mainscreen.h"
 #include "services/process.h"
-#include "startup/programloader.h"
+#include "support/programloader.h"
 #include "support/testmachine.h"
 
 namespace vexta::test {

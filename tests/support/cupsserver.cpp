@@ -1,4 +1,4 @@
-#include "platform/host/printer/cupsserver.h"
+#include "support/cupsserver.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>

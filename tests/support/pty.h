@@ -1,5 +1,5 @@
-#ifndef VEXTA_TESTS_PLATFORM_HOST_PTY_H
-#define VEXTA_TESTS_PLATFORM_HOST_PTY_H
+#ifndef VEXTA_TESTS_SUPPORT_PTY_H
+#define VEXTA_TESTS_SUPPORT_PTY_H
 
 #include <sys/types.h>
 
