@@ -2,13 +2,16 @@
 
 #include <span>
 
-#include "keyboard/fields.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
+#include "screen/placed.h"
 #include "screen/text.h"
+#include "screen/typedfield.h"
 #include "services/doscolours.h"
+#include "screen/cells.h"
 #include "shell.h"
 #include "services/mainscreen.h"
 #include "services/julian.h"
@@ -78,8 +81,7 @@ private:
 
 uint8_t fieldCharacter(Shell& shell, int index)
 {
-    shell.video.CellCursor.offset = cellOffset(COMMAND_FIELD.row, COMMAND_FIELD.firstColumn + index);
-    return static_cast<uint8_t>(readCellByte(shell));
+    return static_cast<uint8_t>(characterAt(shell, COMMAND_FIELD.row, COMMAND_FIELD.firstColumn + index));
 }
 
 // The typed characters are read back from the field's cells.
@@ -115,9 +117,8 @@ void readCommand(Shell& shell, TypedField& field)
 {
     for (;;) {
         BiosKey key = waitKey(shell, showJulianDate);
+        if (endsDialog(shell, key.scan)) return;
         switch (key.scan) {
-        case scan::ESC: return;
-        case scan::F2: shell.flags.leaveMenuBar = 1; return;
         case scan::ENTER:
             if (field.typedCount() > 0) sendAssignment(shell, field.typedCount());
             return;
@@ -152,14 +153,9 @@ void resetF4Key(Shell& shell)
     putCell(shell, RESET_QUESTION.row, RESET_MARK_COLUMN, TEXT_CURSOR, RESET_MARK_ATTR);
     drawBottomFrameLine(shell);
     for (bool answered = false; !answered;) {
-        BiosKey key = waitKey(shell, showJulianDate);
-        answered = true;
-        if (key.scan == scan::Y)
-            sendReset(shell);
-        else if (key.scan == scan::F2)
-            shell.flags.leaveMenuBar = 1;
-        else if (key.scan != scan::N && key.scan != scan::ESC)
-            answered = false;
+        uint8_t scanCode = waitKey(shell, showJulianDate).scan;
+        answered = scanCode == scan::Y || scanCode == scan::N || endsDialog(shell, scanCode);
+        if (scanCode == scan::Y) sendReset(shell);
     }
     redrawMainScreen(shell);
 }

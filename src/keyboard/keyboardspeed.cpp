@@ -1,10 +1,13 @@
 #include "keyboard/keyboardspeed.h"
 
-#include "keyboard/fields.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
+#include "screen/placed.h"
+#include "screen/typedfield.h"
 #include "shell.h"
 #include "services/mainscreen.h"
 #include "services/julian.h"
@@ -35,8 +38,7 @@ constexpr FieldShape TEST_PAD = {15, 39, 33, 0x7D};
 
 void setCellAttr(Shell& shell, int row, int column, TextAttr attr)
 {
-    shell.video.CellCursor = {static_cast<VideoOffset>(cellOffset(row, column) + 1), attr};
-    putChar(shell);
+    onCell(shell, row, column, [attr](Shell& s) { paintAttrs(s, 1, attr); });
 }
 
 void waitForInputBufferEmpty(Shell& shell)
@@ -68,12 +70,9 @@ void drawDialog(Shell& shell)
 
 void choose(Shell& shell, const TypematicSetting& chosen)
 {
-    for (const TypematicSetting& setting : TYPEMATIC_SETTINGS) {
-        shell.video.CellCursor.offset = cellOffset(setting.row, CHECK_MARK_COLUMN);
-        clearCells(shell, 1);
-    }
-    shell.video.CellCursor.offset = cellOffset(chosen.row, CHECK_MARK_COLUMN);
-    showCheckMark(shell);
+    for (const TypematicSetting& setting : TYPEMATIC_SETTINGS)
+        onCell(shell, setting.row, CHECK_MARK_COLUMN, [](Shell& s) { clearCells(s, 1); });
+    showCheckMarkAt(shell, chosen.row, CHECK_MARK_COLUMN);
     setTypematic(shell, chosen.byte);
 }
 
@@ -82,13 +81,6 @@ const TypematicSetting* settingFor(uint8_t scanCode)
     for (const TypematicSetting& setting : TYPEMATIC_SETTINGS)
         if (setting.scan == scanCode) return &setting;
     return nullptr;
-}
-
-void refreshClockAndDates(Shell& shell)
-{
-    showClock(shell);
-    showDate(shell);
-    showJulianDate(shell);
 }
 
 void closeTestPad(Shell& shell)
@@ -138,11 +130,7 @@ void showKeyboardSpeed(Shell& shell)
     drawDialog(shell);
     for (;;) {
         BiosKey key = waitKey(shell, refreshClockAndDates);
-        if (key.scan == scan::ESC) break;
-        if (key.scan == scan::F2) {
-            shell.flags.leaveMenuBar = 1;
-            break;
-        }
+        if (endsDialog(shell, key.scan)) break;
         if (key.scan == scan::TAB) runTestPad(shell);
         if (const TypematicSetting* setting = settingFor(key.scan)) choose(shell, *setting);
     }

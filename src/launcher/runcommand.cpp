@@ -7,6 +7,7 @@
 #include "screen/keyinput.h"
 #include "screen/text.h"
 #include "settings/savesettings.h"
+#include "screen/cells.h"
 #include "shell.h"
 #include "services/process.h"
 
@@ -102,9 +103,7 @@ void runCommand(Shell& shell)
 void showReturnPrompt(Shell& shell)
 {
     writeTextAt(shell, PROMPT_ROW, PROMPT_COLUMN, RETURN_PROMPT);
-    CursorKeeper keep(shell);
-    shell.video.CellCursor.offset = cellOffset(PROMPT_ROW, BLOCK_COLUMN);
-    showBlinkBlock(shell);
+    onCell(shell, PROMPT_ROW, BLOCK_COLUMN, showBlinkBlock);
 }
 
 void restartViaBatch(Shell& shell)

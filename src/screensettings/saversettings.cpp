@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "platform/scancodes.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
+#include "screen/placed.h"
 #include "screen/state.h"
 #include "screen/text.h"
-#include "screensettings/dialogpieces.h"
+#include "screen/typedfield.h"
 #include "shell.h"
 #include "services/mainscreen.h"
 #include "services/julian.h"
@@ -122,10 +125,9 @@ void takeMessage(Shell& shell, const TypedField& field)
     SaverState& saver = shell.saver;
     clearBuffer(saver.SaverMessage);
     saver.saverMessageAttached = field.typedCount() == 0 ? 0 : 1;
-    for (int i = 0; i < field.typedCount(); ++i) {
-        shell.video.CellCursor.offset = cellOffset(MESSAGE_FIELD.row, MESSAGE_FIELD.firstColumn + i);
-        saver.SaverMessage[static_cast<size_t>(i)] = static_cast<uint8_t>(readCellByte(shell));
-    }
+    for (int i = 0; i < field.typedCount(); ++i)
+        saver.SaverMessage[static_cast<size_t>(i)] =
+            static_cast<uint8_t>(characterAt(shell, MESSAGE_FIELD.row, MESSAGE_FIELD.firstColumn + i));
 }
 
 void editMessageKeys(Shell& shell, TypedField& field)

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/pc.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/text.h"
 #include "shell.h"
@@ -93,13 +94,9 @@ void showConventionalMemory(Shell& shell)
     clearBuffer(text);
     formatNumber(kb, 10, 1, text);
     writeTextAt(shell, CONVENTIONAL_LINE.row, FIGURE_LABEL_COLUMN, CONVENTIONAL_LINE.label);
-    CursorKeeper keeper(shell);
-    for (int i = 0; i < CONVENTIONAL_DIGITS; ++i) {
-        shell.video.CellCursor = {cellOffset(CONVENTIONAL_LINE.row, FIGURE_VALUE_COLUMN + i), text[static_cast<size_t>(i)]};
-        putChar(shell);
-    }
-    shell.video.CellCursor = {cellOffset(CONVENTIONAL_LINE.row, KB_MARK_COLUMN), 'K'};
-    putChar(shell);
+    for (int i = 0; i < CONVENTIONAL_DIGITS; ++i)
+        putCharacterAt(shell, CONVENTIONAL_LINE.row, FIGURE_VALUE_COLUMN + i, text[static_cast<size_t>(i)]);
+    putCharacterAt(shell, CONVENTIONAL_LINE.row, KB_MARK_COLUMN, 'K');
     clearBuffer(text);
 }
 
