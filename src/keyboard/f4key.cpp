@@ -4,6 +4,7 @@
 
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
@@ -11,10 +12,9 @@
 #include "screen/text.h"
 #include "screen/typedfield.h"
 #include "services/doscolours.h"
-#include "screen/cells.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -8,9 +8,9 @@
 #include "screen/keyinput.h"
 #include "screen/placed.h"
 #include "screen/typedfield.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -1,15 +1,15 @@
 #include "launcher/runcommand.h"
 
-#include "services/batchfile.h"
-#include "services/password.h"
 #include "platform/pc.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
-#include "settings/savesettings.h"
-#include "screen/cells.h"
-#include "shell.h"
+#include "services/batchfile.h"
+#include "services/password.h"
 #include "services/process.h"
+#include "settings/savesettings.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -7,12 +7,12 @@
 #include "maintenance/headerdesigner.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/lists.h"
-#include "screen/cells.h"
-#include "shell.h"
 #include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -4,11 +4,11 @@
 #include "maintenance/entryfield.h"
 #include "maintenance/entrykeys.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"
-#include "screen/cells.h"
-#include "shell.h"
 #include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -6,15 +6,15 @@
 
 #include "maintenance/entryfield.h"
 #include "maintenance/entrykeys.h"
-#include "services/password.h"
 #include "platform/scancodes.h"
 #include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/glyphs.h"
+#include "services/mainscreen.h"
+#include "services/password.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "services/mainscreen.h"
 
 namespace vexta {
 

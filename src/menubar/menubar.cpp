@@ -3,8 +3,8 @@
 #include "menubar/pulldowns.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
-#include "screen/furniture.h"
 #include "screen/cells.h"
+#include "screen/furniture.h"
 #include "shell.h"
 
 namespace vexta {

@@ -8,7 +8,6 @@
 #include "maintenance/commandlist.h"
 #include "maintenance/entryfield.h"
 #include "maintenance/headerdesigner.h"
-#include "services/password.h"
 #include "maintenance/passwordprotect.h"
 #include "menubar/items.h"
 #include "menubar/menubar.h"
@@ -22,9 +21,10 @@
 #include "screensettings/cursorsize.h"
 #include "screensettings/saver.h"
 #include "screensettings/saversettings.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "services/password.h"
+#include "shell.h"
 #include "tools/toolsmenu.h"
 
 namespace vexta {

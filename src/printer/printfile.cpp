@@ -11,9 +11,9 @@
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -14,9 +14,9 @@
 #include "screen/furniture.h"
 #include "screen/glyphs.h"
 #include "screen/keyinput.h"
-#include "shell.h"
 #include "services/mainscreen.h"
 #include "services/process.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -11,8 +11,8 @@
 #include "screen/placed.h"
 #include "screen/state.h"
 #include "screensettings/dosscreencolours.h"
-#include "shell.h"
 #include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -14,9 +14,9 @@
 #include "screen/placed.h"
 #include "screen/state.h"
 #include "services/doscolours.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 

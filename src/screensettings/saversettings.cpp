@@ -11,9 +11,9 @@
 #include "screen/state.h"
 #include "screen/text.h"
 #include "screen/typedfield.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 

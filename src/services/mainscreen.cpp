@@ -6,8 +6,8 @@
 #include "screen/glyphs.h"
 #include "screen/lists.h"
 #include "screen/text.h"
-#include "shell.h"
 #include "services/julian.h"
+#include "shell.h"
 
 namespace vexta {
 

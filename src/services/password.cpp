@@ -2,15 +2,15 @@
 
 #include <sodium.h>
 
-#include "services/passwordform.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
-#include "shell.h"
 #include "services/julian.h"
+#include "services/passwordform.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -4,7 +4,6 @@
 
 #include "launcher/dosprompt.h"
 #include "launcher/runcommand.h"
-#include "services/password.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
@@ -13,13 +12,14 @@
 #include "screen/glyphs.h"
 #include "screen/keyinput.h"
 #include "screensettings/saver.h"
+#include "services/julian.h"
+#include "services/mainscreen.h"
+#include "services/password.h"
+#include "services/process.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "services/mainscreen.h"
-#include "services/process.h"
 #include "startup/startup.h"
 #include "sysconfig/switchsys.h"
-#include "services/julian.h"
 
 namespace vexta {
 

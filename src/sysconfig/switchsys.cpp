@@ -6,21 +6,21 @@
 #include <string>
 #include <string_view>
 
-#include "services/password.h"
 #include "platform/codepage.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/video.h"
-#include "screen/cells.h"
-#include "shell.h"
+#include "services/julian.h"
 #include "services/mainscreen.h"
+#include "services/password.h"
 #include "services/process.h"
+#include "shell.h"
 #include "sysconfig/configfiles.h"
 #include "sysconfig/configswitch.h"
 #include "sysconfig/configview.h"
-#include "services/julian.h"
 
 namespace vexta {
 

@@ -7,8 +7,8 @@
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/text.h"
-#include "shell.h"
 #include "services/process.h"
+#include "shell.h"
 
 namespace vexta {
 

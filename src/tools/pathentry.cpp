@@ -7,8 +7,8 @@
 #include "screen/furniture.h"
 #include "screen/glyphs.h"
 #include "screen/keyinput.h"
-#include "shell.h"
 #include "services/julian.h"
+#include "shell.h"
 
 namespace vexta {
 
