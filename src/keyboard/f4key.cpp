@@ -20,7 +20,6 @@ namespace vexta {
 
 namespace {
 
-constexpr TextAttr TITLE_ATTR = 0x07;
 constexpr PlacedText ASSIGN_TITLE = {1, 31, " Assign <F4> Key "};
 constexpr PlacedText ASSIGN_PROMPT = {13, 25, "Assign DOS COMMAND to <F4> Key"};
 constexpr FieldShape COMMAND_FIELD = {14, 17, 48, 0x7E};
@@ -40,13 +39,6 @@ constexpr char QUOTE = '"';
 constexpr std::string_view CLOSE_STRING = "\"";
 constexpr std::string_view QUOTE_CODE = ";34";
 constexpr std::string_view OPEN_STRING = ";\"";
-
-void drawTitle(Shell& shell, const PlacedText& title)
-{
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, title, TITLE_ATTR);
-    clearWorkArea(shell);
-}
 
 // Builds the sequence in TextScratch, which goes out with one DOS write. Only a command with
 // quotes can outgrow the buffer; it then goes in more writes, which the driver joins.
@@ -104,7 +96,7 @@ void sendAssignment(Shell& shell, int typed)
 
 void drawAssignDialog(Shell& shell, TypedField& field)
 {
-    drawTitle(shell, ASSIGN_TITLE);
+    openDialog(shell, ASSIGN_TITLE);
     writePlaced(shell, ASSIGN_PROMPT);
     TypedField::drawBlank(shell, COMMAND_FIELD, true);
     field.showCursor();
@@ -148,7 +140,7 @@ void assignF4Key(Shell& shell)
 
 void resetF4Key(Shell& shell)
 {
-    drawTitle(shell, RESET_TITLE);
+    openDialog(shell, RESET_TITLE);
     writePlaced(shell, RESET_QUESTION);
     putCell(shell, RESET_QUESTION.row, RESET_MARK_COLUMN, TEXT_CURSOR, RESET_MARK_ATTR);
     drawBottomFrameLine(shell);

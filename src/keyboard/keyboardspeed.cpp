@@ -28,7 +28,6 @@ constexpr int SEND_ATTEMPTS = 3;
 constexpr uint8_t CLEAR_ANSWER_BITS = 0x4F;  // acknowledge, resend and error off
 
 constexpr PlacedText TITLE = {1, 32, " Keyboard Speed "};
-constexpr TextAttr TITLE_ATTR = 0x07;
 constexpr PlacedText TAB_LEGEND = {19, 6, "Tab - Toggle Keyboard Test Pad"};
 constexpr PlacedText PAD_LABEL = {14, 48, "Keyboard Test Pad"};
 constexpr TextAttr KEY_CELL_ATTR = 0x1F;
@@ -56,9 +55,7 @@ bool acknowledged(Shell& shell)
 
 void drawDialog(Shell& shell)
 {
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, TITLE, TITLE_ATTR);
-    clearWorkArea(shell);
+    openDialog(shell, TITLE);
     for (const TypematicSetting& setting : TYPEMATIC_SETTINGS) writeTextAt(shell, setting.row, 6, setting.text);
     writePlaced(shell, TAB_LEGEND);
     for (const TypematicSetting& setting : TYPEMATIC_SETTINGS) setCellAttr(shell, setting.row, 6, KEY_CELL_ATTR);

@@ -25,13 +25,6 @@ void putAt(Shell& shell, VideoOffset cell, uint8_t character, TextAttr attr)
 
 BiosKey readDialogKey(Shell& shell) { return waitKey(shell, showJulianDate); }
 
-void openDialog(Shell& shell, const PlacedText& title)
-{
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, title, TITLE_ATTR);
-    clearWorkArea(shell);
-}
-
 void showInputMark(Shell& shell, const EntryLook& look)
 {
     CursorKeeper keep(shell);

@@ -24,9 +24,6 @@ inline constexpr EntryLook PASSWORD_ENTRY = {TEXT_CURSOR, 0};
 // The key wait of the maintenance screens: the Julian date and the idle hook on every pass.
 BiosKey readDialogKey(Shell& shell);
 
-// Top frame line, the title in the title colour, and the work area cleared.
-void openDialog(Shell& shell, const PlacedText& title);
-
 // The blinking input mark at InputCell.
 void showInputMark(Shell& shell, const EntryLook& look);
 // The shown character at InputCell in the bar's colour, the mark one cell on; TypedCount + 1.

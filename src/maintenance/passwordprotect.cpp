@@ -109,7 +109,7 @@ void drawProtectScreen(Shell& shell)
 {
     clearWorkArea(shell);
     drawTopFrameLine(shell);
-    writePlacedInAttr(shell, TITLE, TITLE_ATTR);
+    writePlacedInAttr(shell, TITLE, DIALOG_TITLE_ATTR);
     drawPasswordWarning(shell);
     drawQuestions(shell);
     drawBottomFrameLine(shell);

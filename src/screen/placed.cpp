@@ -11,4 +11,11 @@ void writePlacedInAttr(Shell& shell, const PlacedText& placed, TextAttr attr)
     writeInAttr(shell, placed.row, placed.column, placed.text, attr);
 }
 
+void openDialog(Shell& shell, const PlacedText& title)
+{
+    drawTopFrameLine(shell);
+    writePlacedInAttr(shell, title, DIALOG_TITLE_ATTR);
+    clearWorkArea(shell);
+}
+
 }  // namespace vexta

@@ -21,6 +21,9 @@ void writePlaced(Shell& shell, const PlacedText& placed);
 // In attr; CurrentAttr stays as it was.
 void writePlacedInAttr(Shell& shell, const PlacedText& placed, TextAttr attr);
 
+// Top frame line, the title in the title attribute, and the work area cleared.
+void openDialog(Shell& shell, const PlacedText& title);
+
 }  // namespace vexta
 
 #endif

@@ -51,9 +51,7 @@ void drawSampleWindow(Shell& shell)
 
 void drawCursorDialog(Shell& shell)
 {
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, CURSOR_TITLE, DIALOG_TITLE_ATTR);
-    clearWorkArea(shell);
+    openDialog(shell, CURSOR_TITLE);
     drawChoiceBox(shell);
     writePlaced(shell, CURSOR_BOX_TITLE);
     for (const CursorChoice& choice : CURSOR_SHAPES) {

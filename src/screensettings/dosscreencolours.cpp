@@ -121,9 +121,7 @@ void confirmColours(Shell& shell)
 
 void drawColoursDialog(Shell& shell)
 {
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, COLOURS_TITLE, DIALOG_TITLE_ATTR);
-    clearWorkArea(shell);
+    openDialog(shell, COLOURS_TITLE);
     drawBottomFrameLine(shell);
     showCancelLegend(shell);
     showConfirmLegend(shell);

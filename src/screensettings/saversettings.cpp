@@ -72,9 +72,7 @@ void showSwitchedOn(Shell& shell)
 
 void drawSaverDialog(Shell& shell)
 {
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, SAVER_TITLE, DIALOG_TITLE_ATTR);
-    clearWorkArea(shell);
+    openDialog(shell, SAVER_TITLE);
     for (const PlacedText& line : {TOGGLE_LINE, ARROWS, TIME_LINE, ATTACH_LINE}) writePlaced(shell, line);
     for (const auto& cell : HIGHLIGHTS) highlightCellAt(shell, cell[0], cell[1]);
     if (messageAttached(shell)) showCheckMarkAt(shell, MESSAGE_MARK_ROW, MARK_COLUMN);
