@@ -2,22 +2,24 @@
 
 #include <span>
 
-#include "keyboard/fields.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
+#include "screen/placed.h"
 #include "screen/text.h"
+#include "screen/typedfield.h"
 #include "services/doscolours.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 
 namespace {
 
-constexpr TextAttr TITLE_ATTR = 0x07;
 constexpr PlacedText ASSIGN_TITLE = {1, 31, " Assign <F4> Key "};
 constexpr PlacedText ASSIGN_PROMPT = {13, 25, "Assign DOS COMMAND to <F4> Key"};
 constexpr FieldShape COMMAND_FIELD = {14, 17, 48, 0x7E};
@@ -37,13 +39,6 @@ constexpr char QUOTE = '"';
 constexpr std::string_view CLOSE_STRING = "\"";
 constexpr std::string_view QUOTE_CODE = ";34";
 constexpr std::string_view OPEN_STRING = ";\"";
-
-void drawTitle(Shell& shell, const PlacedText& title)
-{
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, title, TITLE_ATTR);
-    clearWorkArea(shell);
-}
 
 // Builds the sequence in TextScratch, which goes out with one DOS write. Only a command with
 // quotes can outgrow the buffer; it then goes in more writes, which the driver joins.
@@ -78,8 +73,7 @@ private:
 
 uint8_t fieldCharacter(Shell& shell, int index)
 {
-    shell.video.CellCursor.offset = cellOffset(COMMAND_FIELD.row, COMMAND_FIELD.firstColumn + index);
-    return static_cast<uint8_t>(readCellByte(shell));
+    return static_cast<uint8_t>(characterAt(shell, COMMAND_FIELD.row, COMMAND_FIELD.firstColumn + index));
 }
 
 // The typed characters are read back from the field's cells.
@@ -102,7 +96,7 @@ void sendAssignment(Shell& shell, int typed)
 
 void drawAssignDialog(Shell& shell, TypedField& field)
 {
-    drawTitle(shell, ASSIGN_TITLE);
+    openDialog(shell, ASSIGN_TITLE);
     writePlaced(shell, ASSIGN_PROMPT);
     TypedField::drawBlank(shell, COMMAND_FIELD, true);
     field.showCursor();
@@ -115,9 +109,8 @@ void readCommand(Shell& shell, TypedField& field)
 {
     for (;;) {
         BiosKey key = waitKey(shell, showJulianDate);
+        if (endsDialog(shell, key.scan)) return;
         switch (key.scan) {
-        case scan::ESC: return;
-        case scan::F2: shell.flags.leaveMenuBar = 1; return;
         case scan::ENTER:
             if (field.typedCount() > 0) sendAssignment(shell, field.typedCount());
             return;
@@ -147,19 +140,14 @@ void assignF4Key(Shell& shell)
 
 void resetF4Key(Shell& shell)
 {
-    drawTitle(shell, RESET_TITLE);
+    openDialog(shell, RESET_TITLE);
     writePlaced(shell, RESET_QUESTION);
     putCell(shell, RESET_QUESTION.row, RESET_MARK_COLUMN, TEXT_CURSOR, RESET_MARK_ATTR);
     drawBottomFrameLine(shell);
     for (bool answered = false; !answered;) {
-        BiosKey key = waitKey(shell, showJulianDate);
-        answered = true;
-        if (key.scan == scan::Y)
-            sendReset(shell);
-        else if (key.scan == scan::F2)
-            shell.flags.leaveMenuBar = 1;
-        else if (key.scan != scan::N && key.scan != scan::ESC)
-            answered = false;
+        uint8_t scanCode = waitKey(shell, showJulianDate).scan;
+        answered = scanCode == scan::Y || scanCode == scan::N || endsDialog(shell, scanCode);
+        if (scanCode == scan::Y) sendReset(shell);
     }
     redrawMainScreen(shell);
 }

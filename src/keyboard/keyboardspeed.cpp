@@ -1,13 +1,16 @@
 #include "keyboard/keyboardspeed.h"
 
-#include "keyboard/fields.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
-#include "shell.h"
-#include "services/mainscreen.h"
+#include "screen/placed.h"
+#include "screen/typedfield.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -25,7 +28,6 @@ constexpr int SEND_ATTEMPTS = 3;
 constexpr uint8_t CLEAR_ANSWER_BITS = 0x4F;  // acknowledge, resend and error off
 
 constexpr PlacedText TITLE = {1, 32, " Keyboard Speed "};
-constexpr TextAttr TITLE_ATTR = 0x07;
 constexpr PlacedText TAB_LEGEND = {19, 6, "Tab - Toggle Keyboard Test Pad"};
 constexpr PlacedText PAD_LABEL = {14, 48, "Keyboard Test Pad"};
 constexpr TextAttr KEY_CELL_ATTR = 0x1F;
@@ -35,8 +37,7 @@ constexpr FieldShape TEST_PAD = {15, 39, 33, 0x7D};
 
 void setCellAttr(Shell& shell, int row, int column, TextAttr attr)
 {
-    shell.video.CellCursor = {static_cast<VideoOffset>(cellOffset(row, column) + 1), attr};
-    putChar(shell);
+    onCell(shell, row, column, [attr](Shell& s) { paintAttrs(s, 1, attr); });
 }
 
 void waitForInputBufferEmpty(Shell& shell)
@@ -54,9 +55,7 @@ bool acknowledged(Shell& shell)
 
 void drawDialog(Shell& shell)
 {
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, TITLE, TITLE_ATTR);
-    clearWorkArea(shell);
+    openDialog(shell, TITLE);
     for (const TypematicSetting& setting : TYPEMATIC_SETTINGS) writeTextAt(shell, setting.row, 6, setting.text);
     writePlaced(shell, TAB_LEGEND);
     for (const TypematicSetting& setting : TYPEMATIC_SETTINGS) setCellAttr(shell, setting.row, 6, KEY_CELL_ATTR);
@@ -68,12 +67,9 @@ void drawDialog(Shell& shell)
 
 void choose(Shell& shell, const TypematicSetting& chosen)
 {
-    for (const TypematicSetting& setting : TYPEMATIC_SETTINGS) {
-        shell.video.CellCursor.offset = cellOffset(setting.row, CHECK_MARK_COLUMN);
-        clearCells(shell, 1);
-    }
-    shell.video.CellCursor.offset = cellOffset(chosen.row, CHECK_MARK_COLUMN);
-    showCheckMark(shell);
+    for (const TypematicSetting& setting : TYPEMATIC_SETTINGS)
+        onCell(shell, setting.row, CHECK_MARK_COLUMN, [](Shell& s) { clearCells(s, 1); });
+    showCheckMarkAt(shell, chosen.row, CHECK_MARK_COLUMN);
     setTypematic(shell, chosen.byte);
 }
 
@@ -82,13 +78,6 @@ const TypematicSetting* settingFor(uint8_t scanCode)
     for (const TypematicSetting& setting : TYPEMATIC_SETTINGS)
         if (setting.scan == scanCode) return &setting;
     return nullptr;
-}
-
-void refreshClockAndDates(Shell& shell)
-{
-    showClock(shell);
-    showDate(shell);
-    showJulianDate(shell);
 }
 
 void closeTestPad(Shell& shell)
@@ -138,11 +127,7 @@ void showKeyboardSpeed(Shell& shell)
     drawDialog(shell);
     for (;;) {
         BiosKey key = waitKey(shell, refreshClockAndDates);
-        if (key.scan == scan::ESC) break;
-        if (key.scan == scan::F2) {
-            shell.flags.leaveMenuBar = 1;
-            break;
-        }
+        if (endsDialog(shell, key.scan)) break;
         if (key.scan == scan::TAB) runTestPad(shell);
         if (const TypematicSetting* setting = settingFor(key.scan)) choose(shell, *setting);
     }

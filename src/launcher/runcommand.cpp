@@ -1,14 +1,15 @@
 #include "launcher/runcommand.h"
 
-#include "services/batchfile.h"
-#include "services/password.h"
 #include "platform/pc.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
+#include "services/batchfile.h"
+#include "services/password.h"
+#include "services/process.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "services/process.h"
 
 namespace vexta {
 
@@ -102,9 +103,7 @@ void runCommand(Shell& shell, uint8_t scanCode)
 void showReturnPrompt(Shell& shell)
 {
     writeTextAt(shell, PROMPT_ROW, PROMPT_COLUMN, RETURN_PROMPT);
-    CursorKeeper keep(shell);
-    shell.video.CellCursor.offset = cellOffset(PROMPT_ROW, BLOCK_COLUMN);
-    showBlinkBlock(shell);
+    onCell(shell, PROMPT_ROW, BLOCK_COLUMN, showBlinkBlock);
 }
 
 void restartViaBatch(Shell& shell)

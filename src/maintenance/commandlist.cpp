@@ -7,10 +7,12 @@
 #include "maintenance/headerdesigner.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/lists.h"
-#include "shell.h"
 #include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -103,8 +105,7 @@ void showNewLine(Shell& shell, int row)
 {
     const char letter[] = {static_cast<char>('A' + shell.maintenance.SlotIndex)};
     writeTextAt(shell, row, LETTER_COLUMN, FixedText(letter, 1));
-    shell.video.CellCursor.offset = cellOffset(row, LETTER_COLUMN);
-    highlightCell(shell);
+    highlightCellAt(shell, row, LETTER_COLUMN);
     writeTextAt(shell, row, BAR_COLUMN, "-");
     shell.screen.BarOffset = cellOffset(row, BAR_COLUMN);
     redrawSlotText(shell);
@@ -313,7 +314,7 @@ void runListScreen(Shell& shell, const ListScreen& screen)
     startScreen(shell, screen);
     for (;;) {
         BiosKey key = readDialogKey(shell);
-        if (leavesScreen(shell, key.scan)) break;
+        if (endsDialog(shell, key.scan)) break;
         if (key.scan == scan::BACKSPACE) {
             shell.maintenance.BackspaceKey = 1;
             typeSlotChar(shell, 0);

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "maintenance/entrykeys.h"
-#include "menubar/pulldowns.h"
-#include "platform/scancodes.h"
-#include "shell.h"
+#include "screen/cells.h"
 #include "services/julian.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -25,19 +24,6 @@ void putAt(Shell& shell, VideoOffset cell, uint8_t character, TextAttr attr)
 }  // namespace
 
 BiosKey readDialogKey(Shell& shell) { return waitKey(shell, showJulianDate); }
-
-void openDialog(Shell& shell, const PlacedText& title)
-{
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, title, TITLE_ATTR);
-    clearWorkArea(shell);
-}
-
-bool leavesScreen(Shell& shell, uint8_t scanCode)
-{
-    if (scanCode == scan::F2) shell.flags.leaveMenuBar = 1;
-    return scanCode == scan::ESC || scanCode == scan::F2;
-}
 
 void showInputMark(Shell& shell, const EntryLook& look)
 {
@@ -83,11 +69,7 @@ void copyTypedText(Shell& shell, VideoOffset from, std::span<uint8_t> target)
 
 void fillCharacters(Shell& shell, int row, int column, int count, uint8_t character)
 {
-    CursorKeeper keep(shell);
-    for (int i = 0; i < count; ++i) {
-        shell.video.CellCursor = {cellOffset(row, column + i), character};
-        putChar(shell);
-    }
+    for (int i = 0; i < count; ++i) putCharacterAt(shell, row, column + i, character);
 }
 
 void showFieldBar(Shell& shell, VideoOffset start, int cells)
@@ -101,8 +83,12 @@ void showFieldBar(Shell& shell, VideoOffset start, int cells)
 
 void keepMainScreenUnderMaintenance(Shell& shell)
 {
-    setSlotToBox(shell, PULL_DOWN_SLOT, pullDown(PullDownId::Maintenance));
-    saveScreenArea(shell, PULL_DOWN_SLOT);
+    AreaSlot& slot = shell.video.slot(BENEATH_MAINTENANCE_BOX_SLOT);
+    slot.top = MAINTENANCE_BOX.top;
+    slot.left = MAINTENANCE_BOX.left;
+    slot.height = MAINTENANCE_BOX.height;
+    slot.width = MAINTENANCE_BOX.width;
+    saveScreenArea(shell, BENEATH_MAINTENANCE_BOX_SLOT);
 }
 
 }  // namespace vexta

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "keyboard/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
+#include "screen/placed.h"
 #include "screen/video.h"
 
 namespace vexta {
@@ -24,12 +24,6 @@ inline constexpr EntryLook PASSWORD_ENTRY = {TEXT_CURSOR, 0};
 // The key wait of the maintenance screens: the Julian date and the idle hook on every pass.
 BiosKey readDialogKey(Shell& shell);
 
-// Top frame line, the title in the title colour, and the work area cleared.
-void openDialog(Shell& shell, const PlacedText& title);
-
-// Esc leaves a screen; F2 leaves it and the menu bar with it (leaveMenuBar).
-bool leavesScreen(Shell& shell, uint8_t scanCode);
-
 // The blinking input mark at InputCell.
 void showInputMark(Shell& shell, const EntryLook& look);
 // The shown character at InputCell in the bar's colour, the mark one cell on; TypedCount + 1.
@@ -45,6 +39,11 @@ void fillCharacters(Shell& shell, int row, int column, int count, uint8_t charac
 
 // The bar of a field and the blinking mark after it.
 void showFieldBar(Shell& shell, VideoOffset start, int cells);
+
+// The Maintenance pull-down's box, rows 1 to 6 and columns 9 to 31, and the area slot that keeps
+// what the box covers while the bar is open.
+inline constexpr AreaSlot MAINTENANCE_BOX{1, 9, 6, 23, {}};
+inline constexpr int BENEATH_MAINTENANCE_BOX_SLOT = 1;
 
 // A screen that changed what the main screen shows under the Maintenance pull-down takes a fresh
 // copy of that area, so that the new texts are there when the bar closes.

@@ -18,7 +18,6 @@ constexpr bool entryCharacter(uint8_t character)
 // Typed characters take the colour of the bar; the blinking input mark stands after them.
 inline constexpr TextAttr TYPED_ATTR = 0x70;
 inline constexpr TextAttr INPUT_MARK_ATTR = 0xF0;
-inline constexpr TextAttr TITLE_ATTR = 0x07;
 
 }  // namespace vexta
 

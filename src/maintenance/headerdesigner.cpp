@@ -4,9 +4,11 @@
 #include "maintenance/entryfield.h"
 #include "maintenance/entrykeys.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
-#include "shell.h"
 #include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -24,9 +26,7 @@ constexpr int BAR_CENTRE = 40;
 
 void showMarkAfterBar(Shell& shell)
 {
-    CursorKeeper keep(shell);
-    shell.video.CellCursor.offset = cellOffset(ROW, MARK_COLUMN);
-    showBlinkBlock(shell);
+    onCell(shell, ROW, MARK_COLUMN, showBlinkBlock);
 }
 
 void drawDesigner(Shell& shell)
@@ -125,7 +125,7 @@ void runHeaderDesigner(Shell& shell)
     drawDesigner(shell);
     for (;;) {
         BiosKey key = readDialogKey(shell);
-        if (leavesScreen(shell, key.scan)) break;
+        if (endsDialog(shell, key.scan)) break;
         if (key.scan == scan::BACKSPACE) {
             shell.maintenance.BackspaceKey = 1;
             editHeaderText(shell, 0);

@@ -6,12 +6,15 @@
 
 #include "maintenance/entryfield.h"
 #include "maintenance/entrykeys.h"
-#include "services/password.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
+#include "services/mainscreen.h"
+#include "services/password.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "services/mainscreen.h"
 
 namespace vexta {
 
@@ -28,8 +31,14 @@ struct BoxLine {
 };
 constexpr int BOX_LEFT = 26;
 constexpr int BOX_RIGHT = 53;
-constexpr BoxLine WARNING_FRAME[] = {{5, 0xC9, 0xCD, 0xBB}, {6, 0xBA, 0, 0xBA}, {7, 0xBA, 0, 0xBA},
-                                     {8, 0xBA, 0, 0xBA},    {9, 0xBA, 0, 0xBA}, {10, 0xC8, 0xCD, 0xBC}};
+constexpr BoxLine WARNING_FRAME[] = {
+    {5, glyph::DOUBLE_TOP_LEFT, glyph::DOUBLE_HORIZONTAL, glyph::DOUBLE_TOP_RIGHT},
+    {6, glyph::DOUBLE_VERTICAL, 0, glyph::DOUBLE_VERTICAL},
+    {7, glyph::DOUBLE_VERTICAL, 0, glyph::DOUBLE_VERTICAL},
+    {8, glyph::DOUBLE_VERTICAL, 0, glyph::DOUBLE_VERTICAL},
+    {9, glyph::DOUBLE_VERTICAL, 0, glyph::DOUBLE_VERTICAL},
+    {10, glyph::DOUBLE_BOTTOM_LEFT, glyph::DOUBLE_HORIZONTAL, glyph::DOUBLE_BOTTOM_RIGHT},
+};
 constexpr PlacedText WARNING_TEXTS[] = {{6, 27, "      !! WARNING !!       "},
                                         {7, 27, "   Password Protection    "},
                                         {8, 27, " Prevent Changes to vEXTA "}};
@@ -65,10 +74,7 @@ constexpr int LEAVING = QUESTION_COUNT + 1;
 
 void paintAttributes(Shell& shell, const AttrRun& run)
 {
-    for (int i = 0; i < run.count; ++i) {
-        shell.video.CellCursor = {static_cast<VideoOffset>(cellOffset(run.row, run.column + i) + 1), run.attr};
-        putChar(shell);
-    }
+    onCell(shell, run.row, run.column, [&run](Shell& s) { paintAttrs(s, run.count, run.attr); });
 }
 
 void removeProtection(Shell& shell)
@@ -103,7 +109,7 @@ void drawProtectScreen(Shell& shell)
 {
     clearWorkArea(shell);
     drawTopFrameLine(shell);
-    writePlacedInAttr(shell, TITLE, TITLE_ATTR);
+    writePlacedInAttr(shell, TITLE, DIALOG_TITLE_ATTR);
     drawPasswordWarning(shell);
     drawQuestions(shell);
     drawBottomFrameLine(shell);
@@ -129,7 +135,7 @@ int enterNewPassword(Shell& shell, TypedPassword& typed)
     for (;;) {
         BiosKey key = readDialogKey(shell);
         forgetKeyJustRead(shell);
-        if (leavesScreen(shell, key.scan)) return LEAVING;
+        if (endsDialog(shell, key.scan)) return LEAVING;
         switch (key.scan) {
         case scan::ENTER:
         case scan::DOWN:
@@ -167,8 +173,7 @@ int askQuestion(Shell& shell, const TypedPassword& typed, int question)
     const ProtectQuestion& asked = question < QUESTION_COUNT ? QUESTIONS[question] : SAVE_QUESTION;
     putCell(shell, asked.row, asked.markColumn, TEXT_CURSOR, QUESTION_MARK_ATTR);
     QuestionEnd end = question < QUESTION_COUNT ? askProtectFlag(shell, asked) : askSavePassword(shell, typed);
-    shell.video.CellCursor = {cellOffset(asked.row, asked.markColumn), 0};
-    putChar(shell);
+    putCharacterAt(shell, asked.row, asked.markColumn, 0);
     return nextStage(shell, question, end);
 }
 
@@ -228,7 +233,7 @@ QuestionEnd askProtectFlag(Shell& shell, const ProtectQuestion& question)
     uint8_t& flag = shell.settings.block.PasswordRecord.*question.flag;
     for (;;) {
         uint8_t key = readDialogKey(shell).scan;
-        if (leavesScreen(shell, key)) return QuestionEnd::Leave;
+        if (endsDialog(shell, key)) return QuestionEnd::Leave;
         switch (key) {
         case scan::Y:
             showAnswer(shell, question, 'Y');
@@ -251,7 +256,7 @@ QuestionEnd askSavePassword(Shell& shell, const TypedPassword& typed)
 {
     for (;;) {
         uint8_t key = readDialogKey(shell).scan;
-        if (leavesScreen(shell, key)) return QuestionEnd::Leave;
+        if (endsDialog(shell, key)) return QuestionEnd::Leave;
         switch (key) {
         case scan::Y: savePassword(shell, typed); return QuestionEnd::Leave;
         case scan::N: return QuestionEnd::Leave;

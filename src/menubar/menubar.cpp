@@ -3,6 +3,7 @@
 #include "menubar/pulldowns.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
 #include "shell.h"
 
@@ -10,11 +11,7 @@ namespace vexta {
 
 void drawMenuBar(Shell& shell)
 {
-    {
-        CursorKeeper keepCursor(shell);
-        shell.video.CellCursor.offset = cellOffset(MENU_ROW, 0);
-        paintFieldBar(shell, SCREEN_COLUMNS);
-    }
+    onCell(shell, MENU_ROW, 0, [](Shell& s) { paintFieldBar(s, SCREEN_COLUMNS); });
     AttrKeeper keepAttr(shell);
     TextAttr keyAttr = shell.video.VideoMode == MODE_MONOCHROME ? MENU_BAR_ATTR : MENU_KEY_ATTR;
     for (const MenuTitle& title : MENU_TITLES) {

@@ -6,8 +6,8 @@
 #include "keyboard/f4key.h"
 #include "keyboard/keyboardspeed.h"
 #include "maintenance/commandlist.h"
+#include "maintenance/entryfield.h"
 #include "maintenance/headerdesigner.h"
-#include "services/password.h"
 #include "maintenance/passwordprotect.h"
 #include "menubar/items.h"
 #include "menubar/menubar.h"
@@ -15,13 +15,16 @@
 #include "platform/scancodes.h"
 #include "printer/printoptions.h"
 #include "printer/status.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screensettings/cursorsize.h"
 #include "screensettings/saver.h"
 #include "screensettings/saversettings.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "services/password.h"
+#include "shell.h"
 #include "tools/toolsmenu.h"
 
 namespace vexta {
@@ -111,18 +114,23 @@ constexpr bool itemsFillTheBox(const PullDownMenu& menu)
     return true;
 }
 
+constexpr bool boxIs(const PullDownMenu& menu, const AreaSlot& area)
+{
+    return area.top == BOX_TOP && area.left == menu.boxLeft && area.height == menu.boxHeight() &&
+           area.width == menu.boxWidth();
+}
+
 int itemRow(int number) { return FIRST_ITEM_ROW + number - 1; }
 
 // Gives count cells from (row, column) an attribute and leaves their characters alone.
 void paintCells(Shell& shell, int row, int column, int count, TextAttr attr)
 {
-    CellCursor& cursor = shell.video.CellCursor;
-    CursorKeeper keep(shell);
-    cursor.offset = cellOffset(row, column);
-    if (attr == SELECTED_ITEM_ATTR)
-        unpaintFieldBar(shell, count);
-    else
-        paintFieldBar(shell, count);
+    onCell(shell, row, column, [attr, count](Shell& s) {
+        if (attr == SELECTED_ITEM_ATTR)
+            unpaintFieldBar(s, count);
+        else
+            paintFieldBar(s, count);
+    });
 }
 
 void paintItem(Shell& shell, const PullDownMenu& menu, int number, TextAttr attr)
@@ -136,15 +144,15 @@ void drawBox(Shell& shell, const PullDownMenu& menu)
     const int bottom = menu.boxBottom;
     paintCells(shell, BOX_TOP, menu.boxLeft, width, BOX_ATTR);
     paintCells(shell, bottom, menu.boxLeft, width, BOX_ATTR);
-    std::string top(static_cast<size_t>(width), static_cast<char>(BOX_HORIZONTAL));
+    std::string top(static_cast<size_t>(width), static_cast<char>(glyph::HORIZONTAL));
     std::string base = top;
-    top.front() = static_cast<char>(BOX_TOP_LEFT);
-    top.back() = static_cast<char>(BOX_TOP_RIGHT);
-    base.front() = static_cast<char>(BOX_BOTTOM_LEFT);
-    base.back() = static_cast<char>(BOX_BOTTOM_RIGHT);
+    top.front() = static_cast<char>(glyph::TOP_LEFT);
+    top.back() = static_cast<char>(glyph::TOP_RIGHT);
+    base.front() = static_cast<char>(glyph::BOTTOM_LEFT);
+    base.back() = static_cast<char>(glyph::BOTTOM_RIGHT);
     writeInAttr(shell, BOX_TOP, menu.boxLeft, top, BOX_ATTR);
     writeInAttr(shell, bottom, menu.boxLeft, base, BOX_ATTR);
-    const std::string side(1, static_cast<char>(BOX_VERTICAL));
+    const std::string side(1, static_cast<char>(glyph::VERTICAL));
     for (int row = BOX_TOP + 1; row < bottom; ++row) {
         writeInAttr(shell, row, menu.boxLeft, side, BOX_ATTR);
         writeInAttr(shell, row, menu.boxRight, side, BOX_ATTR);
@@ -260,6 +268,9 @@ void moveSelectionTo(Shell& shell, const PullDownMenu& menu, int number)
 }  // namespace
 
 static_assert(std::all_of(PULL_DOWNS.begin(), PULL_DOWNS.end(), itemsFillTheBox));
+// The maintenance screens refresh what this box covers from a rectangle of their own.
+static_assert(boxIs(PULL_DOWNS[static_cast<size_t>(PullDownId::Maintenance)], MAINTENANCE_BOX));
+static_assert(PULL_DOWN_SLOT == BENEATH_MAINTENANCE_BOX_SLOT);
 
 void setSlotToBox(Shell& shell, int slot, const PullDownMenu& menu)
 {

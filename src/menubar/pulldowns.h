@@ -16,12 +16,6 @@ inline constexpr int FIRST_ITEM_ROW = 2;
 inline constexpr TextAttr BOX_ATTR = 0x70;
 inline constexpr TextAttr ITEM_ATTR = 0x70;
 inline constexpr TextAttr SELECTED_ITEM_ATTR = 0x07;
-inline constexpr uint8_t BOX_TOP_LEFT = 0xDA;
-inline constexpr uint8_t BOX_TOP_RIGHT = 0xBF;
-inline constexpr uint8_t BOX_BOTTOM_LEFT = 0xC0;
-inline constexpr uint8_t BOX_BOTTOM_RIGHT = 0xD9;
-inline constexpr uint8_t BOX_HORIZONTAL = 0xC4;
-inline constexpr uint8_t BOX_VERTICAL = 0xB3;
 inline constexpr int PULL_DOWN_SLOT = 1;    // what the box covers
 inline constexpr int DIALOG_BOX_SLOT = 2;   // the box itself while a dialog runs
 

@@ -7,6 +7,7 @@
 #include "menubar/pulldowns.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/glyphs.h"
 #include "shell.h"
 
 namespace vexta {
@@ -88,10 +89,10 @@ const PullDownMenu* openPullDown(const Shell& shell)
     uint8_t digit = screen(shell).character(DIGIT_ROW, DIGIT_COLUMN);
     if (digit < '2' || digit > '8') return nullptr;
     const PullDownMenu& menu = PULL_DOWNS[static_cast<size_t>(digit - '2')];
-    bool whole = cellIs(shell, BOX_TOP, menu.boxLeft, BOX_TOP_LEFT, BOX_ATTR) &&
-                 cellIs(shell, BOX_TOP, menu.boxRight, BOX_TOP_RIGHT, BOX_ATTR) &&
-                 cellIs(shell, menu.boxBottom, menu.boxLeft, BOX_BOTTOM_LEFT, BOX_ATTR) &&
-                 cellIs(shell, menu.boxBottom, menu.boxRight, BOX_BOTTOM_RIGHT, BOX_ATTR);
+    bool whole = cellIs(shell, BOX_TOP, menu.boxLeft, glyph::TOP_LEFT, BOX_ATTR) &&
+                 cellIs(shell, BOX_TOP, menu.boxRight, glyph::TOP_RIGHT, BOX_ATTR) &&
+                 cellIs(shell, menu.boxBottom, menu.boxLeft, glyph::BOTTOM_LEFT, BOX_ATTR) &&
+                 cellIs(shell, menu.boxBottom, menu.boxRight, glyph::BOTTOM_RIGHT, BOX_ATTR);
     return whole ? &menu : nullptr;
 }
 

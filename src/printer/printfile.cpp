@@ -6,14 +6,14 @@
 
 #include "platform/pc.h"
 #include "platform/scancodes.h"
-#include "printer/cells.h"
 #include "printer/printoptions.h"
 #include "printer/status.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -36,7 +36,7 @@ int cursorColumn(int counter) { return FIELD_ANCHOR + counter; }
 
 void showFieldCursor(Shell& shell, int counter)
 {
-    putCharacter(shell, FIELD_ROW, cursorColumn(counter), TEXT_CURSOR);
+    putCharacterAt(shell, FIELD_ROW, cursorColumn(counter), TEXT_CURSOR);
     onCell(shell, FIELD_ROW, cursorColumn(counter), setBlinkAttr);
 }
 
@@ -58,7 +58,7 @@ std::optional<int> editFileName(Shell& shell)
         case scan::TAB: return std::nullopt;
         case scan::BACKSPACE:
             if (counter > 1) {
-                putCharacter(shell, FIELD_ROW, cursorColumn(counter), BLANK);
+                putCharacterAt(shell, FIELD_ROW, cursorColumn(counter), BLANK);
                 showFieldCursor(shell, --counter);
             }
             break;
@@ -156,7 +156,7 @@ void finish(Shell& shell)
     drawBottomFrameLine(shell);
     shell.flags.DateShownDay = DATE_REDRAW;
     shell.printer.criticalErrorSeen = 0;
-    putCharacter(shell, MARK_ROW, MARK_COLUMN, BLANK);
+    putCharacterAt(shell, MARK_ROW, MARK_COLUMN, BLANK);
     clearWait(shell);
 }
 
@@ -182,7 +182,7 @@ CriticalAction onCriticalError(Shell& shell)
 void printFile(Shell& shell)
 {
     shell.flags.EscPressed = 0;
-    onCell(shell, MARK_ROW, MARK_COLUMN, showCheckMark);
+    showCheckMarkAt(shell, MARK_ROW, MARK_COLUMN);
     drawBottomFrameLine(shell);
     showCancelLegend(shell);
     showConfirmLegend(shell);

@@ -7,15 +7,16 @@
 #include "platform/bda.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
-#include "printer/cells.h"
 #include "printer/printfile.h"
 #include "printer/status.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screen/keyinput.h"
-#include "shell.h"
 #include "services/mainscreen.h"
 #include "services/process.h"
-#include "services/julian.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -140,7 +141,6 @@ constexpr int TAB_ROW = 16;
 constexpr std::array<int, 3> TAB_LETTER_COLUMNS = {4, 5, 6};
 constexpr FixedText TAB_LETTERS = "TAB";
 constexpr int UNDERLINE_ROW = 19, UNDERLINE_COLUMN = 7, UNDERLINE_CELLS = 69;
-constexpr uint8_t UNDERLINE = 0xC4;
 constexpr uint8_t TIME_OUT_OPEN = 1, TIME_OUT_CLOSED = 19;
 constexpr int LEGEND_MARK_ROW = 24, LEGEND_MARK_COLUMN = 28;  // the "H" of the selection legend
 constexpr uint16_t FLASH_UNITS = 250;
@@ -163,7 +163,7 @@ const PrintOption& optionOfMark(PrintMark mark)
                          [mark](const PrintOption& option) { return option.mark == mark; });
 }
 
-void showMarkOf(Shell& shell, const PrintOption& option) { onCell(shell, option.row, markColumn(option), showCheckMark); }
+void showMarkOf(Shell& shell, const PrintOption& option) { showCheckMarkAt(shell, option.row, markColumn(option)); }
 
 void eraseCell(Shell& shell, int row, int column)
 {
@@ -248,14 +248,14 @@ void drawDialog(Shell& shell)
     fillBox(shell, AREA_TOP, AREA_LEFT, AREA_HEIGHT, AREA_WIDTH, AREA_ATTR, 0);
     for (const PrintOption& option : PRINT_OPTIONS) {
         writeTextAt(shell, option.row, option.textColumn, option.text);
-        if (option.kind != PrintFile) onCell(shell, option.row, option.textColumn, highlightCell);
+        if (option.kind != PrintFile) highlightCellAt(shell, option.row, option.textColumn);
     }
     for (size_t i = 0; i < TAB_LETTER_COLUMNS.size(); ++i) {
         writeTextAt(shell, TAB_ROW, TAB_LETTER_COLUMNS[i], TAB_LETTERS.substr(i, 1));
-        onCell(shell, TAB_ROW, TAB_LETTER_COLUMNS[i], highlightCell);
+        highlightCellAt(shell, TAB_ROW, TAB_LETTER_COLUMNS[i]);
     }
     clearFileNameField(shell);
-    fillBox(shell, UNDERLINE_ROW, UNDERLINE_COLUMN, 1, UNDERLINE_CELLS, shell.video.CurrentAttr, UNDERLINE);
+    fillBox(shell, UNDERLINE_ROW, UNDERLINE_COLUMN, 1, UNDERLINE_CELLS, shell.video.CurrentAttr, glyph::HORIZONTAL);
 }
 
 void setPrinterTimeOut(Shell& shell, uint8_t value)
@@ -269,9 +269,7 @@ void setPrinterTimeOut(Shell& shell, uint8_t value)
 // legend once the printer is back.
 void idlePass(Shell& shell)
 {
-    showClock(shell);
-    showDate(shell);
-    showJulianDate(shell);
+    refreshClockAndDates(shell);
     if (checkPrinterReady(shell) == 0 && characterAt(shell, LEGEND_MARK_ROW, LEGEND_MARK_COLUMN) != 'H')
         showSelectionLegend(shell);
 }
@@ -304,11 +302,7 @@ void showPrintOptions(Shell& shell)
     setPrinterTimeOut(shell, TIME_OUT_OPEN);
     for (;;) {
         BiosKey key = waitKey(shell, idlePass);
-        if (key.scan == scan::ESC) break;
-        if (key.scan == scan::F2) {
-            shell.flags.leaveMenuBar = 1;
-            break;
-        }
+        if (endsDialog(shell, key.scan)) break;
         const PrintOption* option = optionOfKey(key.scan);
         if (!option || checkPrinterReady(shell) == 1) continue;
         perform(shell, *option);

@@ -1,7 +1,7 @@
 #include "printer/status.h"
 
 #include "platform/pc.h"
-#include "printer/cells.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
 #include "shell.h"
 

@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "screen/glyphs.h"
 #include "shell.h"
 
 namespace vexta {
 
 namespace {
 
-constexpr uint8_t TOP_LINE = 0xCD;
-constexpr uint8_t BOTTOM_LINE = 0xC4;
-constexpr uint8_t SIDE = 0xB3;
-constexpr uint8_t TOP_LEFT = 0xD5;
-constexpr uint8_t TOP_RIGHT = 0xB8;
-constexpr uint8_t BOTTOM_LEFT = 0xC0;
-constexpr uint8_t BOTTOM_RIGHT = 0xD9;
 constexpr int FRAME_LEFT = 1;
 constexpr int FRAME_RIGHT = 78;
 constexpr int FRAME_TOP = 1;
@@ -146,22 +140,22 @@ void showLegend(Shell& shell, std::span<const LegendPiece> legend)
 
 void drawTopFrameLine(Shell& shell)
 {
-    fillBox(shell, FRAME_TOP, FRAME_LEFT + 1, 1, FRAME_RIGHT - FRAME_LEFT - 1, FRAME_ATTR, TOP_LINE);
+    fillBox(shell, FRAME_TOP, FRAME_LEFT + 1, 1, FRAME_RIGHT - FRAME_LEFT - 1, FRAME_ATTR, glyph::DOUBLE_HORIZONTAL);
 }
 
 void drawFrameSides(Shell& shell)
 {
-    fillBox(shell, FRAME_TOP, FRAME_LEFT, 1, 1, FRAME_ATTR, TOP_LEFT);
-    fillBox(shell, FRAME_TOP + 1, FRAME_LEFT, FRAME_BOTTOM - FRAME_TOP - 1, 1, FRAME_ATTR, SIDE);
-    fillBox(shell, FRAME_BOTTOM, FRAME_LEFT, 1, 1, FRAME_ATTR, BOTTOM_LEFT);
-    fillBox(shell, FRAME_TOP, FRAME_RIGHT, 1, 1, FRAME_ATTR, TOP_RIGHT);
-    fillBox(shell, FRAME_TOP + 1, FRAME_RIGHT, FRAME_BOTTOM - FRAME_TOP - 1, 1, FRAME_ATTR, SIDE);
-    fillBox(shell, FRAME_BOTTOM, FRAME_RIGHT, 1, 1, FRAME_ATTR, BOTTOM_RIGHT);
+    fillBox(shell, FRAME_TOP, FRAME_LEFT, 1, 1, FRAME_ATTR, glyph::DOUBLE_ACROSS_TOP_LEFT);
+    fillBox(shell, FRAME_TOP + 1, FRAME_LEFT, FRAME_BOTTOM - FRAME_TOP - 1, 1, FRAME_ATTR, glyph::VERTICAL);
+    fillBox(shell, FRAME_BOTTOM, FRAME_LEFT, 1, 1, FRAME_ATTR, glyph::BOTTOM_LEFT);
+    fillBox(shell, FRAME_TOP, FRAME_RIGHT, 1, 1, FRAME_ATTR, glyph::DOUBLE_ACROSS_TOP_RIGHT);
+    fillBox(shell, FRAME_TOP + 1, FRAME_RIGHT, FRAME_BOTTOM - FRAME_TOP - 1, 1, FRAME_ATTR, glyph::VERTICAL);
+    fillBox(shell, FRAME_BOTTOM, FRAME_RIGHT, 1, 1, FRAME_ATTR, glyph::BOTTOM_RIGHT);
 }
 
 void drawBottomFrameLine(Shell& shell)
 {
-    fillBox(shell, FRAME_BOTTOM, FRAME_LEFT + 1, 1, FRAME_RIGHT - FRAME_LEFT - 1, FRAME_ATTR, BOTTOM_LINE);
+    fillBox(shell, FRAME_BOTTOM, FRAME_LEFT + 1, 1, FRAME_RIGHT - FRAME_LEFT - 1, FRAME_ATTR, glyph::HORIZONTAL);
 }
 
 void drawTitleTag(Shell& shell) { writeInAttr(shell, 1, 33, TITLE_TAG, TAG_ATTR); }

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
-#include "menubar/pulldowns.h"
 #include "platform/pc.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screen/keyinput.h"
+#include "screen/placed.h"
 #include "screen/state.h"
-#include "screensettings/dialogpieces.h"
 #include "screensettings/dosscreencolours.h"
-#include "shell.h"
 #include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -34,24 +36,22 @@ void drawSampleWindow(Shell& shell)
     auto line = [&](int row, uint8_t first, uint8_t last) {
         putCell(shell, row, SAMPLE_LEFT, first, SAMPLE_ATTR);
         for (int column = SAMPLE_LEFT + 1; column < SAMPLE_RIGHT; ++column)
-            putCell(shell, row, column, BOX_HORIZONTAL, SAMPLE_ATTR);
+            putCell(shell, row, column, glyph::HORIZONTAL, SAMPLE_ATTR);
         putCell(shell, row, SAMPLE_RIGHT, last, SAMPLE_ATTR);
     };
-    line(SAMPLE_TOP, BOX_TOP_LEFT, BOX_TOP_RIGHT);
+    line(SAMPLE_TOP, glyph::TOP_LEFT, glyph::TOP_RIGHT);
     for (int row = SAMPLE_TOP + 1; row < SAMPLE_BOTTOM; ++row) {
-        putCell(shell, row, SAMPLE_RIGHT, BOX_VERTICAL, SAMPLE_ATTR);
-        putCell(shell, row, SAMPLE_LEFT, BOX_VERTICAL, SAMPLE_ATTR);
+        putCell(shell, row, SAMPLE_RIGHT, glyph::VERTICAL, SAMPLE_ATTR);
+        putCell(shell, row, SAMPLE_LEFT, glyph::VERTICAL, SAMPLE_ATTR);
     }
-    line(SAMPLE_BOTTOM, BOX_BOTTOM_LEFT, BOX_BOTTOM_RIGHT);
+    line(SAMPLE_BOTTOM, glyph::BOTTOM_LEFT, glyph::BOTTOM_RIGHT);
     fillBox(shell, SAMPLE_TOP + 1, SAMPLE_LEFT + 1, SAMPLE_BOTTOM - SAMPLE_TOP - 1, SAMPLE_RIGHT - SAMPLE_LEFT - 1,
             SAMPLE_ATTR, ' ');
 }
 
 void drawCursorDialog(Shell& shell)
 {
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, CURSOR_TITLE, DIALOG_TITLE_ATTR);
-    clearWorkArea(shell);
+    openDialog(shell, CURSOR_TITLE);
     drawChoiceBox(shell);
     writePlaced(shell, CURSOR_BOX_TITLE);
     for (const CursorChoice& choice : CURSOR_SHAPES) {

@@ -4,17 +4,19 @@
 #include <array>
 #include <cstdint>
 
-#include "menubar/pulldowns.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screen/keyinput.h"
+#include "screen/placed.h"
 #include "screen/state.h"
-#include "screensettings/dialogpieces.h"
 #include "services/doscolours.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -119,9 +121,7 @@ void confirmColours(Shell& shell)
 
 void drawColoursDialog(Shell& shell)
 {
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, COLOURS_TITLE, DIALOG_TITLE_ATTR);
-    clearWorkArea(shell);
+    openDialog(shell, COLOURS_TITLE);
     drawBottomFrameLine(shell);
     showCancelLegend(shell);
     showConfirmLegend(shell);
@@ -154,25 +154,25 @@ void runNoticeKeys(Shell& shell)
 void horizontalLine(Shell& shell, int row)
 {
     for (int column = CHOICE_BOX_LEFT + 1; column < CHOICE_BOX_RIGHT; ++column)
-        putCharacterAt(shell, row, column, BOX_HORIZONTAL);
+        putCharacterAt(shell, row, column, glyph::HORIZONTAL);
 }
 
 void verticalLine(Shell& shell, int column)
 {
-    for (int row = CHOICE_BOX_TOP + 1; row < CHOICE_BOX_BOTTOM; ++row) putCharacterAt(shell, row, column, BOX_VERTICAL);
+    for (int row = CHOICE_BOX_TOP + 1; row < CHOICE_BOX_BOTTOM; ++row) putCharacterAt(shell, row, column, glyph::VERTICAL);
 }
 
 }  // namespace
 
 void drawChoiceBox(Shell& shell)
 {
-    putCharacterAt(shell, CHOICE_BOX_TOP, CHOICE_BOX_LEFT, BOX_TOP_LEFT);
+    putCharacterAt(shell, CHOICE_BOX_TOP, CHOICE_BOX_LEFT, glyph::TOP_LEFT);
     horizontalLine(shell, CHOICE_BOX_TOP);
-    putCharacterAt(shell, CHOICE_BOX_TOP, CHOICE_BOX_RIGHT, BOX_TOP_RIGHT);
+    putCharacterAt(shell, CHOICE_BOX_TOP, CHOICE_BOX_RIGHT, glyph::TOP_RIGHT);
     verticalLine(shell, CHOICE_BOX_RIGHT);
-    putCharacterAt(shell, CHOICE_BOX_BOTTOM, CHOICE_BOX_RIGHT, BOX_BOTTOM_RIGHT);
+    putCharacterAt(shell, CHOICE_BOX_BOTTOM, CHOICE_BOX_RIGHT, glyph::BOTTOM_RIGHT);
     verticalLine(shell, CHOICE_BOX_LEFT);
-    putCharacterAt(shell, CHOICE_BOX_BOTTOM, CHOICE_BOX_LEFT, BOX_BOTTOM_LEFT);
+    putCharacterAt(shell, CHOICE_BOX_BOTTOM, CHOICE_BOX_LEFT, glyph::BOTTOM_LEFT);
     horizontalLine(shell, CHOICE_BOX_BOTTOM);
 }
 

@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "platform/scancodes.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
+#include "screen/placed.h"
 #include "screen/state.h"
 #include "screen/text.h"
-#include "screensettings/dialogpieces.h"
-#include "shell.h"
-#include "services/mainscreen.h"
+#include "screen/typedfield.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -69,9 +72,7 @@ void showSwitchedOn(Shell& shell)
 
 void drawSaverDialog(Shell& shell)
 {
-    drawTopFrameLine(shell);
-    writePlacedInAttr(shell, SAVER_TITLE, DIALOG_TITLE_ATTR);
-    clearWorkArea(shell);
+    openDialog(shell, SAVER_TITLE);
     for (const PlacedText& line : {TOGGLE_LINE, ARROWS, TIME_LINE, ATTACH_LINE}) writePlaced(shell, line);
     for (const auto& cell : HIGHLIGHTS) highlightCellAt(shell, cell[0], cell[1]);
     if (messageAttached(shell)) showCheckMarkAt(shell, MESSAGE_MARK_ROW, MARK_COLUMN);
@@ -122,10 +123,9 @@ void takeMessage(Shell& shell, const TypedField& field)
     SaverState& saver = shell.saver;
     clearBuffer(saver.SaverMessage);
     saver.saverMessageAttached = field.typedCount() == 0 ? 0 : 1;
-    for (int i = 0; i < field.typedCount(); ++i) {
-        shell.video.CellCursor.offset = cellOffset(MESSAGE_FIELD.row, MESSAGE_FIELD.firstColumn + i);
-        saver.SaverMessage[static_cast<size_t>(i)] = static_cast<uint8_t>(readCellByte(shell));
-    }
+    for (int i = 0; i < field.typedCount(); ++i)
+        saver.SaverMessage[static_cast<size_t>(i)] =
+            static_cast<uint8_t>(characterAt(shell, MESSAGE_FIELD.row, MESSAGE_FIELD.firstColumn + i));
 }
 
 void editMessageKeys(Shell& shell, TypedField& field)

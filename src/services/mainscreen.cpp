@@ -1,11 +1,13 @@
 #include "services/mainscreen.h"
 
 #include "platform/pc.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screen/lists.h"
 #include "screen/text.h"
-#include "shell.h"
 #include "services/julian.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -20,7 +22,6 @@ constexpr int CLOCK_COLUMN = 62;
 constexpr int CLOCK_SECONDS_UNITS = 70;
 constexpr int DATE_COLUMN = 5;
 constexpr int DATE_FRAME_CELLS = 7;
-constexpr uint8_t FRAME_CHARACTER = 0xC4;
 constexpr int PROMPT_ROW = 24;
 constexpr int SWITCH_SYS_ROW = 16;
 constexpr int SWITCH_SYS_KEY_COLUMN = 6;
@@ -29,12 +30,6 @@ constexpr std::string_view SWITCH_SYS_KEY = "Z";
 constexpr std::string_view SWITCH_SYS_TEXT = "- Switch Sys";
 constexpr int CHECK_MARK_COLUMN = 4;
 constexpr int FIRST_LIST_ROW = 5;
-
-uint8_t characterAt(Shell& shell, int row, int column)
-{
-    shell.video.CellCursor.offset = cellOffset(row, column);
-    return static_cast<uint8_t>(readCellByte(shell));
-}
 
 uint8_t digit(unsigned value) { return static_cast<uint8_t>('0' + value % 10); }
 
@@ -49,7 +44,7 @@ public:
     }
     void frame(int count)
     {
-        for (int i = 0; i < count; ++i) putCell(shell_, STATUS_ROW, column_++, FRAME_CHARACTER, FRAME_ATTR);
+        for (int i = 0; i < count; ++i) putCell(shell_, STATUS_ROW, column_++, glyph::HORIZONTAL, FRAME_ATTR);
     }
 
 private:
@@ -62,12 +57,8 @@ void showProtectionMarks(Shell& shell)
     const vexta::PasswordRecord& record = shell.settings.block.PasswordRecord;
     if (record.passwordOn != 1) return;
     const uint8_t protects[] = {record.protectCommandA, record.protectCommandB, record.protectCommandC};
-    CursorKeeper keep(shell);
-    for (int i = 0; i < 3; ++i) {
-        if (protects[i] != 1) continue;
-        shell.video.CellCursor.offset = cellOffset(FIRST_LIST_ROW + i, CHECK_MARK_COLUMN);
-        showCheckMark(shell);
-    }
+    for (int i = 0; i < 3; ++i)
+        if (protects[i] == 1) showCheckMarkAt(shell, FIRST_LIST_ROW + i, CHECK_MARK_COLUMN);
 }
 
 }  // namespace
@@ -127,7 +118,7 @@ void showClock(Shell& shell)
     if (characterAt(shell, STATUS_ROW, CLOCK_SECONDS_UNITS) == digit(time.second)) return;
     unsigned hour12 = time.hour == 0 ? 12 : time.hour > 12 ? time.hour - 12u : time.hour;
     if (hour12 < 10)
-        putCell(shell, STATUS_ROW, CLOCK_COLUMN, FRAME_CHARACTER, FRAME_ATTR);  // the frame line runs on
+        putCell(shell, STATUS_ROW, CLOCK_COLUMN, glyph::HORIZONTAL, FRAME_ATTR);  // the frame line runs on
     else
         putCell(shell, STATUS_ROW, CLOCK_COLUMN, ' ', CLOCK_ATTR);
     StatusWriter clock(shell, CLOCK_COLUMN + 1);
@@ -163,6 +154,13 @@ void showDate(Shell& shell)
     line.put(' ');
     // Puts the frame line back where a longer date stood before.
     line.frame(DATE_FRAME_CELLS);
+}
+
+void refreshClockAndDates(Shell& shell)
+{
+    showClock(shell);
+    showDate(shell);
+    showJulianDate(shell);
 }
 
 void showLockIndicators(Shell& shell)
@@ -210,9 +208,7 @@ void checkSwitchSys(Shell& shell)
 {
     shell.mainLoop.SwitchSysAvailable = shell.hooks.switchSysAvailable && shell.hooks.switchSysAvailable(shell) ? 1 : 0;
     if (shell.mainLoop.SwitchSysAvailable != 1) return;
-    CursorKeeper keep(shell);
-    shell.video.CellCursor.offset = cellOffset(SWITCH_SYS_ROW, SWITCH_SYS_KEY_COLUMN);
-    highlightCell(shell);
+    highlightCellAt(shell, SWITCH_SYS_ROW, SWITCH_SYS_KEY_COLUMN);
 }
 
 }  // namespace vexta

@@ -51,6 +51,8 @@ void drawMainScreen(Shell& shell);
 void showClock(Shell& shell);           // row 22 from column 62, when the seconds changed
 void showDate(Shell& shell);            // row 22 from column 5, when the weekday differs from DateShownDay
 void showLockIndicators(Shell& shell);  // row 24; follows Alt with MenuRequest
+// The idle work of the dialogs that keep the clock, the date and the Julian date running.
+void refreshClockAndDates(Shell& shell);
 void showHeader(Shell& shell);          // row 3, centred
 // The header shown: the header text once one is designed, the example until then.
 FixedText headerText(const Shell& shell);

@@ -2,14 +2,15 @@
 
 #include <sodium.h>
 
-#include "services/passwordform.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
-#include "shell.h"
 #include "services/julian.h"
+#include "services/passwordform.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -36,12 +37,6 @@ constexpr EntryPiece ENTRY_ARROWS[] = {{33, 0x10, ARROW_ATTR}, {34, 0x10, ARROW_
 constexpr uint8_t TIMER_2_SQUARE_WAVE = 0xB6;  // channel 2, low then high byte, mode 3, binary
 constexpr uint8_t SPEAKER_BITS = 0x03;
 constexpr uint32_t DIVISOR_CLOCK = 1193180;
-
-void putCharacter(Shell& shell, int row, int column, uint8_t character)
-{
-    shell.video.CellCursor = {cellOffset(row, column), character};
-    putChar(shell);
-}
 
 int inputColumn(const Shell& shell) { return ENTRY_COLUMN - 1 + shell.maintenance.TypedCount; }
 
@@ -74,7 +69,7 @@ void typeCharacter(Shell& shell, uint8_t character)
 void removeCharacter(Shell& shell)
 {
     if (typedLength(shell) == 0) return;
-    putCharacter(shell, ENTRY_ROW, inputColumn(shell), ' ');
+    putCharacterAt(shell, ENTRY_ROW, inputColumn(shell), ' ');
     --shell.maintenance.TypedCount;
     showInputMark(shell);
     shell.screen.TextScratch[typedLength(shell)] = 0;

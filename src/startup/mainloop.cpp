@@ -4,20 +4,22 @@
 
 #include "launcher/dosprompt.h"
 #include "launcher/runcommand.h"
-#include "services/password.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screen/keyinput.h"
 #include "screensettings/saver.h"
+#include "services/julian.h"
+#include "services/mainscreen.h"
+#include "services/password.h"
+#include "services/process.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "services/mainscreen.h"
-#include "services/process.h"
 #include "startup/startup.h"
 #include "sysconfig/switchsys.h"
-#include "services/julian.h"
 
 namespace vexta {
 
@@ -26,7 +28,7 @@ namespace {
 constexpr int MARK_ROW = 0;
 constexpr int MARK_COLUMN = 78;
 // The mark's character for each SpinnerState, 1 to 4.
-constexpr std::array<uint8_t, 5> SPINNER_MARKS = {0, '/', 0xC4, '\\', '|'};
+constexpr std::array<uint8_t, 5> SPINNER_MARKS = {0, '/', glyph::HORIZONTAL, '\\', '|'};
 constexpr uint8_t FIRST_MENU_KEY = scan::D;  // the menu bar opens on its first menu
 
 bool protectedBy(const Shell& shell, uint8_t flag)
@@ -38,19 +40,13 @@ bool protectedBy(const Shell& shell, uint8_t flag)
 void turnActivityMark(Shell& shell)
 {
     MainLoopState& loop = shell.mainLoop;
-    shell.video.CellCursor.offset = cellOffset(MARK_ROW, MARK_COLUMN);
     loop.SpinnerState = static_cast<uint8_t>(loop.SpinnerState % 4 + 1);
     uint8_t mark = SPINNER_MARKS[loop.SpinnerState];
     shell.pc.delay(ACTIVITY_MARK_UNITS, true);
-    shell.video.CellCursor = {cellOffset(MARK_ROW, MARK_COLUMN), mark};
-    putChar(shell);
+    putCharacterAt(shell, MARK_ROW, MARK_COLUMN, mark);
 }
 
-void eraseActivityMark(Shell& shell)
-{
-    shell.video.CellCursor = {cellOffset(MARK_ROW, MARK_COLUMN), ' '};
-    putChar(shell);
-}
+void eraseActivityMark(Shell& shell) { putCharacterAt(shell, MARK_ROW, MARK_COLUMN, ' '); }
 
 void rebuild(Shell& shell)
 {

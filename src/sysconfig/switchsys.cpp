@@ -6,20 +6,21 @@
 #include <string>
 #include <string_view>
 
-#include "services/password.h"
 #include "platform/codepage.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/video.h"
-#include "shell.h"
+#include "services/julian.h"
 #include "services/mainscreen.h"
+#include "services/password.h"
 #include "services/process.h"
+#include "shell.h"
 #include "sysconfig/configfiles.h"
 #include "sysconfig/configswitch.h"
 #include "sysconfig/configview.h"
-#include "services/julian.h"
 
 namespace vexta {
 
@@ -71,9 +72,7 @@ std::string_view rowExtension(const Shell& shell, int row)
 bool rowListed(Shell& shell, int row)
 {
     if (row < CONFIG_SYS_ROW || row > LAST_CONFIG_ROW) return false;
-    CursorKeeper keep(shell);
-    shell.video.CellCursor.offset = cellOffset(row, LETTER_COLUMN);
-    return readCellByte(shell) == static_cast<uint8_t>(rowLetter(row));
+    return characterAt(shell, row, LETTER_COLUMN) == static_cast<uint8_t>(rowLetter(row));
 }
 
 int lastListedRow(Shell& shell)
@@ -85,9 +84,7 @@ int lastListedRow(Shell& shell)
 
 void paintBar(Shell& shell, int row, TextAttr attr)
 {
-    CursorKeeper keep(shell);
-    shell.video.CellCursor.offset = cellOffset(row, BAR_COLUMN);
-    paintAttrs(shell, BAR_CELLS, attr);
+    onCell(shell, row, BAR_COLUMN, [attr](Shell& s) { paintAttrs(s, BAR_CELLS, attr); });
 }
 
 // ConfigSelection follows the bar.

@@ -6,12 +6,13 @@
 #include "platform/dos/names.h"
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
-#include "shell.h"
-#include "services/mainscreen.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
 #include "tools/pathentry.h"
 #include "tools/promptarea.h"
 #include "tools/toolchecks.h"
@@ -236,11 +237,7 @@ bool makeFullPath(Shell& shell, std::string_view typed, std::span<uint8_t> fullP
 bool confirmErase(Shell& shell)
 {
     writeInAttr(shell, QUESTION_ROW, QUESTION_COLUMN, QUESTION, QUESTION_ATTR);
-    {
-        CursorKeeper keeper(shell);
-        shell.video.CellCursor.offset = cellOffset(QUESTION_ROW, QUESTION_CURSOR_COLUMN);
-        showBlinkBlock(shell);
-    }
+    onCell(shell, QUESTION_ROW, QUESTION_CURSOR_COLUMN, showBlinkBlock);
     for (;;) {
         uint8_t key = waitKey(shell, showJulianDate).scan;
         if (key == scan::Y) return true;

@@ -6,11 +6,13 @@
 
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"
-#include "shell.h"
 #include "services/julian.h"
+#include "shell.h"
 #include "tools/promptarea.h"
 #include "tools/toolsmenu.h"
 #include "tools/walker.h"
@@ -27,7 +29,6 @@ constexpr int FIELD_ROW = 15;
 constexpr int FIELD_COLUMN = 19;
 constexpr int FIELD_CELLS = 13;
 constexpr int UNDERLINE_ROW = 16;
-constexpr uint8_t UNDERLINE = 0xC4;
 constexpr size_t PATTERN_MAX = 12;
 constexpr uint8_t FIRST_PATTERN_CHARACTER = 0x21;
 constexpr uint8_t LAST_PATTERN_CHARACTER = 0x7E;
@@ -68,12 +69,6 @@ constexpr FixedText NOT_FOUND = " Not Found";
 FileListState& listOf(Shell& shell) { return shell.tools.list; }
 std::span<uint8_t> patternOf(Shell& shell) { return shell.screen.FileNameText; }
 bool listsFiles(const FileListState& list) { return list.mode != FileListMode::Directories; }
-
-void putCharacter(Shell& shell, int row, int column, uint8_t character)
-{
-    shell.video.CellCursor = {cellOffset(row, column), character};
-    putChar(shell);
-}
 
 // --- Start and end -------------------------------------------------------------------------
 
@@ -125,7 +120,7 @@ void drawPatternField(Shell& shell)
     writeTextAt(shell, FIND_LABEL_ROW, FIND_LABEL_COLUMN, FIND_LABEL);
     for (int i = 0; i < FIELD_CELLS; ++i) putCell(shell, FIELD_ROW, FIELD_COLUMN + i, 0, FIELD_ATTR);
     showFieldCursor(shell);
-    for (int i = 0; i < FIELD_CELLS; ++i) putCharacter(shell, UNDERLINE_ROW, FIELD_COLUMN + i, UNDERLINE);
+    for (int i = 0; i < FIELD_CELLS; ++i) putCharacterAt(shell, UNDERLINE_ROW, FIELD_COLUMN + i, glyph::HORIZONTAL);
 }
 
 bool patternCharacter(uint8_t c)
@@ -147,7 +142,7 @@ void removeCharacter(Shell& shell)
 {
     FileListState& list = listOf(shell);
     if (list.typedCount == 0) return;
-    putCharacter(shell, FIELD_ROW, FIELD_COLUMN + list.typedCount, ' ');
+    putCharacterAt(shell, FIELD_ROW, FIELD_COLUMN + list.typedCount, ' ');
     patternOf(shell)[--list.typedCount] = 0;
     showFieldCursor(shell);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/dos/names.h"
 #include "platform/pc.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/text.h"
 #include "shell.h"
@@ -122,9 +123,7 @@ void finishStrip(Shell& shell)
 {
     clearBuffer(stripFileName(shell));
     shell.flags.DateShownDay = DATE_REDRAW;
-    CursorKeeper keeper(shell);
-    shell.video.CellCursor = {cellOffset(STRIP_CHECK.row, STRIP_CHECK.column), ' '};
-    putChar(shell);
+    putCharacterAt(shell, STRIP_CHECK.row, STRIP_CHECK.column, ' ');
     clearPromptArea(shell);
     showSelectionLegend(shell);
     clearWait(shell);

@@ -4,10 +4,11 @@
 #include <span>
 
 #include "platform/pc.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/text.h"
-#include "shell.h"
 #include "services/process.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -89,13 +90,9 @@ void showConventionalMemory(Shell& shell)
     std::array<uint8_t, NUMBER_TEXT_SIZE> text{};
     formatNumber(kb, 10, 1, text);
     writeTextAt(shell, CONVENTIONAL_LINE.row, FIGURE_LABEL_COLUMN, CONVENTIONAL_LINE.label);
-    CursorKeeper keeper(shell);
-    for (int i = 0; i < CONVENTIONAL_DIGITS; ++i) {
-        shell.video.CellCursor = {cellOffset(CONVENTIONAL_LINE.row, FIGURE_VALUE_COLUMN + i), text[static_cast<size_t>(i)]};
-        putChar(shell);
-    }
-    shell.video.CellCursor = {cellOffset(CONVENTIONAL_LINE.row, KB_MARK_COLUMN), 'K'};
-    putChar(shell);
+    for (int i = 0; i < CONVENTIONAL_DIGITS; ++i)
+        putCharacterAt(shell, CONVENTIONAL_LINE.row, FIGURE_VALUE_COLUMN + i, text[static_cast<size_t>(i)]);
+    putCharacterAt(shell, CONVENTIONAL_LINE.row, KB_MARK_COLUMN, 'K');
 }
 
 // The page products are taken in 32 bits: a manager of more than 4095 pages would wrap 16.

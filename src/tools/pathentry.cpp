@@ -3,27 +3,22 @@
 #include <algorithm>
 
 #include "platform/scancodes.h"
+#include "screen/cells.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screen/keyinput.h"
-#include "shell.h"
 #include "services/julian.h"
+#include "shell.h"
 
 namespace vexta {
 
 namespace {
 
 constexpr uint8_t LAST_CHARACTER = 0x7E;
-constexpr uint8_t UNDERLINE = 0xC4;
 
 void showFieldCursor(Shell& shell, size_t typed)
 {
     putCell(shell, PATH_FIELD_ROW, PATH_FIELD_COLUMN + static_cast<int>(typed), TEXT_CURSOR, TEXT_CURSOR_ATTR);
-}
-
-void putCharacter(Shell& shell, int row, int column, uint8_t character)
-{
-    shell.video.CellCursor = {cellOffset(row, column), character};
-    putChar(shell);
 }
 
 }  // namespace
@@ -34,7 +29,7 @@ void drawPathField(Shell& shell, const PathEntry& entry)
     for (int i = 0; i < PATH_FIELD_CELLS; ++i) putCell(shell, PATH_FIELD_ROW, PATH_FIELD_COLUMN + i, 0, FIELD_ATTR);
     showFieldCursor(shell, 0);
     for (int i = 0; i < PATH_UNDERLINE_CELLS; ++i)
-        putCharacter(shell, PATH_UNDERLINE_ROW, PATH_UNDERLINE_COLUMN + i, UNDERLINE);
+        putCharacterAt(shell, PATH_UNDERLINE_ROW, PATH_UNDERLINE_COLUMN + i, glyph::HORIZONTAL);
 }
 
 bool enterPath(Shell& shell, const PathEntry& entry, std::span<uint8_t> target)
@@ -51,7 +46,7 @@ bool enterPath(Shell& shell, const PathEntry& entry, std::span<uint8_t> target)
             return false;
         case scan::BACKSPACE:
             if (typed == 0) break;
-            putCharacter(shell, PATH_FIELD_ROW, PATH_FIELD_COLUMN + static_cast<int>(typed), ' ');
+            putCharacterAt(shell, PATH_FIELD_ROW, PATH_FIELD_COLUMN + static_cast<int>(typed), ' ');
             target[--typed] = 0;
             showFieldCursor(shell, typed);
             break;

@@ -1,25 +1,14 @@
 #include "tools/toolchecks.h"
 
-#include "screen/furniture.h"
-#include "screen/video.h"
-#include "shell.h"
+#include "screen/cells.h"
 
 namespace vexta {
 
-void putToolCheck(Shell& shell, const CheckCell& cell)
-{
-    CursorKeeper keeper(shell);
-    shell.video.CellCursor.offset = cellOffset(cell.row, cell.column);
-    showCheckMark(shell);
-}
+void putToolCheck(Shell& shell, const CheckCell& cell) { showCheckMarkAt(shell, cell.row, cell.column); }
 
 void clearToolChecks(Shell& shell)
 {
-    CursorKeeper keeper(shell);
-    for (const CheckCell& cell : TOOL_CHECKS) {
-        shell.video.CellCursor = {cellOffset(cell.row, cell.column), ' '};
-        putChar(shell);
-    }
+    for (const CheckCell& cell : TOOL_CHECKS) putCharacterAt(shell, cell.row, cell.column, ' ');
 }
 
 }  // namespace vexta

@@ -4,14 +4,17 @@
 
 #include "platform/pc.h"
 #include "platform/scancodes.h"
+#include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screen/keyinput.h"
-#include "shell.h"
+#include "services/julian.h"
 #include "services/mainscreen.h"
+#include "shell.h"
 #include "tools/erasebranch.h"
 #include "tools/filelist.h"
 #include "tools/filestrip.h"
-#include "services/julian.h"
 #include "tools/memorycheck.h"
 #include "tools/toolchecks.h"
 
@@ -33,7 +36,6 @@ constexpr int BENEATH_BOX_SLOT = 1;
 constexpr int JULIAN_ROW = 1;
 constexpr int JULIAN_FIRST_COLUMN = 59;
 constexpr int JULIAN_CELLS = 17;
-constexpr uint8_t DOUBLE_LINE = 0xCD;
 constexpr uint8_t BLANK = 0x00;
 
 void setSlotToBox(Shell& shell, int number)
@@ -47,8 +49,7 @@ void setSlotToBox(Shell& shell, int number)
 
 void colourKeyLetter(Shell& shell, const ToolItem& item)
 {
-    shell.video.CellCursor = {static_cast<VideoOffset>(cellOffset(item.row, item.column) + 1), TOOL_KEY_ATTR};
-    putChar(shell);
+    onCell(shell, item.row, item.column, [](Shell& s) { paintAttrs(s, 1, TOOL_KEY_ATTR); });
 }
 
 void drawToolsMenu(Shell& shell)
@@ -68,10 +69,8 @@ void toggleJulianDate(Shell& shell)
     shell.settings.SettingsChanged = 1;
     if (enabled == 1) {
         enabled = 0;
-        CursorKeeper keeper(shell);
-        shell.video.CellCursor = {cellOffset(JULIAN_CHECK.row, JULIAN_CHECK.column), BLANK};
-        putChar(shell);
-        fillBox(shell, JULIAN_ROW, JULIAN_FIRST_COLUMN, 1, JULIAN_CELLS, FRAME_ATTR, DOUBLE_LINE);
+        putCharacterAt(shell, JULIAN_CHECK.row, JULIAN_CHECK.column, BLANK);
+        fillBox(shell, JULIAN_ROW, JULIAN_FIRST_COLUMN, 1, JULIAN_CELLS, FRAME_ATTR, glyph::DOUBLE_HORIZONTAL);
         return;
     }
     enabled = 1;
@@ -99,19 +98,11 @@ void leaveToolsMenu(Shell& shell)
     shell.flags.DateShownDay = DATE_REDRAW;
 }
 
-void idlePass(Shell& shell)
-{
-    showDate(shell);
-    showClock(shell);
-    showJulianDate(shell);
-}
-
 // Acts on one key; false when the menu is to be left.
 bool actOn(Shell& shell, uint8_t key)
 {
+    if (endsDialog(shell, key)) return false;
     switch (key) {
-    case scan::ESC: return false;
-    case scan::F2: shell.flags.leaveMenuBar = 1; return false;
     case scan::J: toggleJulianDate(shell); break;
     case scan::D:
         packTodayDate(shell);
@@ -155,7 +146,7 @@ void runToolsMenu(Shell& shell)
 {
     drawToolsMenu(shell);
     for (;;) {
-        BiosKey key = waitKey(shell, idlePass);
+        BiosKey key = waitKey(shell, refreshClockAndDates);
         shell.flags.lastScanCode = key.scan;
         if (!actOn(shell, key.scan)) break;
     }

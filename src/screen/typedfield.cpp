@@ -1,25 +1,18 @@
-#include "keyboard/fields.h"
+#include "screen/typedfield.h"
 
 #include <string>
 
+#include "screen/cells.h"
 #include "screen/furniture.h"
+#include "screen/glyphs.h"
 #include "screen/video.h"
-#include "shell.h"
 
 namespace vexta {
 
 namespace {
 constexpr uint8_t FIRST_CHARACTER = 0x20;
-constexpr uint8_t UNDERLINE = 0xC4;
 constexpr uint8_t BLANK = ' ';
 }  // namespace
-
-void writePlaced(Shell& shell, const PlacedText& placed) { writeTextAt(shell, placed.row, placed.column, placed.text); }
-
-void writePlacedInAttr(Shell& shell, const PlacedText& placed, TextAttr attr)
-{
-    writeInAttr(shell, placed.row, placed.column, placed.text, attr);
-}
 
 TypedField::TypedField(Shell& shell, const FieldShape& shape) : shell_(shell), shape_(shape) {}
 
@@ -27,22 +20,21 @@ void TypedField::drawBlank(Shell& shell, const FieldShape& shape, bool withUnder
 {
     const auto cells = static_cast<size_t>(shape.cells);
     fillBox(shell, shape.row, shape.firstColumn, 1, shape.cells, FIELD_ATTR, 0);
-    if (withUnderline) writeTextAt(shell, shape.row + 1, shape.firstColumn, std::string(cells, static_cast<char>(UNDERLINE)));
+    if (withUnderline)
+        writeTextAt(shell, shape.row + 1, shape.firstColumn, std::string(cells, static_cast<char>(glyph::HORIZONTAL)));
 }
 
 // The glyph first, then the blinking attribute on its cell.
 void TypedField::showCursor()
 {
-    shell_.video.CellCursor = {cellOffset(shape_.row, anchorColumn() + counter_), TEXT_CURSOR};
-    putChar(shell_);
-    setBlinkAttr(shell_);
+    putCharacterAt(shell_, shape_.row, cursorColumn(), TEXT_CURSOR);
+    onCell(shell_, shape_.row, cursorColumn(), setBlinkAttr);
 }
 
 void TypedField::backspace()
 {
     if (counter_ <= 1) return;
-    shell_.video.CellCursor = {cellOffset(shape_.row, anchorColumn() + counter_), BLANK};
-    putChar(shell_);
+    putCharacterAt(shell_, shape_.row, cursorColumn(), BLANK);
     --counter_;
     showCursor();
 }
@@ -50,7 +42,7 @@ void TypedField::backspace()
 void TypedField::type(uint8_t character)
 {
     if (counter_ >= shape_.cells || character < FIRST_CHARACTER || character > shape_.lastCharacter) return;
-    putCell(shell_, shape_.row, anchorColumn() + counter_, character, FIELD_ATTR);
+    putCell(shell_, shape_.row, cursorColumn(), character, FIELD_ATTR);
     ++counter_;
     showCursor();
 }

@@ -1,4 +1,6 @@
-#include "printer/cells.h"
+#include "screen/cells.h"
+
+#include "screen/furniture.h"
 
 namespace vexta {
 
@@ -9,12 +11,16 @@ uint16_t characterAt(Shell& shell, int row, int column)
     return character;
 }
 
-void putCharacter(Shell& shell, int row, int column, uint8_t character)
+void putCharacterAt(Shell& shell, int row, int column, uint8_t character)
 {
     onCell(shell, row, column, [character](Shell& s) {
         s.video.CellCursor.value = character;
         putChar(s);
     });
 }
+
+void showCheckMarkAt(Shell& shell, int row, int column) { onCell(shell, row, column, showCheckMark); }
+
+void highlightCellAt(Shell& shell, int row, int column) { onCell(shell, row, column, highlightCell); }
 
 }  // namespace vexta

@@ -1,26 +1,13 @@
-#ifndef VEXTA_KEYBOARD_FIELDS_H
-#define VEXTA_KEYBOARD_FIELDS_H
+#ifndef VEXTA_SCREEN_TYPEDFIELD_H
+#define VEXTA_SCREEN_TYPEDFIELD_H
 
 #include <cstdint>
-
-#include "screen/video.h"
 
 namespace vexta {
 
 struct Shell;
 
-// A text of a keyboard dialog and where it stands.
-struct PlacedText {
-    int row;
-    int column;
-    FixedText text;
-};
-
-void writePlaced(Shell& shell, const PlacedText& placed);
-// In attr; CurrentAttr stays as it was.
-void writePlacedInAttr(Shell& shell, const PlacedText& placed, TextAttr attr);
-
-// Where a one-line field of the keyboard dialogs stands and what it takes.
+// Where a one-line field of a dialog stands and what it takes.
 struct FieldShape {
     int row;
     int firstColumn;
@@ -35,7 +22,7 @@ class TypedField {
 public:
     TypedField(Shell& shell, const FieldShape& shape);
 
-    // The blank cells of the field (character 0) and, with the underline, the row of 0C4h under it.
+    // The blank cells of the field (character 0) and, with the underline, a line under it.
     static void drawBlank(Shell& shell, const FieldShape& shape, bool withUnderline);
 
     void showCursor();
@@ -45,6 +32,7 @@ public:
 
 private:
     int anchorColumn() const { return shape_.firstColumn - 1; }
+    int cursorColumn() const { return anchorColumn() + counter_; }
 
     Shell& shell_;
     FieldShape shape_;

@@ -1,5 +1,5 @@
-#ifndef VEXTA_PRINTER_CELLS_H
-#define VEXTA_PRINTER_CELLS_H
+#ifndef VEXTA_SCREEN_CELLS_H
+#define VEXTA_SCREEN_CELLS_H
 
 #include <cstdint>
 
@@ -19,8 +19,10 @@ void onCell(Shell& shell, int row, int column, Routine routine)
 }
 
 uint16_t characterAt(Shell& shell, int row, int column);
-// Writes the character of a cell and leaves its attribute.
-void putCharacter(Shell& shell, int row, int column, uint8_t character);
+// A character alone; the cell keeps its attribute.
+void putCharacterAt(Shell& shell, int row, int column, uint8_t character);
+void showCheckMarkAt(Shell& shell, int row, int column);
+void highlightCellAt(Shell& shell, int row, int column);
 
 }  // namespace vexta
 
