@@ -97,6 +97,118 @@ std::string listedName(const std::string& name)
     return leftAligned(base, 8) + " " + leftAligned(extension, 3);
 }
 
+// An entry a search found, as its find record tells of it.
+struct Found {
+    std::string name;
+    uint8_t attributes = 0;
+    uint32_t size = 0;
+    uint16_t date = 0;
+    uint16_t time = 0;
+    bool directory() const { return (attributes & ATTR_DIRECTORY) != 0; }
+};
+
+// The searches use a find record of their own: the system's transfer area is left as it was.
+std::vector<Found> findAll(Dos& dos, const std::string& spec, uint8_t mask)
+{
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    std::span<uint8_t> saved = dos.dta();
+    dos.setDta(record);
+    std::vector<Found> found;
+    for (bool more = dos.findFirst(spec, mask).ok(); more; more = dos.findNext().ok())
+        found.push_back({std::string(foundName(record)), foundAttributes(record), foundSize(record), foundDate(record),
+                         foundTime(record)});
+    dos.setDta(saved);
+    return found;
+}
+
+// DIR's switches: /W lists the names only, /P waits for a key after each page.
+struct DirSwitches {
+    bool wide = false;
+    bool paged = false;
+};
+
+DirSwitches dirSwitches(const std::string& switches)
+{
+    return {switches.find('W') != std::string::npos, switches.find('P') != std::string::npos};
+}
+
+// What DIR searches for: all of a folder, a name without extension with any extension, else
+// the pattern as written. `kind` is what the argument itself names.
+std::string dirSearch(std::string spec, const AttributeResult& kind)
+{
+    if (spec.empty() || spec.back() == '\\' || spec.back() == ':') return spec + "*.*";
+    if (kind.ok() && (kind.attributes & ATTR_DIRECTORY)) return spec + "\\*.*";
+    if (namePart(spec).find('.') == std::string::npos && !hasWildcards(namePart(spec))) return spec + ".*";
+    return spec;
+}
+
+// The folder DIR's heading names: the search's own, in capitals from the root and without a
+// final backslash, or the current one.
+std::string shownDirectory(const std::string& directory, const std::string& current)
+{
+    if (directory.empty()) return "C:\\" + current;
+    std::string full = upperCase(directory);
+    if (full.starts_with("C:")) full.erase(0, 2);
+    if (!full.starts_with("\\")) full = joined({"\\", current, current.empty() ? "" : "\\", full});
+    if (full.size() > 1 && full.back() == '\\') full.pop_back();
+    return "C:" + full;
+}
+
+std::string dirHeading(const std::string& shownDirectory)
+{
+    return "\r\n Volume in drive C has no label\r\n Directory of  " + shownDirectory + "\r\n\r\n";
+}
+
+// "." and ".." first, then by name without regard to case; equal names keep the search's order.
+void sortForListing(std::vector<Found>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const Found& a, const Found& b) {
+        auto rank = [](const Found& f) { return f.name == "." ? 0 : f.name == ".." ? 1 : 2; };
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        return upperCase(a.name) < upperCase(b.name);
+    });
+}
+
+// One line per entry: the name in its columns, the size or <DIR>, the date and the time.
+std::vector<std::string> longLines(const std::vector<Found>& entries)
+{
+    std::vector<std::string> lines;
+    for (const Found& entry : entries) {
+        std::string size = entry.directory() ? "<DIR>    " : rightAligned(std::to_string(entry.size), 9);
+        lines.push_back(listedName(entry.name) + " " + size + " " + dateText(entry.date) + "  " + timeText(entry.time));
+    }
+    return lines;
+}
+
+// The names alone (folders in brackets), each in as many columns of 16 as it needs, five
+// columns to a line; no line ends in blanks.
+std::vector<std::string> wideLines(const std::vector<Found>& entries)
+{
+    std::vector<std::string> lines;
+    std::string row;
+    size_t columns = 0;
+    auto endRow = [&] {
+        lines.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+        row.clear();
+        columns = 0;
+    };
+    for (const Found& entry : entries) {
+        std::string name = entry.directory() ? "[" + entry.name + "]" : entry.name;
+        size_t width = (name.size() / WIDE_COLUMN + 1) * WIDE_COLUMN;
+        if (columns + width / WIDE_COLUMN > WIDE_COLUMNS && !row.empty()) endRow();
+        row += leftAligned(name, width);
+        columns += width / WIDE_COLUMN;
+    }
+    if (!row.empty()) endRow();
+    return lines;
+}
+
+std::string summaryLine(size_t files, uint64_t freeBytes)
+{
+    return rightAligned(std::to_string(files), 9) + " File(s)" + rightAligned(std::to_string(freeBytes), 12) +
+           " bytes free";
+}
+
 // The new name of REN and COPY from a pattern: "?" takes the old name's character at its place,
 // "*" the rest of the old name's part, anything else stays.
 std::string patternedPart(const std::string& old, const std::string& pattern)
@@ -125,15 +237,6 @@ std::string patternedName(const std::string& old, const std::string& pattern)
 
 }  // namespace
 
-struct DosCommands::Found {
-    std::string name;
-    uint8_t attributes = 0;
-    uint32_t size = 0;
-    uint16_t date = 0;
-    uint16_t time = 0;
-    bool directory() const { return (attributes & ATTR_DIRECTORY) != 0; }
-};
-
 DosCommands::DosCommands(Pc& pc, Output out, std::vector<std::string>& environment)
     : pc_(pc), out_(std::move(out)), environment_(environment)
 {
@@ -160,21 +263,6 @@ int DosCommands::run(std::string_view command, std::string_view arguments)
     return 1;
 }
 
-// The searches use a find record of their own: the system's transfer area is left as it was.
-std::vector<DosCommands::Found> DosCommands::findAll(const std::string& spec, uint8_t mask)
-{
-    Dos& dos = pc_.dos;
-    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
-    std::span<uint8_t> saved = dos.dta();
-    dos.setDta(record);
-    std::vector<Found> found;
-    for (bool more = dos.findFirst(spec, mask).ok(); more; more = dos.findNext().ok())
-        found.push_back({std::string(foundName(record)), foundAttributes(record), foundSize(record), foundDate(record),
-                         foundTime(record)});
-    dos.setDta(saved);
-    return found;
-}
-
 void DosCommands::pauseForKey()
 {
     out_("Press any key to continue . . . ");
@@ -185,70 +273,28 @@ void DosCommands::pauseForKey()
 int DosCommands::dir(std::string_view arguments)
 {
     auto [names, switches] = argumentsAndSwitches(arguments);
-    bool wide = switches.find('W') != std::string::npos;
-    bool paged = switches.find('P') != std::string::npos;
-    std::string spec = names.empty() ? std::string() : names.front();
-    AttributeResult kind = pc_.dos.getAttributes(spec);
-    if (spec.empty() || spec.back() == '\\' || spec.back() == ':')
-        spec += "*.*";
-    else if (kind.ok() && (kind.attributes & ATTR_DIRECTORY))
-        spec += "\\*.*";
-    else if (namePart(spec).find('.') == std::string::npos && !hasWildcards(namePart(spec)))
-        spec += ".*";
-
-    std::string directory = directoryPart(spec);
+    DirSwitches options = dirSwitches(switches);
+    std::string argument = names.empty() ? std::string() : names.front();
+    std::string search = dirSearch(argument, pc_.dos.getAttributes(argument));
+    std::string directory = directoryPart(search);
     HostPathResult host = pc_.dos.hostPath(directory.empty() ? "." : directory);
-    const std::string current = pc_.dos.currentDirectory().path;
-    std::string shownDirectory = "C:\\" + current;
-    if (!directory.empty()) {
-        std::string full = upperCase(directory);
-        if (full.starts_with("C:")) full.erase(0, 2);
-        if (!full.starts_with("\\"))
-            full = joined({"\\", current, current.empty() ? "" : "\\", full});
-        if (full.size() > 1 && full.back() == '\\') full.pop_back();
-        shownDirectory = "C:" + full;
-    }
-    out_("\r\n Volume in drive C has no label\r\n Directory of  " + shownDirectory + "\r\n\r\n");
-    std::vector<Found> entries = host.ok() ? findAll(spec, ATTR_DIRECTORY) : std::vector<Found>{};
+    out_(dirHeading(shownDirectory(directory, pc_.dos.currentDirectory().path)));
+    std::vector<Found> entries = host.ok() ? findAll(pc_.dos, search, ATTR_DIRECTORY) : std::vector<Found>{};
     if (entries.empty()) {
         out_("File not found\r\n");
         return 1;
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Found& a, const Found& b) {
-        auto rank = [](const Found& f) { return f.name == "." ? 0 : f.name == ".." ? 1 : 2; };
-        if (rank(a) != rank(b)) return rank(a) < rank(b);
-        return upperCase(a.name) < upperCase(b.name);
-    });
+    sortForListing(entries);
 
-    int lines = 0;
+    int shown = 0;
     auto line = [&](const std::string& text) {
         out_(text + std::string(CRLF));
-        if (paged && ++lines % LINES_PER_PAGE == 0) pauseForKey();
+        if (options.paged && ++shown % LINES_PER_PAGE == 0) pauseForKey();
     };
-    if (wide) {
-        std::string row;
-        size_t columns = 0;
-        for (const Found& entry : entries) {
-            std::string name = entry.directory() ? "[" + entry.name + "]" : entry.name;
-            size_t width = (name.size() / WIDE_COLUMN + 1) * WIDE_COLUMN;
-            if (columns + width / WIDE_COLUMN > WIDE_COLUMNS && !row.empty()) {
-                line(row.substr(0, row.find_last_not_of(' ') + 1));
-                row.clear();
-                columns = 0;
-            }
-            row += leftAligned(name, width);
-            columns += width / WIDE_COLUMN;
-        }
-        if (!row.empty()) line(row.substr(0, row.find_last_not_of(' ') + 1));
-    } else {
-        for (const Found& entry : entries) {
-            std::string size = entry.directory() ? "<DIR>    " : rightAligned(std::to_string(entry.size), 9);
-            line(listedName(entry.name) + " " + size + " " + dateText(entry.date) + "  " + timeText(entry.time));
-        }
-    }
+    for (const std::string& text : options.wide ? wideLines(entries) : longLines(entries)) line(text);
+    // The free space is asked for once the entries are shown: a paged listing may have waited.
     DiskSpaceResult space = pc_.dos.diskFreeSpace(0);
-    line(rightAligned(std::to_string(entries.size()), 9) + " File(s)" +
-         rightAligned(std::to_string(space.ok() ? space.freeBytes() : 0), 12) + " bytes free");
+    line(summaryLine(entries.size(), space.ok() ? space.freeBytes() : 0));
     return 0;
 }
 
@@ -325,7 +371,7 @@ int DosCommands::copy(std::string_view arguments)
                          (targetKind.ok() && (targetKind.attributes & ATTR_DIRECTORY));
     if (intoDirectory && !target.empty() && target.back() != '\\' && target.back() != ':') target += "\\";
 
-    std::vector<Found> files = findAll(source, 0);
+    std::vector<Found> files = findAll(pc_.dos, source, 0);
     if (files.empty()) {
         out_("File not found - " + names[0] + "\r\n        0 file(s) copied\r\n");
         return 1;
@@ -369,7 +415,7 @@ int DosCommands::del(std::string_view arguments)
         out_(std::string(1, character) + std::string(CRLF));
         if (character != 'y' && character != 'Y') return 0;
     }
-    std::vector<Found> files = findAll(spec, 0);
+    std::vector<Found> files = findAll(pc_.dos, spec, 0);
     if (files.empty()) {
         out_("File not found\r\n");
         return 1;
@@ -420,7 +466,7 @@ int DosCommands::rename(std::string_view arguments)
         out_("Invalid parameter\r\n");
         return 1;
     }
-    std::vector<Found> files = findAll(names[0], 0);
+    std::vector<Found> files = findAll(pc_.dos, names[0], 0);
     bool failed = files.empty();
     for (const Found& file : files) {
         std::string directory = directoryPart(names[0]);

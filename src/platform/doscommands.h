@@ -26,8 +26,6 @@ public:
     int run(std::string_view command, std::string_view arguments);
 
 private:
-    struct Found;
-    std::vector<Found> findAll(const std::string& spec, uint8_t mask);
     int dir(std::string_view arguments);
     int type(std::string_view arguments);
     int copy(std::string_view arguments);
