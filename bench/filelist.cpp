@@ -14,7 +14,7 @@
 #include "bestof.h"
 #include "platform/joined.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "settings/settingsblock.h"
 #include "scriptedhost.h"
 #include "shell.h"

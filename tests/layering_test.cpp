@@ -104,7 +104,7 @@ TEST(Layering, EachLayerIncludesItsOwnAndTheModelOnly)
         {"platform/dos/find.cpp", "\"platform/host/fd.h\"", false},
         {"platform/dos/dos.cpp", "\"startup/signon.h\"", false},
         {"platform/host/realhost.cpp", "<unistd.h>", true},
-        {"platform/host/realhost.cpp", "\"platform/video.h\"", true},
+        {"platform/host/realhost.cpp", "\"platform/bios/video.h\"", true},
         {"platform/host/realhost.cpp", "\"startup/signon.h\"", false},
         {"main.cpp", "\"platform/host/realhost.h\"", true},
         {"main.cpp", "<unistd.h>", true},

@@ -2,7 +2,7 @@
 
 #include "keyboard/fields.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "shell.h"

@@ -6,7 +6,7 @@
 #include "maintenance/entrykeys.h"
 #include "maintenance/headerdesigner.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/lists.h"
 #include "shell.h"

@@ -4,7 +4,7 @@
 
 #include "maintenance/entrykeys.h"
 #include "menubar/pulldowns.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "shell.h"
 #include "tools/julian.h"
 

@@ -3,7 +3,7 @@
 #include "maintenance/commandlist.h"
 #include "maintenance/entryfield.h"
 #include "maintenance/entrykeys.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/furniture.h"
 #include "shell.h"
 #include "startup/mainscreen.h"

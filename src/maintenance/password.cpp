@@ -4,7 +4,7 @@
 
 #include "maintenance/passwordform.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/text.h"

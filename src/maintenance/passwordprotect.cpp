@@ -7,7 +7,7 @@
 #include "maintenance/entryfield.h"
 #include "maintenance/entrykeys.h"
 #include "maintenance/password.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/furniture.h"
 #include "settings/savesettings.h"
 #include "shell.h"

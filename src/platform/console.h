@@ -17,7 +17,7 @@
 #include "platform/console/screen.h"
 #include "platform/host.h"
 #include "platform/program.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace vexta {
 

@@ -1,6 +1,6 @@
 #include "screensettings/dialogpieces.h"
 
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/furniture.h"
 #include "shell.h"
 #include "startup/mainscreen.h"

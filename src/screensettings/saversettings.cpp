@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/state.h"

@@ -7,7 +7,7 @@
 #include "maintenance/password.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "settings/savesettings.h"

@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"

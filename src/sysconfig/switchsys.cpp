@@ -8,7 +8,7 @@
 
 #include "maintenance/password.h"
 #include "platform/codepage.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"

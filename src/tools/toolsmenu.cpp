@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "shell.h"

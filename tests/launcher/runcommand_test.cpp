@@ -12,7 +12,7 @@
 #include "launcher/runcommand.h"
 #include "maintenance/password.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "settings/executablecopy.h"
 #include "shell.h"
 #include "support/casename.h"

@@ -6,7 +6,7 @@
 #include "maintenance/dialogscript.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "shell.h"
 #include "startup/mainscreen.h"
 #include "support/casename.h"

@@ -8,7 +8,7 @@
 #include "platform/host/programs/environment.h"
 #include "platform/host/watchdog.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/video.h"
 #include "support/casename.h"
 #include "support/testmachine.h"

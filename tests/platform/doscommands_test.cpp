@@ -11,7 +11,7 @@
 
 #include "platform/interpreter.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "support/testmachine.h"
 
 namespace vexta {

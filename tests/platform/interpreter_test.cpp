@@ -12,7 +12,7 @@
 
 #include "platform/interpreter.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "support/casename.h"
 #include "support/scopedenv.h"
 #include "support/tempdrive.h"

@@ -8,7 +8,7 @@
 
 #include "launcher/launchtest.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screensettings/doscolours.h"
 #include "shell.h"
 #include "startup/mainloop.h"

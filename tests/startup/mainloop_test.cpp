@@ -9,7 +9,7 @@
 #include "launcher/launchtest.h"
 #include "maintenance/password.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "settings/executablecopy.h"
 #include "shell.h"
 #include "startup/mainloop.h"

@@ -13,7 +13,7 @@
 
 #include "platform/joined.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/text.h"
 #include "screen/video.h"
 #include "shell.h"

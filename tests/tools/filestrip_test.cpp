@@ -11,7 +11,7 @@
 #include "platform/dos/dostree.h"
 #include "platform/joined.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "shell.h"
 #include "support/casename.h"
 #include "support/testmachine.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 
 namespace vexta {
 

@@ -9,7 +9,7 @@
 #include "platform/host/glyphs.h"
 #include "platform/host/termcaps.h"
 #include "platform/pen.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace vexta {
 

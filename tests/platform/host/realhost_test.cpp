@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/codepage.h"
 #include "platform/host/pty.h"
 #include "platform/host/programs/environment.h"

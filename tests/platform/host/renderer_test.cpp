@@ -6,7 +6,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/codepage.h"
 #include "platform/host/terminalmodel.h"
 

@@ -1,4 +1,4 @@
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 
 namespace vexta {
 

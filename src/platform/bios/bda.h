@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_BDA_H
-#define VEXTA_PLATFORM_BDA_H
+#ifndef VEXTA_PLATFORM_BIOS_BDA_H
+#define VEXTA_PLATFORM_BIOS_BDA_H
 
 #include <array>
 #include <cstdint>

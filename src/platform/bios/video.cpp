@@ -1,8 +1,8 @@
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 #include <algorithm>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 
 namespace vexta {
 

@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_KEYBOARD_H
-#define VEXTA_PLATFORM_KEYBOARD_H
+#ifndef VEXTA_PLATFORM_BIOS_KEYBOARD_H
+#define VEXTA_PLATFORM_BIOS_KEYBOARD_H
 
 #include <cstdint>
 #include <deque>

@@ -1,8 +1,8 @@
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 
 #include <array>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 
 namespace vexta {
 

@@ -1,8 +1,8 @@
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 
 #include <stdexcept>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 
 namespace vexta {
 

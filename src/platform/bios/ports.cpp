@@ -1,6 +1,6 @@
-#include "platform/ports.h"
+#include "platform/bios/ports.h"
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 
 namespace vexta {
 

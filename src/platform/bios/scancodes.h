@@ -1,10 +1,10 @@
-#ifndef VEXTA_PLATFORM_SCANCODES_H
-#define VEXTA_PLATFORM_SCANCODES_H
+#ifndef VEXTA_PLATFORM_BIOS_SCANCODES_H
+#define VEXTA_PLATFORM_BIOS_SCANCODES_H
 
 #include <cstdint>
 #include <optional>
 
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 
 namespace vexta {
 

@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_PORTS_H
-#define VEXTA_PLATFORM_PORTS_H
+#ifndef VEXTA_PLATFORM_BIOS_PORTS_H
+#define VEXTA_PLATFORM_BIOS_PORTS_H
 
 #include <cstdint>
 #include <vector>

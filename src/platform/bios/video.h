@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_VIDEO_H
-#define VEXTA_PLATFORM_VIDEO_H
+#ifndef VEXTA_PLATFORM_BIOS_VIDEO_H
+#define VEXTA_PLATFORM_BIOS_VIDEO_H
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/bda.h"
-#include "platform/keyboard.h"
-#include "platform/scancodes.h"
+#include "platform/bios/bda.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/scancodes.h"
 
 namespace vexta {
 namespace {
