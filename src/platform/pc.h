@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host.h"
-#include "platform/interpreter.h"
+#include "platform/command/interpreter.h"
 #include "platform/bios/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/bios/ports.h"

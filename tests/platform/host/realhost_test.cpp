@@ -22,7 +22,7 @@
 #include "platform/host/pty.h"
 #include "platform/host/programs/environment.h"
 #include "platform/host/terminalmodel.h"
-#include "platform/interpreter.h"
+#include "platform/command/interpreter.h"
 #include "platform/pc.h"
 #include "programs/demopattern.h"
 #include "support/scopedenv.h"

@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/host/loadedimage.h"
-#include "platform/usershell.h"
+#include "platform/command/usershell.h"
 
 extern char** environ;
 

@@ -1,15 +1,15 @@
-#include "platform/interpreter.h"
+#include "platform/command/interpreter.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
 
-#include "platform/commandsyntax.h"
+#include "platform/command/commandsyntax.h"
 #include "platform/console.h"
-#include "platform/doscommands.h"
+#include "platform/command/doscommands.h"
 #include "platform/pc.h"
-#include "platform/usershell.h"
+#include "platform/command/usershell.h"
 
 namespace vexta {
 

@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_USERSHELL_H
-#define VEXTA_PLATFORM_USERSHELL_H
+#ifndef VEXTA_PLATFORM_COMMAND_USERSHELL_H
+#define VEXTA_PLATFORM_COMMAND_USERSHELL_H
 
 #include <filesystem>
 #include <string_view>

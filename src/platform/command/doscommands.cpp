@@ -1,11 +1,11 @@
-#include "platform/doscommands.h"
+#include "platform/command/doscommands.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 
-#include "platform/commandsyntax.h"
+#include "platform/command/commandsyntax.h"
 #include "platform/dos/names.h"
 #include "platform/joined.h"
 #include "platform/pc.h"

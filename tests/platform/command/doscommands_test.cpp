@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/interpreter.h"
+#include "platform/command/interpreter.h"
 #include "platform/pc.h"
 #include "platform/bios/scancodes.h"
 #include "support/testmachine.h"

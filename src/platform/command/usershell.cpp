@@ -1,4 +1,4 @@
-#include "platform/usershell.h"
+#include "platform/command/usershell.h"
 
 #include <system_error>
 

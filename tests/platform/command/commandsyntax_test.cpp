@@ -1,4 +1,4 @@
-#include "platform/commandsyntax.h"
+#include "platform/command/commandsyntax.h"
 
 #include <gtest/gtest.h>
 

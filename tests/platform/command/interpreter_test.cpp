@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/interpreter.h"
+#include "platform/command/interpreter.h"
 #include "platform/pc.h"
 #include "platform/bios/scancodes.h"
 #include "support/casename.h"
