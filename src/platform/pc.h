@@ -8,7 +8,7 @@
 
 #include "platform/bios/bda.h"
 #include "platform/codepage.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host.h"
 #include "platform/command/interpreter.h"

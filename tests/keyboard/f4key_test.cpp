@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "menubar/items.h"
-#include "platform/ansisys.h"
+#include "platform/console/ansisys.h"
 #include "platform/joined.h"
 #include "platform/pc.h"
 #include "platform/bios/scancodes.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/command/commandsyntax.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/command/doscommands.h"
 #include "platform/pc.h"
 #include "platform/command/usershell.h"

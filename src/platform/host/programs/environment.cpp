@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/host/loadedimage.h"
 #include "platform/command/usershell.h"
 

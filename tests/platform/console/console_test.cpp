@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/host/programs/environment.h"
 #include "platform/host/watchdog.h"
 #include "platform/pc.h"

@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_CONSOLE_H
-#define VEXTA_PLATFORM_CONSOLE_H
+#ifndef VEXTA_PLATFORM_CONSOLE_CONSOLE_H
+#define VEXTA_PLATFORM_CONSOLE_CONSOLE_H
 
 #include <chrono>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansisys.h"
+#include "platform/console/ansisys.h"
 #include "platform/boundedwork.h"
 #include "platform/console/outputguard.h"
 #include "platform/console/screen.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansisys.h"
+#include "platform/console/ansisys.h"
 
 #include "support/casename.h"
 

@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_ANSISYS_H
-#define VEXTA_PLATFORM_ANSISYS_H
+#ifndef VEXTA_PLATFORM_CONSOLE_ANSISYS_H
+#define VEXTA_PLATFORM_CONSOLE_ANSISYS_H
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "platform/ansisys.h"
+#include "platform/console/ansisys.h"
 
 #include <optional>
 #include <string_view>
