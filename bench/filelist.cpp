@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bestof.h"
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "platform/pc.h"
 #include "platform/bios/scancodes.h"
 #include "settings/settingsblock.h"

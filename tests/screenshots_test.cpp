@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/bios/video.h"
 #include "screenshots/consolefont.h"
 #include "screenshots/picture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/bios/bda.h"
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/pc.h"
 #include "platform/bios/scancodes.h"
 #include "screen/fields.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "maintenance/password.h"
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/bios/scancodes.h"
 #include "screen/fields.h"
 #include "screen/furniture.h"

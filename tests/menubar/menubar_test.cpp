@@ -9,7 +9,7 @@
 #include "maintenance/passwordform.h"
 #include "menubar/pulldowns.h"
 #include "platform/bios/bda.h"
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "platform/pc.h"
 #include "platform/bios/scancodes.h"
 #include "screen/video.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "platform/pc.h"
 #include "platform/bios/scancodes.h"
 #include "screen/text.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dos/dostree.h"
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "platform/pc.h"
 #include "platform/bios/scancodes.h"
 #include "shell.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/bios/video.h"
 
 namespace vexta::screenshots {

@@ -7,7 +7,7 @@
 
 #include "platform/command/commandsyntax.h"
 #include "platform/dos/names.h"
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "platform/pc.h"
 
 namespace vexta {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/console/emulator.h"
 #include "platform/console/keystrokes.h"
 #include "platform/console/programrun.h"

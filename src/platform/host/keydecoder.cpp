@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/bios/bda.h"
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/host/mousereport.h"
 #include "platform/host/namedkeys.h"
 #include "platform/bios/scancodes.h"

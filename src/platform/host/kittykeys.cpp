@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/bios/bda.h"
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/host/namedkeys.h"
 #include "platform/bios/scancodes.h"
 

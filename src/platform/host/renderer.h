@@ -8,7 +8,7 @@
 
 #include "platform/host/glyphs.h"
 #include "platform/host/termcaps.h"
-#include "platform/pen.h"
+#include "platform/textmode/pen.h"
 #include "platform/bios/video.h"
 
 namespace vexta {

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "platform/bios/bda.h"
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/host/pty.h"
 #include "platform/host/programs/environment.h"
 #include "platform/host/terminalmodel.h"

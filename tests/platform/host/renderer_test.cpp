@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/bios/bda.h"
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/host/terminalmodel.h"
 
 namespace vexta {

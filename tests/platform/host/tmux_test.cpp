@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/host/terminalmodel.h"
 #include "programs/demopattern.h"
 #include "support/tmux.h"

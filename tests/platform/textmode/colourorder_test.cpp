@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/colourorder.h"
+#include "platform/textmode/colourorder.h"
 
 namespace vexta {
 namespace {

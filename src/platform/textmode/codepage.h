@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_CODEPAGE_H
-#define VEXTA_PLATFORM_CODEPAGE_H
+#ifndef VEXTA_PLATFORM_TEXTMODE_CODEPAGE_H
+#define VEXTA_PLATFORM_TEXTMODE_CODEPAGE_H
 
 #include <cstdint>
 #include <optional>

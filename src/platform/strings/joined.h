@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_JOINED_H
-#define VEXTA_PLATFORM_JOINED_H
+#ifndef VEXTA_PLATFORM_STRINGS_JOINED_H
+#define VEXTA_PLATFORM_STRINGS_JOINED_H
 
 #include <cstddef>
 #include <initializer_list>

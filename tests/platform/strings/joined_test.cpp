@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 
 namespace vexta {
 namespace {

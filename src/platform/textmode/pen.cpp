@@ -1,6 +1,6 @@
-#include "platform/pen.h"
+#include "platform/textmode/pen.h"
 
-#include "platform/colourorder.h"
+#include "platform/textmode/colourorder.h"
 
 namespace vexta {
 

@@ -1,4 +1,4 @@
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 
 #include <algorithm>
 #include <array>

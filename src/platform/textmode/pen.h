@@ -1,5 +1,5 @@
-#ifndef VEXTA_PLATFORM_PEN_H
-#define VEXTA_PLATFORM_PEN_H
+#ifndef VEXTA_PLATFORM_TEXTMODE_PEN_H
+#define VEXTA_PLATFORM_TEXTMODE_PEN_H
 
 #include <cstdint>
 
