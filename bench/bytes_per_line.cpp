@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/host/renderer.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 #include "ptychild.h"
 #include "rows.h"
 

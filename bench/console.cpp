@@ -13,7 +13,7 @@
 
 #include "platform/host/realhost.h"
 #include "platform/host/programs/environment.h"
-#include "platform/interpreter.h"
+#include "platform/command/interpreter.h"
 #include "platform/pc.h"
 
 extern char** environ;

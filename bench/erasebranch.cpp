@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "settings/settingsblock.h"
 #include "scriptedhost.h"
 #include "shell.h"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "bestof.h"
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "settings/settingsblock.h"
 #include "scriptedhost.h"
 #include "shell.h"

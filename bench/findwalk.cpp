@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/dos/find.h"
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "bestof.h"
 #include "platform/pc.h"
 #include "platform/host/realhost.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/host/realhost.h"
-#include "platform/interpreter.h"
+#include "platform/command/interpreter.h"
 #include "platform/pc.h"
 
 extern char** environ;

@@ -13,7 +13,7 @@
 #include "platform/host/realhost.h"
 #include "platform/host/startchecks.h"
 #include "platform/pc.h"
-#include "platform/usershell.h"
+#include "platform/command/usershell.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
 #include "startup/commandline.h"

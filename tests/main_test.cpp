@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/interpreter.h"
+#include "platform/command/interpreter.h"
 #include "platform/host/programs/environment.h"
 #include "platform/host/programs/pty.h"
 #include "support/scopedenv.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/video.h"
+#include "platform/textmode/codepage.h"
+#include "platform/bios/video.h"
 #include "screenshots/consolefont.h"
 #include "screenshots/picture.h"
 #include "support/shellcommand.h"

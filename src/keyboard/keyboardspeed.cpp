@@ -1,7 +1,7 @@
 #include "keyboard/keyboardspeed.h"
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"

@@ -6,7 +6,7 @@
 #include "maintenance/entrykeys.h"
 #include "maintenance/headerdesigner.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"

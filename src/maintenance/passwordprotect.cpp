@@ -6,7 +6,7 @@
 
 #include "maintenance/entryfield.h"
 #include "maintenance/entrykeys.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"

@@ -2,7 +2,7 @@
 
 #include "menubar/pulldowns.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "shell.h"

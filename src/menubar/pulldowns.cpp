@@ -12,7 +12,7 @@
 #include "menubar/items.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "printer/printoptions.h"
 #include "printer/status.h"
 #include "screen/cells.h"

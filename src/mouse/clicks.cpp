@@ -6,7 +6,7 @@
 
 #include "menubar/pulldowns.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/glyphs.h"
 #include "shell.h"
 

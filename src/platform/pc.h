@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/bda.h"
-#include "platform/codepage.h"
-#include "platform/console.h"
+#include "platform/bios/bda.h"
+#include "platform/textmode/codepage.h"
+#include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host.h"
-#include "platform/interpreter.h"
-#include "platform/keyboard.h"
+#include "platform/command/interpreter.h"
+#include "platform/bios/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/ports.h"
+#include "platform/bios/ports.h"
 #include "platform/selfimage.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace vexta {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "printer/printoptions.h"
 #include "printer/status.h"
 #include "screen/cells.h"

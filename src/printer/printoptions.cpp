@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "printer/printfile.h"
 #include "printer/status.h"
 #include "screen/cells.h"

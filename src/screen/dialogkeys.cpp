@@ -1,6 +1,6 @@
 #include "screen/dialogkeys.h"
 
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "shell.h"
 
 namespace vexta {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 
 namespace vexta {
 

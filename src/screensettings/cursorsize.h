@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/video.h"
+#include "platform/bios/video.h"
 #include "screen/video.h"
 
 namespace vexta {

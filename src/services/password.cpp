@@ -3,7 +3,7 @@
 #include <sodium.h>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/dos/dos.h"
-#include "platform/interpreter.h"
+#include "platform/command/interpreter.h"
 #include "services/signon.h"
 
 namespace vexta {

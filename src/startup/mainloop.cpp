@@ -6,7 +6,7 @@
 #include "launcher/runcommand.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/glyphs.h"

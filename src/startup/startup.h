@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/dos/find.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 #include "startup/state.h"
 
 namespace vexta {

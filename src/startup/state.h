@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/dos/find.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace vexta {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"

@@ -5,7 +5,7 @@
 
 #include "platform/dos/names.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/glyphs.h"

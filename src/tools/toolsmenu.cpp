@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "services/signon.h"
 #include "support/tmux.h"
 

@@ -1,7 +1,7 @@
 #include "e2e/screenimage.h"
 
-#include "platform/codepage.h"
-#include "platform/joined.h"
+#include "platform/textmode/codepage.h"
+#include "platform/strings/joined.h"
 #include "support/tmux.h"
 
 namespace vexta::test {

@@ -11,7 +11,7 @@
 
 #include "e2e/expectedscreens.h"
 #include "e2e/programcopy.h"
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "support/pty.h"
 #include "support/terminalmodel.h"
 #include "support/tempdrive.h"

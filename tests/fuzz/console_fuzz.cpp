@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/pc.h"
 #include "support/testmachine.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "menubar/items.h"
-#include "platform/ansisys.h"
-#include "platform/joined.h"
+#include "platform/console/ansisys.h"
+#include "platform/strings/joined.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "shell.h"
 #include "support/keylists.h"
 #include "support/casename.h"

@@ -12,7 +12,7 @@
 #include "launcher/runcommand.h"
 #include "services/password.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "support/executablecopy.h"
 #include "shell.h"
 #include "support/casename.h"

@@ -6,7 +6,7 @@
 #include "support/dialogscript.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "shell.h"
 #include "services/mainscreen.h"
 #include "support/casename.h"

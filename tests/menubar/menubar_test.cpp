@@ -8,10 +8,10 @@
 
 #include "services/passwordform.h"
 #include "menubar/pulldowns.h"
-#include "platform/bda.h"
-#include "platform/joined.h"
+#include "platform/bios/bda.h"
+#include "platform/strings/joined.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/video.h"
 #include "shell.h"
 #include "support/casename.h"

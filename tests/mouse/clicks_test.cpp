@@ -8,7 +8,7 @@
 
 #include "support/launchtest.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "shell.h"
 #include "support/programloader.h"
 #include "startup/startup.h"

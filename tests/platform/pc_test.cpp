@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "support/testmachine.h"
 
 namespace vexta {

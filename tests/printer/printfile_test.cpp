@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "printer/printoptions.h"
 #include "printer/status.h"
 #include "shell.h"

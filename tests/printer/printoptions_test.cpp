@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "printer/status.h"
 #include "shell.h"
 #include "support/casename.h"

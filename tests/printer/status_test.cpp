@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/pc.h"
 #include "screen/furniture.h"
 #include "shell.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace vexta::test {
 

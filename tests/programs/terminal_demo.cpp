@@ -4,7 +4,7 @@
 // With --saver the screen saver runs over the pattern first, until a key restores it.
 #include <string_view>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/host/realhost.h"
 #include "platform/pc.h"
 #include "programs/demopattern.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/dialogkeys.h"
 #include "shell.h"
 #include "support/casename.h"

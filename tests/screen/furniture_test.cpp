@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "screen/furniture.h"
 #include "screen/video.h"
 #include "shell.h"

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/keyinput.h"
 #include "shell.h"
 #include "support/casename.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "screen/fields.h"
 #include "screen/lists.h"
 #include "screen/video.h"

@@ -8,7 +8,7 @@
 
 #include "support/launchtest.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "shell.h"
 #include "startup/mainloop.h"
 #include "startup/startup.h"

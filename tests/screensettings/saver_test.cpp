@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/pc.h"
 #include "screen/keyinput.h"
 #include "screensettings/saver.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "shell.h"
 #include "support/testmachine.h"
 

@@ -6,7 +6,7 @@
 #include "services/password.h"
 #include "services/passwordform.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/furniture.h"
 #include "shell.h"
 #include "support/casename.h"

@@ -9,7 +9,7 @@
 
 #include "platform/host/drive/asidecopy.h"
 
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "support/executablecopy.h"
 #include "settings/savesettings.h"
 #include "settings/settingsblock.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/fields.h"
 #include "screen/video.h"
 #include "support/executablecopy.h"

@@ -9,7 +9,7 @@
 #include "support/launchtest.h"
 #include "services/password.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "support/executablecopy.h"
 #include "shell.h"
 #include "startup/mainloop.h"

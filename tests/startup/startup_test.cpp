@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/fields.h"
 #include "support/executablecopy.h"
 #include "settings/settingsblock.h"

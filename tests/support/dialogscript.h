@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "support/testmachine.h"
 
 namespace vexta::test {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/scancodes.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/scancodes.h"
 
 namespace vexta::test {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "support/tmux.h"
 
 namespace vexta::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "startup/mainloop.h"
 #include "services/mainscreen.h"
 #include "support/programloader.h"

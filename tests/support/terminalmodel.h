@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/pen.h"
+#include "platform/textmode/pen.h"
 
 struct VTerm;
 struct VTermScreen;

@@ -10,7 +10,7 @@
 #include "platform/host/drive/filesystem.h"
 #include "platform/host/programs/pty.h"
 #include "platform/host/watchdog.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "startup/startup.h"
 
 namespace vexta::test {

@@ -11,7 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/host/programs/realprograms.h"
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 #include "platform/pc.h"
 #include "shell.h"
 #include "support/tempdrive.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "shell.h"
 #include "sysconfig/configswitch.h"
 #include "support/switchsystest.h"

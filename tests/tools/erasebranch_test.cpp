@@ -11,7 +11,7 @@
 
 #include "support/dostree.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/text.h"
 #include "shell.h"
 #include "support/privatemount.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/text.h"
 #include "screen/video.h"
 #include "shell.h"

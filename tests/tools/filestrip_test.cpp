@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "support/dostree.h"
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "shell.h"
 #include "support/casename.h"
 #include "support/testmachine.h"

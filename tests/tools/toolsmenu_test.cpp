@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 #include "screen/video.h"
 #include "shell.h"
 #include "services/mainscreen.h"

@@ -16,8 +16,8 @@
 
 #include "consolefont.h"
 #include "picture.h"
-#include "platform/scancodes.h"
-#include "platform/video.h"
+#include "platform/bios/scancodes.h"
+#include "platform/bios/video.h"
 #include "support/programloader.h"
 #include "startup/startup.h"
 #include "support/testmachine.h"

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/codepage.h"
-#include "platform/video.h"
+#include "platform/textmode/codepage.h"
+#include "platform/bios/video.h"
 
 namespace vexta::screenshots {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace vexta {
 

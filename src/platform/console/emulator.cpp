@@ -1,7 +1,7 @@
 #include "platform/console/emulator.h"
 
 #include "platform/console/colourreduction.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace vexta {
 

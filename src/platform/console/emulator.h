@@ -12,7 +12,7 @@
 #include "platform/boundedwork.h"
 #include "platform/console/screen.h"
 #include "platform/mouse.h"
-#include "platform/pen.h"
+#include "platform/textmode/pen.h"
 
 namespace vexta {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/codepage.h"
-#include "platform/scancodes.h"
+#include "platform/textmode/codepage.h"
+#include "platform/bios/scancodes.h"
 
 namespace vexta {
 

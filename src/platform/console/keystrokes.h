@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ansisys.h"
+#include "platform/console/ansisys.h"
 #include "platform/console/emulator.h"
 
 namespace vexta {

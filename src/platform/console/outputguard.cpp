@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 
 namespace vexta {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/emulator.h"
 #include "platform/pc.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <tuple>
 
-#include "platform/codepage.h"
-#include "platform/colourorder.h"
+#include "platform/textmode/codepage.h"
+#include "platform/textmode/colourorder.h"
 
 namespace vexta {
 

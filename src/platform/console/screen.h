@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/console/cellbounds.h"
-#include "platform/video.h"
+#include "platform/bios/video.h"
 
 namespace vexta {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 
 namespace vexta {
 

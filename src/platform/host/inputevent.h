@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/keyboard.h"
+#include "platform/bios/keyboard.h"
 
 namespace vexta {
 

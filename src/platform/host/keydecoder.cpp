@@ -4,11 +4,11 @@
 #include <array>
 #include <optional>
 
-#include "platform/bda.h"
-#include "platform/codepage.h"
+#include "platform/bios/bda.h"
+#include "platform/textmode/codepage.h"
 #include "platform/host/mousereport.h"
 #include "platform/host/namedkeys.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 
 namespace vexta {
 

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "platform/bda.h"
-#include "platform/codepage.h"
+#include "platform/bios/bda.h"
+#include "platform/textmode/codepage.h"
 #include "platform/host/namedkeys.h"
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 
 namespace vexta {
 

@@ -1,6 +1,6 @@
 #include "platform/host/namedkeys.h"
 
-#include "platform/scancodes.h"
+#include "platform/bios/scancodes.h"
 
 namespace vexta::keys {
 

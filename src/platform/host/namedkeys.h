@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/host/inputevent.h"
 #include "platform/host/inputsequence.h"
 

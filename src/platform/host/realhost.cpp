@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/host/clock.h"
 #include "platform/host/drive/filesystem.h"
 #include "platform/host/fdio.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/colourorder.h"
+#include "platform/textmode/codepage.h"
+#include "platform/textmode/colourorder.h"
 
 namespace vexta {
 

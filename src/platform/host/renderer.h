@@ -8,8 +8,8 @@
 
 #include "platform/host/glyphs.h"
 #include "platform/host/termcaps.h"
-#include "platform/pen.h"
-#include "platform/video.h"
+#include "platform/textmode/pen.h"
+#include "platform/bios/video.h"
 
 namespace vexta {
 

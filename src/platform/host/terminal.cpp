@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 #include "platform/host/fdio.h"
 #include "platform/host/glyphs.h"
 #include "platform/host/signals.h"

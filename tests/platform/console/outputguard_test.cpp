@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/outputguard.h"
 #include "platform/host/programs/environment.h"
 #include "platform/pc.h"

@@ -17,7 +17,7 @@
 #include "platform/dos/dos.h"
 #include "support/dostree.h"
 #include "platform/host/drive/stamphelpers.h"
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
 

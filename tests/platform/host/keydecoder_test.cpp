@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 
 namespace vexta {
 namespace {

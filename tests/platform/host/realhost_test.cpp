@@ -17,12 +17,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/bda.h"
-#include "platform/codepage.h"
+#include "platform/bios/bda.h"
+#include "platform/textmode/codepage.h"
 #include "support/pty.h"
 #include "platform/host/programs/environment.h"
 #include "support/terminalmodel.h"
-#include "platform/interpreter.h"
+#include "platform/command/interpreter.h"
 #include "platform/pc.h"
 #include "programs/demopattern.h"
 #include "support/scopedenv.h"

@@ -6,8 +6,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/bda.h"
-#include "platform/codepage.h"
+#include "platform/bios/bda.h"
+#include "platform/textmode/codepage.h"
 #include "support/terminalmodel.h"
 
 namespace vexta {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/bda.h"
+#include "platform/bios/bda.h"
 
 namespace vexta {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 #include "support/terminalmodel.h"
 #include "programs/demopattern.h"
 #include "support/tmux.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "platform/textmode/codepage.h"
 
 namespace vexta {
 

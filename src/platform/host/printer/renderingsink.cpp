@@ -10,7 +10,7 @@
 #include "platform/host/fdio.h"
 #include "platform/host/printer/filesink.h"
 #include "platform/host/printer/pdfpages.h"
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 
 namespace vexta {
 

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "platform/commandsyntax.h"
+#include "platform/command/commandsyntax.h"
 
 namespace vexta {
 

@@ -9,7 +9,7 @@
 
 #include "platform/dos/dos.h"
 #include "support/dostree.h"
-#include "platform/joined.h"
+#include "platform/strings/joined.h"
 #include "support/testmachine.h"
 
 namespace vexta {

@@ -1,0 +1,140 @@
+#include "platform/console/console.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/textmode/codepage.h"
+#include "platform/console/emulator.h"
+#include "platform/console/keystrokes.h"
+#include "platform/console/programrun.h"
+
+namespace vexta {
+
+namespace {
+
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+    return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+}  // namespace
+
+Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
+    : host_(host),
+      video_(video),
+      ansiDriver_(choices.ansiDriver),
+      display_(choices.display),
+      watch_(host.boundedWork(EMULATOR_LIMIT)),
+      screen_(video),
+      emulator_(std::make_unique<Emulator>(screen_, *watch_)),
+      emulate_([this] { watch_->stoppable(emulateFeeding_); }),
+      emulateFeeding_([this] { emulator_->write(feeding_); })
+{
+    screen_.setCleared(false);  // the emulator's own reset is no program's clear
+}
+
+Console::~Console() = default;
+
+// An emulator stopped in the middle of its work is not trusted again: a fresh one carries on
+// over the screen as it is, and the program that wrote the bytes is cut off.
+void Console::replaceEmulator()
+{
+    std::array<uint8_t, VIDEO_BYTES> shown = video_.memory;
+    CursorPosition bios = video_.cursor();
+    bool cleared = screen_.cleared();
+    emulator_ = std::make_unique<Emulator>(screen_, *watch_);
+    video_.memory = shown;
+    video_.setCursorPosition(0, bios);
+    screen_.setCleared(cleared);
+    screen_.forgetCursor();
+    guard_.reset();
+    screen_.altScreen(false);
+    stalled_ = true;
+}
+
+void Console::input(std::string_view bytes)
+{
+    emulator_->write(screen_.cursorSync() + guard_.filter(bytesOf(bytes)));
+    afterEmulation();
+}
+
+// What the emulator sends goes to the program that runs, and the mouse reporting it asked for to
+// the host; without a program its replies have nobody to read them.
+void Console::afterEmulation()
+{
+    std::string sent = emulator_->takeOutput();
+    if (program_ && !sent.empty()) program_->write(sent);
+    if (emulator_->mouseMode() != hostMouse_) {
+        hostMouse_ = emulator_->mouseMode();
+        host_.programMouse(hostMouse_);
+    }
+}
+
+void Console::show(std::span<const uint8_t> bytes)
+{
+    if (ansiDriver_) {
+        input(utf8FromCp437(ansi_.filter(bytes)));
+        return;
+    }
+    // Without the driver an escape is just a character: the BIOS shows its glyph.
+    std::string shown;
+    for (uint8_t byte : bytes) {
+        if (byte == 0x1B)
+            appendUtf8(shown, unicodeFromCp437(0x1B));
+        else
+            shown += utf8FromCp437(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+    }
+    input(shown);
+}
+
+void Console::write(std::string_view bytes)
+{
+    show(bytesOf(bytes));
+    if (!display_) host_.output(1, bytesOf(bytes));
+}
+
+// A program's output is what may find a fault of the emulator: it runs under the watch. The
+// cursor is synchronised here, while the emulator is idle, and the host takes its copy of the
+// bytes while it works.
+void Console::beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes)
+{
+    feeding_ = screen_.cursorSync() + std::move(guardedBytes);
+    watch_->start(emulate_);
+    if (!display_) host_.output(1, bytes);
+}
+
+bool Console::endFeed()
+{
+    if (watch_->finish() == BoundedWork::Outcome::Stopped) {
+        replaceEmulator();
+        return false;
+    }
+    afterEmulation();
+    return true;
+}
+
+void Console::feed(std::span<const uint8_t> bytes)
+{
+    beginFeed(guarded(bytes), bytes);
+    endFeed();
+}
+
+void Console::clear(uint8_t attribute)
+{
+    screen_.clear(attribute);
+    emulator_->write(screen_.cursorSync() + "\x1b[H");
+}
+
+bool Console::assigned(uint16_t keystroke) const { return reassigned(ansi_, keystroke); }
+
+std::string Console::keyBytes(uint16_t keystroke) { return xtermInput(*emulator_, ansi_, keystroke); }
+
+int Console::run(Pc& pc, const ProgramLaunch& launch)
+{
+    std::unique_ptr<HostProgram> program = host_.startProgram(launch, CONSOLE_ROWS, CONSOLE_COLUMNS);
+    lastChildDirectory_.reset();
+    ProgramRun run(*this, pc, *program);
+    return run.untilEnd();
+}
+
+}  // namespace vexta

@@ -1,0 +1,108 @@
+#ifndef VEXTA_PLATFORM_CONSOLE_CONSOLE_H
+#define VEXTA_PLATFORM_CONSOLE_CONSOLE_H
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/console/ansisys.h"
+#include "platform/boundedwork.h"
+#include "platform/console/outputguard.h"
+#include "platform/console/screen.h"
+#include "platform/host.h"
+#include "platform/program.h"
+#include "platform/bios/video.h"
+
+namespace vexta {
+
+class Emulator;
+class Pc;
+
+inline constexpr uint16_t CONSOLE_ROWS = SCREEN_ROWS;
+inline constexpr uint16_t CONSOLE_COLUMNS = SCREEN_COLUMNS;
+inline constexpr const char* CONSOLE_TERM = "xterm";
+// How long the emulator may take over one read of a program's output before it is stopped and
+// the program cut off (with this status, as if killed).
+inline constexpr std::chrono::milliseconds EMULATOR_LIMIT{2000};
+inline constexpr int CUT_OFF_STATUS = 128 + 9;
+
+// The console device: an 80 x 25 terminal whose cells are the video memory. libvterm's state
+// layer interprets what is written to it and draws the glyphs in CP437 with DOS attributes, so
+// the shell's screen, the DOS screen and the screens of host programs are one and the same, as
+// on the PC. DOS output passes the ANSI.SYS layer first (when the driver is loaded); host
+// programs run in a pseudo-terminal of the same size and their output passes the output guard.
+class Console {
+public:
+    Console(Host& host, VideoAdapter& video, const HostChoices& choices);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // DOS output of the system itself (handles 1 and 2); the host has a copy already.
+    void show(std::span<const uint8_t> bytes);
+    // DOS output of the built-in interpreter; without a display it also goes to standard output.
+    void write(std::string_view bytes);
+    // Output of a host program (UTF-8 and xterm sequences).
+    void feed(std::span<const uint8_t> bytes);
+    // The interpreter's CLS where no ANSI driver is loaded: the whole screen in this attribute.
+    void clear(uint8_t attribute);
+
+    // Runs a host program in the console's pseudo-terminal until it exits, with the keys typed
+    // meanwhile sent to it. Returns its exit status; throws LaunchError if it cannot start.
+    int run(Pc& pc, const ProgramLaunch& launch);
+    // The working directory the last program run was last seen in, while it ran.
+    const std::optional<std::filesystem::path>& lastChildDirectory() const { return lastChildDirectory_; }
+    // The xterm input for a BIOS keystroke, with the ANSI.SYS key reassignments applied.
+    std::string keyBytes(uint16_t keystroke);
+    // Whether the ANSI.SYS layer has reassigned the key.
+    bool assigned(uint16_t keystroke) const;
+
+    const AnsiSys& ansi() const { return ansi_; }
+    uint8_t attribute() const { return screen_.attribute(); }
+    // The emulator had to be stopped over a program's output (the watchdog's limit).
+    bool emulatorStopped() const { return stalled_; }
+    // The console's lines down to the cursor, as ConsoleScreen::linesToCursor gives them.
+    std::string linesToCursor() const { return screen_.linesToCursor(); }
+    // Where the emulator draws.
+    ConsoleScreen& screen() { return screen_; }
+
+private:
+    friend class ProgramRun;
+
+    void input(std::string_view bytes);
+    // A program's output on its way through the emulator: guarded (which the caller may do while
+    // the emulator still works on the bytes before), then worked on by the emulator on a thread
+    // of the host's while the caller goes on; end waits for it, false when it had to be stopped.
+    std::string guarded(std::span<const uint8_t> bytes) { return guard_.filter(bytes); }
+    void beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes);
+    bool endFeed();
+    void afterEmulation();
+    void replaceEmulator();
+
+    Host& host_;
+    VideoAdapter& video_;
+    bool ansiDriver_;
+    bool display_;
+    AnsiSys ansi_;
+    OutputGuard guard_;
+    std::unique_ptr<BoundedWork> watch_;
+    ConsoleScreen screen_;
+    std::unique_ptr<Emulator> emulator_;
+    std::string feeding_;  // the guarded bytes the emulator works on
+    std::function<void()> emulate_;         // the watched work, which is
+    std::function<void()> emulateFeeding_;  // stoppable throughout
+    bool stalled_ = false;  // the emulator was stopped: the program is cut off
+    int hostMouse_ = 0;     // the mouse reporting the host was last told of
+    HostProgram* program_ = nullptr;  // the program running, which gets what the emulator sends
+    std::optional<std::filesystem::path> lastChildDirectory_;
+};
+
+}  // namespace vexta
+
+#endif
