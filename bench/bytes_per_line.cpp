@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/bios/bda.h"
-#include "platform/host/renderer.h"
 #include "platform/bios/video.h"
+#include "platform/host/renderer.h"
 #include "ptychild.h"
 #include "rows.h"
 
@@ -31,7 +31,8 @@ void put(VideoAdapter& video, int row, int column, uint8_t character, uint8_t at
 
 void text(VideoAdapter& video, int row, int column, const std::string& words, uint8_t attribute)
 {
-    for (size_t i = 0; i < words.size(); ++i) put(video, row, column + static_cast<int>(i), static_cast<uint8_t>(words[i]), attribute);
+    for (size_t i = 0; i < words.size(); ++i)
+        put(video, row, column + static_cast<int>(i), static_cast<uint8_t>(words[i]), attribute);
 }
 
 // A screen like the shell's main screen: menu bar, framed work area with commands, legend.

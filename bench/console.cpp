@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host/realhost.h"
-#include "platform/host/programs/environment.h"
 #include "platform/command/interpreter.h"
+#include "platform/host/programs/environment.h"
+#include "platform/host/realhost.h"
 #include "platform/pc.h"
 
 extern char** environ;
@@ -37,7 +37,9 @@ const fs::path& textFile()
         for (int i = 0; i < 79; ++i) line.push_back(static_cast<char>('!' + (i * 7) % 94));
         line.push_back('\n');
         for (size_t written = 0; written < FILE_BYTES; written += line.size()) out << line;
-        std::atexit([] { fs::remove(fs::temp_directory_path() / ("vexta-bench-" + std::to_string(::getpid()) + ".txt")); });
+        std::atexit([] {
+            fs::remove(fs::temp_directory_path() / ("vexta-bench-" + std::to_string(::getpid()) + ".txt"));
+        });
         return file;
     }();
     return path;

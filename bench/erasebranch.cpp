@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
-#include "settings/settingsblock.h"
+#include "platform/pc.h"
 #include "scriptedhost.h"
+#include "settings/settingsblock.h"
 #include "shell.h"
 #include "startup/startup.h"
 #include "tools/erasebranch.h"
@@ -45,8 +45,8 @@ double seconds(Clock::duration span) { return std::chrono::duration<double>(span
 void makeTree(const fs::path& branch, int directories, int files)
 {
     for (int d = 0; d < directories; ++d) {
-        fs::path directory = branch / ("L1-" + std::to_string(d % 10)) / ("L2-" + std::to_string(d % 7)) /
-                             ("L3-" + std::to_string(d));
+        fs::path directory =
+            branch / ("L1-" + std::to_string(d % 10)) / ("L2-" + std::to_string(d % 7)) / ("L3-" + std::to_string(d));
         fs::create_directories(directory);
         for (int f = 0; f < files; ++f)
             std::ofstream(directory / (f == 0 ? ".hidden" : "FILE" + std::to_string(f) + ".TXT")) << "text\n";
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("%d directories x %d files, best of %d: erase %.3f s   rm -rf %.3f s   ratio %.1f\n", directories, files,
-                RUNS, tool, rm, tool / rm);
+    std::printf("%d directories x %d files, best of %d: erase %.3f s   rm -rf %.3f s   ratio %.1f\n", directories,
+                files, RUNS, tool, rm, tool / rm);
     return 0;
 }

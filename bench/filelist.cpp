@@ -12,11 +12,11 @@
 #include <string>
 
 #include "bestof.h"
-#include "platform/strings/joined.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
-#include "settings/settingsblock.h"
+#include "platform/pc.h"
+#include "platform/strings/joined.h"
 #include "scriptedhost.h"
+#include "settings/settingsblock.h"
 #include "shell.h"
 #include "startup/startup.h"
 #include "tools/filelist.h"

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/find.h"
-#include "platform/strings/joined.h"
 #include "bestof.h"
-#include "platform/pc.h"
+#include "platform/dos/find.h"
 #include "platform/host/realhost.h"
+#include "platform/pc.h"
+#include "platform/strings/joined.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ int makeTree(const fs::path& root, long files)
     for (const fs::path& directory : directories) fs::create_directories(directory);
     for (long i = 0; i < files; ++i) {
         const fs::path& directory = directories[static_cast<size_t>(i) % directories.size()];
-        std::string name = (i % 7 == 0 ? "README" : "file") + std::to_string(i) + EXTENSIONS[static_cast<size_t>(i) % EXTENSIONS.size()];
+        std::string name = (i % 7 == 0 ? "README" : "file") + std::to_string(i) +
+                           EXTENSIONS[static_cast<size_t>(i) % EXTENSIONS.size()];
         int fd = ::open((directory / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         if (fd < 0) return 1;
         ::close(fd);
@@ -131,7 +132,8 @@ int run(const fs::path& root, const std::string& pattern)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 2 && args[0] == "make") return makeTree(args[1], args.size() > 2 ? std::atol(args[2].c_str()) : 200000);
+    if (args.size() >= 2 && args[0] == "make")
+        return makeTree(args[1], args.size() > 2 ? std::atol(args[2].c_str()) : 200000);
     if (args.size() == 3 && args[0] == "run") return run(args[1], args[2]);
     std::fprintf(stderr, "usage: bench_findwalk make ROOT [FILES] | run ROOT PATTERN\n");
     return 2;

@@ -126,13 +126,14 @@ int main(int argc, char** argv)
 
     std::printf("first frame over %d runs: vexta p50 %.2f ms", runs, median(ourFrames));
     if (!peerFrames.empty()) std::printf(", dialog p50 %.2f ms", median(peerFrames));
-    std::printf("\nresident on the main screen over %d runs: vexta %.2f MB with %d thread%s", memoryRuns, median(ourMemory),
-                ourThreads, ourThreads == 1 ? "" : "s");
+    std::printf("\nresident on the main screen over %d runs: vexta %.2f MB with %d thread%s", memoryRuns,
+                median(ourMemory), ourThreads, ourThreads == 1 ? "" : "s");
     if (!peerMemory.empty()) std::printf(", dialog %.2f MB", median(peerMemory));
     std::printf("\n");
 
-    bool met = printRow("first frame, p50 (ms)", median(ourFrames), "dialog --menu", peerFrames.empty() ? std::nullopt : std::optional(median(peerFrames)),
-                        Goal::atMost(FRAME_GOAL));
+    bool met =
+        printRow("first frame, p50 (ms)", median(ourFrames), "dialog --menu",
+                 peerFrames.empty() ? std::nullopt : std::optional(median(peerFrames)), Goal::atMost(FRAME_GOAL));
     met &= printRow("resident memory, main screen (MB)", median(ourMemory), "dialog --menu",
                     peerMemory.empty() ? std::nullopt : std::optional(median(peerMemory)), Goal::atMost(MEMORY_GOAL));
     return met ? 0 : 2;

@@ -63,7 +63,8 @@ double demoShare(const std::string& demo, const char* option, const char* name, 
     PtyChild child(command, "xterm-256color");
     child.drainFor(1000ms);
     double share = idleShares({&child}, seconds)[0];
-    std::printf("idle CPU (%s) over %d s: %.4f%% of a core (goal: <= %.1f%%)\n", name, seconds, share, DEMO_GOAL_PERCENT);
+    std::printf("idle CPU (%s) over %d s: %.4f%% of a core (goal: <= %.1f%%)\n", name, seconds, share,
+                DEMO_GOAL_PERCENT);
     return share;
 }
 
@@ -72,8 +73,8 @@ double demoShare(const std::string& demo, const char* option, const char* name, 
 // vexta's looks at the terminal and its signals.
 int wakeUpLoop()
 {
-    constexpr std::array<const char*, 5> MARKS = {"\x1b[1;79H|\x1b[23;70H20", "\x1b[1;79H/", "\x1b[1;79H-", "\x1b[1;79H\\",
-                                                  "\x1b[1;79H|"};
+    constexpr std::array<const char*, 5> MARKS = {"\x1b[1;79H|\x1b[23;70H20", "\x1b[1;79H/", "\x1b[1;79H-",
+                                                  "\x1b[1;79H\\", "\x1b[1;79H|"};
     std::array<int, 2> signals{};
     if (pipe(signals.data()) != 0) return 1;
     std::array<pollfd, 2> watched{{{0, POLLIN, 0}, {signals[0], POLLIN, 0}}};
@@ -91,8 +92,8 @@ int mainScreen(const std::string& vexta, int seconds)
     PtyChild floor({std::filesystem::canonical("/proc/self/exe").string(), "1", "--wake-up-loop"}, "xterm-256color");
     std::unique_ptr<PtyChild> peer;
     if (std::system("command -v dialog >/dev/null 2>&1") == 0)
-        peer = std::make_unique<PtyChild>(std::vector<std::string>{"dialog", "--menu", "Choose a command", "25", "70", "2",
-                                                                   "A", "Command 1", "B", "Command 2"},
+        peer = std::make_unique<PtyChild>(std::vector<std::string>{"dialog", "--menu", "Choose a command", "25", "70",
+                                                                   "2", "A", "Command 1", "B", "Command 2"},
                                           "xterm-256color");
     if (!ours.readPast("Selection", 100ms, 20s)) {
         std::fprintf(stderr, "vexta showed no main screen\n");
@@ -102,8 +103,8 @@ int mainScreen(const std::string& vexta, int seconds)
     if (peer) children.push_back(peer.get());
     std::vector<double> shares = idleShares(children, seconds);
     std::optional<double> dialog = peer ? std::optional(shares[2]) : std::nullopt;
-    std::printf("idle CPU on the main screen over %d s: vexta %.4f%% of a core, a loop of its wake-ups only %.4f%%", seconds,
-                shares[0], shares[1]);
+    std::printf("idle CPU on the main screen over %d s: vexta %.4f%% of a core, a loop of its wake-ups only %.4f%%",
+                seconds, shares[0], shares[1]);
     if (dialog) std::printf(", dialog %.4f%%", *dialog);
     std::printf("\n");
     bool met = printRow("idle CPU, main screen (% of a core)", shares[0], "dialog --menu", dialog,
@@ -120,7 +121,8 @@ int main(int argc, char** argv)
     int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     const char* option = argc > 2 && argv[2][0] == '-' && argv[2][1] == '-' ? argv[2] : nullptr;
     if (option && std::strcmp(option, "--wake-up-loop") == 0) return wakeUpLoop();
-    if (option && std::strcmp(option, "--vexta") == 0) return mainScreen(siblingProgram(argc, argv, 3, "vexta"), seconds);
+    if (option && std::strcmp(option, "--vexta") == 0)
+        return mainScreen(siblingProgram(argc, argv, 3, "vexta"), seconds);
     std::string demo = demoProgram(argc, argv, 3);
     if (option && std::strcmp(option, "--saver") == 0) {
         double plain = demoShare(demo, nullptr, "key wait, no saver", seconds);

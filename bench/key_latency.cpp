@@ -68,7 +68,8 @@ struct Latencies {
 };
 
 // Types one key and times its update; false when none came.
-bool timeKey(PtyChild& child, const std::string& key, std::chrono::milliseconds quiet, const char* shows, Latencies& into)
+bool timeKey(PtyChild& child, const std::string& key, std::chrono::milliseconds quiet, const char* shows,
+             Latencies& into)
 {
     child.readUntilQuiet(5ms);
     auto sent = Clock::now();
@@ -121,7 +122,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const char* name = mode == Mode::Vexta ? "vexta, menu bar" : mode == Mode::MainLoop ? "demo, main loop" : "demo, key wait";
+    const char* name = mode == Mode::Vexta      ? "vexta, menu bar"
+                       : mode == Mode::MainLoop ? "demo, main loop"
+                                                : "demo, key wait";
     std::printf("keystroke to screen, %d keys each:\n", keys);
     report(name, ours);
     report("raw-mode cat, same pty path", floor);

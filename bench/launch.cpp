@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/realhost.h"
 #include "platform/command/interpreter.h"
+#include "platform/host/realhost.h"
 #include "platform/pc.h"
 
 extern char** environ;
@@ -119,8 +119,9 @@ int main(int argc, char** argv)
     }
     Figures a = figures(through);
     Figures b = figures(direct);
-    std::printf("launch %s, %d runs: interpreter `true` p50 %.0f us p99 %.0f us; sh -c true p50 %.0f us p99 %.0f us; "
-                "overhead p50 %.0f us p99 %.0f us (goal <= 1000 us)\n",
-                onTerminal ? "on a terminal" : "without a terminal", runs, a.p50, a.p99, b.p50, b.p99, a.p50 - b.p50,
-                a.p99 - b.p99);
+    std::printf(
+        "launch %s, %d runs: interpreter `true` p50 %.0f us p99 %.0f us; sh -c true p50 %.0f us p99 %.0f us; "
+        "overhead p50 %.0f us p99 %.0f us (goal <= 1000 us)\n",
+        onTerminal ? "on a terminal" : "without a terminal", runs, a.p50, a.p99, b.p50, b.p99, a.p50 - b.p50,
+        a.p99 - b.p99);
 }

@@ -61,7 +61,8 @@ public:
         std::string bytes;
         Clock::time_point last{};
     };
-    Burst readUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+    Burst readUntilQuiet(std::chrono::milliseconds quiet,
+                         std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
     {
         Burst burst;
         auto end = Clock::now() + limit;
@@ -87,8 +88,7 @@ public:
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
             if (left.count() <= 0 || !readOnce(burst, left)) return std::nullopt;
         }
-        while (Clock::now() < end && readOnce(burst, quiet)) {
-        }
+        while (Clock::now() < end && readOnce(burst, quiet)) {}
         return burst;
     }
     void drainFor(std::chrono::milliseconds span)

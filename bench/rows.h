@@ -41,7 +41,8 @@ struct Goal {
 };
 
 // Prints the row and tells whether the goal is met; a ratio goal without its peer is not.
-inline bool printRow(const std::string& figure, double ours, const std::string& peer, std::optional<double> theirs, Goal goal)
+inline bool printRow(const std::string& figure, double ours, const std::string& peer, std::optional<double> theirs,
+                     Goal goal)
 {
     std::optional<double> ratio;
     if (theirs && *theirs > 0) ratio = ours / *theirs;

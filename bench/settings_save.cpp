@@ -46,7 +46,8 @@ std::optional<uint64_t> sectionOffset(const std::vector<char>& image)
     Elf64_Ehdr header;
     if (image.size() < sizeof header) return std::nullopt;
     std::memcpy(&header, image.data(), sizeof header);
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return std::nullopt;
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+        return std::nullopt;
     auto section = [&](size_t index) {
         Elf64_Shdr entry{};
         size_t at = header.e_shoff + index * sizeof entry;
@@ -57,7 +58,8 @@ std::optional<uint64_t> sectionOffset(const std::vector<char>& image)
     for (size_t i = 0; i < header.e_shnum; ++i) {
         Elf64_Shdr entry = section(i);
         size_t at = names.sh_offset + entry.sh_name;
-        if (at < image.size() && std::strncmp(image.data() + at, SECTION, image.size() - at) == 0) return entry.sh_offset;
+        if (at < image.size() && std::strncmp(image.data() + at, SECTION, image.size() - at) == 0)
+            return entry.sh_offset;
     }
     return std::nullopt;
 }
@@ -81,7 +83,8 @@ bool replaceDirectly(const fs::path& file, uint64_t offset, std::span<const uint
         n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
         ok = n >= 0;
     }
-    ok = ok && ::pwrite(to, block.data(), block.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(block.size());
+    ok = ok &&
+         ::pwrite(to, block.data(), block.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(block.size());
     ok = ok && ::fsync(to) == 0;
     if (from >= 0) ::close(from);
     if (to >= 0) ok = ::close(to) == 0 && ok;
@@ -130,13 +133,15 @@ int main(int argc, char** argv)
         theirs.push_back(millis(Clock::now() - start));
     }
     std::vector<char> saved = contents(executable);
-    if (saved.size() != image.size() || std::memcmp(saved.data() + *offset, settings.bytes().data(), SETTINGS_BLOCK_SIZE) != 0) {
+    if (saved.size() != image.size() ||
+        std::memcmp(saved.data() + *offset, settings.bytes().data(), SETTINGS_BLOCK_SIZE) != 0) {
         std::fprintf(stderr, "the file does not hold the block saved last\n");
         return 1;
     }
-    std::printf("settings save of %s (%zu bytes), %d saves: p50 %.2f ms, max %.2f ms; direct copy, fsync and rename p50 %.2f ms\n",
-                executable.c_str(), image.size(), saves, median(ours), *std::max_element(ours.begin(), ours.end()),
-                median(theirs));
+    std::printf(
+        "settings save of %s (%zu bytes), %d saves: p50 %.2f ms, max %.2f ms; direct copy, fsync and rename p50 %.2f ms\n",
+        executable.c_str(), image.size(), saves, median(ours), *std::max_element(ours.begin(), ours.end()),
+        median(theirs));
     bool met = bench::printRow("settings save, p50 (ms)", median(ours), "copy+fsync+rename", median(theirs),
                                bench::Goal::valueAtMost(GOAL_MS));
     return met ? 0 : 2;

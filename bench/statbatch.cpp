@@ -55,7 +55,8 @@ long serial(const std::vector<Directory>& tree)
     long found = 0;
     struct stat st {};
     for (const Directory& d : tree)
-        for (const std::string& name : d.names) found += ::fstatat(d.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        for (const std::string& name : d.names)
+            found += ::fstatat(d.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     return found;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command/usershell.h"
 #include "platform/dos/names.h"
 #include "platform/host/drive/asidecopy.h"
 #include "platform/host/fdio.h"
@@ -13,7 +14,6 @@
 #include "platform/host/realhost.h"
 #include "platform/host/startchecks.h"
 #include "platform/pc.h"
-#include "platform/command/usershell.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
 #include "startup/commandline.h"
@@ -50,7 +50,8 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
     const vexta::HostChoices& choices = pc.choices;
     // A run killed while saving left its private copy of the executable beside it.
     vexta::removeStaleAsideCopies(choices.selfExecutable.parent_path());
-    std::string self = vexta::dosPathOf(choices.selfExecutable, choices.driveC).value_or(choices.selfExecutable.string());
+    std::string self =
+        vexta::dosPathOf(choices.selfExecutable, choices.driveC).value_or(choices.selfExecutable.string());
     pc.dos.load(vexta::dosEnvironment(hostEnvironment(), self), self, vexta::commandTail(arguments));
     vexta::Shell shell(pc, vexta::ShippedSettings);
     try {

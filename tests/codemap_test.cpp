@@ -50,7 +50,8 @@ TEST(CodeMap, NamesEveryFileOfTheSourceTreeAndNoOther)
     for (const fs::directory_entry& file : fs::recursive_directory_iterator(src))
         if (file.is_regular_file()) present.insert(fs::relative(file.path(), src).generic_string());
     for (const std::string& file : present) EXPECT_TRUE(named.contains(file)) << file << " is not in CODE-MAP.md";
-    for (const std::string& file : named) EXPECT_TRUE(present.contains(file)) << "CODE-MAP.md names " << file << ", which src/ lacks";
+    for (const std::string& file : named)
+        EXPECT_TRUE(present.contains(file)) << "CODE-MAP.md names " << file << ", which src/ lacks";
 }
 
 }  // namespace

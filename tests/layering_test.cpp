@@ -79,6 +79,7 @@ struct FolderFloor {
     Floor floor;
 };
 
+// clang-format off
 constexpr FolderFloor SYSTEM_FLOORS[] = {
     {"screen", Floor::Screen},           {"services", Floor::Services},    {"settings", Floor::Services},
     {"keyboard", Floor::Dialogs},        {"launcher", Floor::Dialogs},     {"maintenance", Floor::Dialogs},
@@ -86,6 +87,7 @@ constexpr FolderFloor SYSTEM_FLOORS[] = {
     {"tools", Floor::Dialogs},           {"menubar", Floor::MenuBar},      {"mouse", Floor::Startup},
     {"startup", Floor::Startup},
 };
+// clang-format on
 
 constexpr std::string_view CONTEXT = "shell.h";
 
@@ -170,7 +172,8 @@ TEST(Layering, EachLayerIncludesItsOwnAndTheModelOnly)
         {"main.cpp", "\"platform/host/realhost.h\"", true},
         {"main.cpp", "<unistd.h>", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(allowedIn(layerOf(c.file), c.header), c.allowed) << c.file << " including " << c.header;
+    for (const Case& c : cases)
+        EXPECT_EQ(allowedIn(layerOf(c.file), c.header), c.allowed) << c.file << " including " << c.header;
 }
 
 // No include climbs: no model or system file reaches the host or the operating system, and
@@ -229,7 +232,8 @@ TEST(Layering, EachFloorIncludesItsOwnAndTheFloorsBelow)
         {"newfolder/thing.cpp", "screen/video.h", false},
         {"tools/filelist.cpp", "newfolder/thing.h", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(allowedByFloors(c.file, c.header), c.allowed) << c.file << " including " << c.header;
+    for (const Case& c : cases)
+        EXPECT_EQ(allowedByFloors(c.file, c.header), c.allowed) << c.file << " including " << c.header;
 }
 
 // Every include of a system file by the floors, and the links between folders listed with their
@@ -251,7 +255,8 @@ TEST(Layering, NoSystemFileIncludesAboveItsFloor)
             if (!header.starts_with('"')) continue;
             std::string_view path = std::string_view(header).substr(1, header.size() - 2);
             if (layerOf(path) != Layer::System) continue;
-            if (!allowedByFloors(relative, path)) offences.push_back(relative + ":" + std::to_string(number) + ": " + header);
+            if (!allowedByFloors(relative, path))
+                offences.push_back(relative + ":" + std::to_string(number) + ": " + header);
             std::string from = floorName(relative == CONTEXT ? CONTEXT : folderOf(relative));
             std::string to = floorName(path == CONTEXT ? CONTEXT : folderOf(path));
             if (from != to) ++links[from + " -> " + to];

@@ -28,7 +28,8 @@ using Ran = test::CommandResult;
 // The real binary with standard input and output that are no terminal.
 Ran runPiped(const std::string& arguments, const std::string& directory = ".", const std::string& variable = "")
 {
-    return test::runShellCommand("cd '" + directory + "' && " + (variable.empty() ? "" : "env '" + variable + "' ") + "'" VEXTA_BINARY "' " + arguments);
+    return test::runShellCommand("cd '" + directory + "' && " + (variable.empty() ? "" : "env '" + variable + "' ") +
+                                 "'" VEXTA_BINARY "' " + arguments);
 }
 
 // A binary on a terminal of its own, until it ends or, when one is given, the text appears.
@@ -139,7 +140,10 @@ TEST(Main, WithoutUtf8TheScreenIsDrawnInSevenBits)
         std::string_view shade;  // the light shade of the sign-on screen, in the alternate set
     };
     // xterm repeats the shade's character with REP; vt100 has no REP and gets every one.
-    const Case cases[] = {{"vt100", "LANG=C.UTF-8", "\x0e" "aaaa"}, {"xterm-256color", "LANG=C", "\x1b(0a\x1b["}};
+    const Case cases[] = {{"vt100", "LANG=C.UTF-8",
+                           "\x0e"
+                           "aaaa"},
+                          {"xterm-256color", "LANG=C", "\x1b(0a\x1b["}};
     for (const Case& c : cases) {
         std::vector<std::string> environment = consoleEnvironment();
         std::erase_if(environment, [](const std::string& e) {
@@ -150,7 +154,8 @@ TEST(Main, WithoutUtf8TheScreenIsDrawnInSevenBits)
         std::string out = runOnTerminal({}, VEXTA_BINARY, environment, " vEXTA v2.07 ").out;
         EXPECT_NE(out.find(" vEXTA v2.07 "), std::string::npos) << c.term;
         EXPECT_NE(out.find(c.shade), std::string::npos) << c.term;
-        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char b) { return static_cast<uint8_t>(b) < 0x80; })) << c.term;
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](char b) { return static_cast<uint8_t>(b) < 0x80; }))
+            << c.term;
     }
 }
 
@@ -169,7 +174,8 @@ TEST(Main, OnATerminalTheConsolesLinesAreLeftBehind)
 {
     Ran help = runOnTerminal({"?"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find(" vEXTA v2.07 Menu shell for Linux terminals\r\n\r\nSome Command line Switches:"), std::string::npos);
+    EXPECT_NE(help.out.find(" vEXTA v2.07 Menu shell for Linux terminals\r\n\r\nSome Command line Switches:"),
+              std::string::npos);
     EXPECT_NE(help.out.find(" Please read VEXTA.DOC\r\n"), std::string::npos);
     Ran exitLine = runOnTerminal({"/E"});
     EXPECT_EQ(exitLine.status, 0);

@@ -81,8 +81,8 @@ TEST(Packaging, TheInstalledProgramIsStrippedAndStillSavesIntoItself)
 
 TEST(Packaging, TheManualPageFormatsWithoutWarnings)
 {
-    Ran page = run("MANWIDTH=80 man --warnings -l " + quoted(fs::path(VEXTA_SOURCE_DIR) / "doc/vexta.1") +
-                   " 2>&1 >/dev/null");
+    Ran page =
+        run("MANWIDTH=80 man --warnings -l " + quoted(fs::path(VEXTA_SOURCE_DIR) / "doc/vexta.1") + " 2>&1 >/dev/null");
     EXPECT_EQ(page.status, 0);
     EXPECT_EQ(page.out, "") << "man reports problems in the page";
     Ran text = run("MANWIDTH=80 man -l " + quoted(fs::path(VEXTA_SOURCE_DIR) / "doc/vexta.1"));

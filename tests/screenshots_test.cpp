@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/textmode/codepage.h"
 #include "platform/bios/video.h"
+#include "platform/textmode/codepage.h"
 #include "screenshots/consolefont.h"
 #include "screenshots/picture.h"
 #include "support/shellcommand.h"
@@ -98,8 +98,8 @@ TEST(Screenshots, CellsInTheSixteenColoursWithBlinkShownLit)
 TEST(Screenshots, TheProgramDrawsTheSignOnAndTheMainScreen)
 {
     test::TempDrive out;
-    test::CommandResult said =
-        test::runShellCommand(test::shellQuoted(VEXTA_SCREENSHOTS) + " " + test::shellQuoted(out.root().string()) + " signon main");
+    test::CommandResult said = test::runShellCommand(test::shellQuoted(VEXTA_SCREENSHOTS) + " " +
+                                                     test::shellQuoted(out.root().string()) + " signon main");
     ASSERT_EQ(said.status, 0) << said.out;
     EXPECT_EQ(said.out, "signon.png\tThe sign-on screen\nmain.png\tThe main screen with a header and commands\n");
 

@@ -32,7 +32,9 @@ Record record;
     for (size_t i = 0; i < record.count; ++i) {
         Dl_info info;
         if (dladdr(record.order[i], &info))
-            std::fprintf(file, "%lx\n", static_cast<unsigned long>(static_cast<char*>(record.order[i]) - static_cast<char*>(info.dli_fbase)));
+            std::fprintf(
+                file, "%lx\n",
+                static_cast<unsigned long>(static_cast<char*>(record.order[i]) - static_cast<char*>(info.dli_fbase)));
     }
     std::fclose(file);
 }

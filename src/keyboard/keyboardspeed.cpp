@@ -1,7 +1,7 @@
 #include "keyboard/keyboardspeed.h"
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"
@@ -43,7 +43,7 @@ void setCellAttr(Shell& shell, int row, int column, TextAttr attr)
 void waitForInputBufferEmpty(Shell& shell)
 {
     for (unsigned i = 0; i < CONTROLLER_POLLS; ++i)
-        if ((shell.pc.ports.in(port::KEYBOARD_CONTROLLER) & INPUT_BUFFER_FULL) == 0) return;
+        if ((shell.pc.ports.in(port::KEYBOARD_CONTROLLER)&INPUT_BUFFER_FULL) == 0) return;
 }
 
 bool acknowledged(Shell& shell)

@@ -3,9 +3,9 @@
 #include "platform/pc.h"
 #include "screen/fields.h"
 #include "screen/state.h"
-#include "shell.h"
 #include "services/process.h"
 #include "services/signon.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -1,8 +1,8 @@
 #include "launcher/startupprogram.h"
 
 #include "screen/fields.h"
-#include "shell.h"
 #include "services/process.h"
+#include "shell.h"
 
 namespace vexta {
 

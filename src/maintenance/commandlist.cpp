@@ -5,8 +5,8 @@
 #include "maintenance/entryfield.h"
 #include "maintenance/entrykeys.h"
 #include "maintenance/headerdesigner.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"
@@ -67,14 +67,18 @@ void moveCommandBar(Shell& shell, uint8_t key);
 void moveDescriptionBar(Shell& shell, uint8_t key);
 
 // The two screens: what is edited, the title, the row-22 legend, the list and its bar moves.
+// clang-format off
 constexpr ListScreen ADD_COMMAND = {
     EDIT_COMMANDS,         COMMAND_WIDTH,  {1, 33, " Add Command "}, showCommandEntryLegend,
     drawCommandScreenList, moveCommandBar, false,
 };
+// clang-format on
+// clang-format off
 constexpr ListScreen COMMAND_DESCRIPTION = {
     EDIT_DESCRIPTIONS,         DESCRIPTION_WIDTH,  {1, 29, " Command Description "}, showDescriptionEntryLegend,
     drawDescriptionScreenList, moveDescriptionBar, true,
 };
+// clang-format on
 
 const ListScreen& runningScreen(const Shell& shell)
 {
@@ -84,7 +88,10 @@ const ListScreen& runningScreen(const Shell& shell)
 int fieldWidth(const Shell& shell) { return shell.screen.EditFieldWidth; }
 int barCells(const Shell& shell) { return fieldWidth(shell) + 3; }
 VideoOffset fieldStart(const Shell& shell) { return static_cast<VideoOffset>(shell.screen.BarOffset + TEXT_FROM_BAR); }
-VideoOffset markCell(const Shell& shell) { return static_cast<VideoOffset>(shell.screen.BarOffset + 2 * barCells(shell)); }
+VideoOffset markCell(const Shell& shell)
+{
+    return static_cast<VideoOffset>(shell.screen.BarOffset + 2 * barCells(shell));
+}
 int barRow(const Shell& shell) { return shell.screen.BarOffset / ROW_BYTES; }
 
 void placeBar(Shell& shell, VideoOffset bar)

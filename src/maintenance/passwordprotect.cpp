@@ -148,8 +148,7 @@ int enterNewPassword(Shell& shell, TypedPassword& typed)
             typePasswordChar(shell, typed, 0);
             break;
         default:
-            if (passwordCharacter(key.character))
-                typePasswordChar(shell, typed, foldPasswordCharacter(key.character));
+            if (passwordCharacter(key.character)) typePasswordChar(shell, typed, foldPasswordCharacter(key.character));
             break;
         }
     }
@@ -202,7 +201,8 @@ void drawPasswordWarning(Shell& shell)
 {
     for (const BoxLine& line : WARNING_FRAME) {
         fillBox(shell, line.row, BOX_LEFT, 1, 1, WARNING_ATTR, line.left);
-        if (line.middle != 0) fillBox(shell, line.row, BOX_LEFT + 1, 1, BOX_RIGHT - BOX_LEFT - 1, WARNING_ATTR, line.middle);
+        if (line.middle != 0)
+            fillBox(shell, line.row, BOX_LEFT + 1, 1, BOX_RIGHT - BOX_LEFT - 1, WARNING_ATTR, line.middle);
         fillBox(shell, line.row, BOX_RIGHT, 1, 1, WARNING_ATTR, line.right);
     }
     for (const PlacedText& text : WARNING_TEXTS) writePlacedInAttr(shell, text, WARNING_ATTR);

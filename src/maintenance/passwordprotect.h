@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "services/passwordform.h"
 #include "screen/video.h"
+#include "services/passwordform.h"
 #include "settings/settingsblock.h"
 
 namespace vexta {

@@ -1,9 +1,9 @@
 #include "menubar/items.h"
 
 #include "keyboard/f4key.h"
-#include "services/password.h"
 #include "menubar/menubar.h"
 #include "screensettings/dosscreencolours.h"
+#include "services/password.h"
 #include "shell.h"
 
 namespace vexta {

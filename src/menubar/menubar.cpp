@@ -1,8 +1,8 @@
 #include "menubar/menubar.h"
 
 #include "menubar/pulldowns.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "shell.h"
@@ -35,9 +35,6 @@ void runMenuBar(Shell& shell, uint8_t scanCode)
     while (menu) menu = runPullDown(shell, pullDown(*menu));
 }
 
-void sampleAltKey(Shell& shell)
-{
-    shell.flags.MenuRequest = (shell.pc.bda.byte(bda::SHIFT_STATE) & bda::ALT) ? 1 : 0;
-}
+void sampleAltKey(Shell& shell) { shell.flags.MenuRequest = (shell.pc.bda.byte(bda::SHIFT_STATE) & bda::ALT) ? 1 : 0; }
 
 }  // namespace vexta

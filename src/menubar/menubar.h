@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/video.h"
 #include "menubar/state.h"
+#include "screen/video.h"
 
 namespace vexta {
 

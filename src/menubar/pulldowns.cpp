@@ -11,8 +11,8 @@
 #include "maintenance/passwordprotect.h"
 #include "menubar/items.h"
 #include "menubar/menubar.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "printer/printoptions.h"
 #include "printer/status.h"
 #include "screen/cells.h"
@@ -35,6 +35,7 @@ constexpr PullDownItem NO_ITEM{"", nullptr};
 
 using enum PullDownId;
 
+// clang-format off
 constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
     {.id = Dos,
      .keyScan = scan::D,
@@ -101,6 +102,7 @@ constexpr std::array<PullDownMenu, 7> PULL_DOWNS = {{
      .items = {{{" Quit vEXTA ", requestQuit}, NO_ITEM, NO_ITEM, NO_ITEM}},
      .screenDigit = '8', .left = Tools, .right = Dos},
 }};
+// clang-format on
 
 namespace {
 

@@ -16,8 +16,12 @@ inline constexpr int FIRST_ITEM_ROW = 2;
 inline constexpr TextAttr BOX_ATTR = 0x70;
 inline constexpr TextAttr ITEM_ATTR = 0x70;
 inline constexpr TextAttr SELECTED_ITEM_ATTR = 0x07;
+// clang-format off
 inline constexpr int PULL_DOWN_SLOT = 1;    // what the box covers
+// clang-format on
+// clang-format off
 inline constexpr int DIALOG_BOX_SLOT = 2;   // the box itself while a dialog runs
+// clang-format on
 
 enum class PullDownId : uint8_t { Dos, Maintenance, Screen, Keyboard, Print, Tools, Exit };
 
@@ -50,7 +54,7 @@ struct PullDownMenu {
     bool keepsBoxInSlot2 = false;   // the box survives the item's dialog in slot 2
     bool showsJulianDate = false;   // refreshed on every idle pass
     bool watchesPrinter = false;    // the printer status on row 24 on every idle pass
-    bool f3IsEnter = false;  // F3 chooses the item, as Enter does
+    bool f3IsEnter = false;         // F3 chooses the item, as Enter does
     bool redrawsOnClose = false;    // the main screen is redrawn when the bar closes here
     bool marksScreenMenu = false;   // InScreenMenu while open
     bool redrawsDateAfter = false;  // the date line is drawn again after this pull-down

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "menubar/pulldowns.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/glyphs.h"
 #include "shell.h"
 
@@ -72,7 +72,8 @@ const VideoAdapter& screen(const Shell& shell) { return shell.pc.video; }
 std::string textAt(const Shell& shell, int row, int column, size_t length)
 {
     std::string text;
-    for (int at = column; at < SCREEN_COLUMNS && text.size() < length; ++at) text.push_back(static_cast<char>(screen(shell).character(row, at)));
+    for (int at = column; at < SCREEN_COLUMNS && text.size() < length; ++at)
+        text.push_back(static_cast<char>(screen(shell).character(row, at)));
     return text;
 }
 
@@ -101,7 +102,10 @@ bool onMainScreen(const Shell& shell)
     return screen(shell).character(DIGIT_ROW, DIGIT_COLUMN) == '1' && textAt(shell, 16, 41, 3) == "F10";
 }
 
-std::vector<Keystroke> repeated(Keystroke key, int times) { return std::vector<Keystroke>(static_cast<size_t>(times), key); }
+std::vector<Keystroke> repeated(Keystroke key, int times)
+{
+    return std::vector<Keystroke>(static_cast<size_t>(times), key);
+}
 
 std::vector<Keystroke> pullDownClick(const Shell& shell, const PullDownMenu& menu, int row, int column)
 {
@@ -112,7 +116,8 @@ std::vector<Keystroke> pullDownClick(const Shell& shell, const PullDownMenu& men
             // The bar goes round: the shorter way there.
             int count = static_cast<int>(PULL_DOWNS.size());
             int steps = (static_cast<int>(target) - static_cast<int>(menu.id) + count) % count;
-            return steps <= count / 2 ? repeated(namedKey(scan::RIGHT), steps) : repeated(namedKey(scan::LEFT), count - steps);
+            return steps <= count / 2 ? repeated(namedKey(scan::RIGHT), steps)
+                                      : repeated(namedKey(scan::LEFT), count - steps);
         }
         return {};
     }
@@ -121,8 +126,8 @@ std::vector<Keystroke> pullDownClick(const Shell& shell, const PullDownMenu& men
     int item = row - FIRST_ITEM_ROW + 1;
     if (column == menu.boxLeft || column == menu.boxRight || item < 1 || item > menu.itemCount) return {};
     int current = menu.movesSelection ? shell.menuBar.MenuSelection : 1;
-    std::vector<Keystroke> keys = item >= current ? repeated(namedKey(scan::DOWN), item - current)
-                                                  : repeated(namedKey(scan::UP), current - item);
+    std::vector<Keystroke> keys =
+        item >= current ? repeated(namedKey(scan::DOWN), item - current) : repeated(namedKey(scan::UP), current - item);
     keys.push_back(namedKey(scan::ENTER));
     return keys;
 }
@@ -163,7 +168,8 @@ std::optional<Keystroke> highlightedKey(const Shell& shell, int row, int column)
         if (arrow.text[0] == clicked) return arrow.key;
     for (const KeyName& name : KEY_NAMES)
         if (*run == name.text) return name.key;
-    bool letterOrDigit = (clicked >= 'A' && clicked <= 'Z') || (clicked >= 'a' && clicked <= 'z') || (clicked >= '0' && clicked <= '9');
+    bool letterOrDigit =
+        (clicked >= 'A' && clicked <= 'Z') || (clicked >= 'a' && clicked <= 'z') || (clicked >= '0' && clicked <= '9');
     if (run->size() == 1 && letterOrDigit) return typedCharacter(static_cast<uint8_t>(clicked));
     return std::nullopt;
 }

@@ -35,17 +35,17 @@ struct LocalDateTime {
 
 // What the machine is made of; decided once when the host starts.
 struct HostChoices {
-    bool colour = true;       // false: a monochrome adapter in mode 7
-    bool egaVga = true;       // false: a CGA, which shows snow
-    bool ansiDriver = true;   // the ANSI console driver is loaded
-    bool printer = false;     // LPT1 exists
-    bool ems = false;         // an expanded-memory manager is loaded
-    uint16_t emsPages = 0;       // its 16 KB pages in all, and those free
+    bool colour = true;      // false: a monochrome adapter in mode 7
+    bool egaVga = true;      // false: a CGA, which shows snow
+    bool ansiDriver = true;  // the ANSI console driver is loaded
+    bool printer = false;    // LPT1 exists
+    bool ems = false;        // an expanded-memory manager is loaded
+    uint16_t emsPages = 0;   // its 16 KB pages in all, and those free
     uint16_t emsFreePages = 0;
-    uint16_t extendedKb = 0;     // memory above 1 MB in KB, as the BIOS reports it at boot
-    std::filesystem::path driveC = "/";  // the host directory that is drive C:
+    uint16_t extendedKb = 0;                 // memory above 1 MB in KB, as the BIOS reports it at boot
+    std::filesystem::path driveC = "/";      // the host directory that is drive C:
     std::filesystem::path startDirectory{};  // current directory at start, when it lies on C:
-    bool display = true;      // a terminal shows video memory; without one console output goes to stdout
+    bool display = true;                     // a terminal shows video memory; without one console output goes to stdout
     std::filesystem::path selfExecutable{};  // vexta's own executable: running it is a restart
 };
 

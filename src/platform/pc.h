@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "platform/bios/bda.h"
-#include "platform/textmode/codepage.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/ports.h"
+#include "platform/bios/video.h"
+#include "platform/command/interpreter.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/host.h"
-#include "platform/command/interpreter.h"
-#include "platform/bios/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/bios/ports.h"
 #include "platform/selfimage.h"
-#include "platform/bios/video.h"
+#include "platform/textmode/codepage.h"
 
 namespace vexta {
 

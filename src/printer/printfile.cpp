@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "printer/printoptions.h"
 #include "printer/status.h"
 #include "screen/cells.h"
@@ -119,8 +119,7 @@ void sendBlocks(Shell& shell, int handle, int counter)
 // errors of the rest of the run reach their handler again instead of being ignored.
 class CriticalErrorHandlerInstalled {
 public:
-    explicit CriticalErrorHandlerInstalled(Shell& shell)
-        : dos_(shell.pc.dos), previous_(dos_.criticalErrorHandler())
+    explicit CriticalErrorHandlerInstalled(Shell& shell) : dos_(shell.pc.dos), previous_(dos_.criticalErrorHandler())
     {
         installCriticalErrorHandler(shell);
     }
@@ -162,10 +161,7 @@ void finish(Shell& shell)
 
 }  // namespace
 
-void clearFileNameField(Shell& shell)
-{
-    fillBox(shell, FIELD_ROW, FIELD_COLUMN, 1, FIELD_CELLS, FIELD_TEXT_ATTR, 0);
-}
+void clearFileNameField(Shell& shell) { fillBox(shell, FIELD_ROW, FIELD_COLUMN, 1, FIELD_CELLS, FIELD_TEXT_ATTR, 0); }
 
 void installCriticalErrorHandler(Shell& shell)
 {

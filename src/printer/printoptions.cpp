@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/bios/bda.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "printer/printfile.h"
 #include "printer/status.h"
 #include "screen/cells.h"
@@ -25,6 +25,7 @@ namespace {
 using enum PrinterCode;
 
 // Indexed by PrinterCode; the literals are split where a letter would extend a hex escape.
+// clang-format off
 constexpr std::array<std::string_view, static_cast<size_t>(PrinterCode::None)> PRINTER_CODE_TEXTS = {
     "\x1B@",                              // Initialize: ESC @
     "\x1Bx1",                             // LetterQuality: ESC x 1
@@ -58,6 +59,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(PrinterCode::None)> P
     "\x1BM",                              // TwelvePitch
     "\x18",                               // CancelLine: CAN
 };
+// clang-format on
 
 constexpr size_t PRINTER_CODES_SIZE = [] {
     size_t size = 0;
@@ -100,6 +102,7 @@ struct PrintOption {
 using enum OptionKind;
 using M = PrintMark;
 
+// clang-format off
 constexpr std::array<PrintOption, 23> PRINT_OPTIONS = {{
     {0x13, 5, 6, "R - Reset/Initialize", Reset, M::R, Initialize, None, {}, 0},
     {0x1E, 6, 6, "A - Letter Quality", Select, M::A, LetterQuality, None, {{{M::D}}}, 1},
@@ -127,6 +130,7 @@ constexpr std::array<PrintOption, 23> PRINT_OPTIONS = {{
     {0x2C, 15, 41, "Z - 12 Pitch", Select, M::Z, TwelvePitch, None, {{{M::Y}}}, 1},
     {0x0F, 16, 8, "- Print File", PrintFile, M::Count, None, None, {}, 0},
 }};
+// clang-format on
 
 // The rectangle of area slot 2: the Print pull-down.
 constexpr uint8_t SLOT_TOP = 1, SLOT_LEFT = 43, SLOT_HEIGHT = 3, SLOT_WIDTH = 17;
@@ -236,10 +240,7 @@ void perform(Shell& shell, const PrintOption& option)
     }
 }
 
-void writeTitle(Shell& shell)
-{
-    writeInAttr(shell, TITLE_ROW, TITLE_COLUMN, TITLE, TITLE_ATTR);
-}
+void writeTitle(Shell& shell) { writeInAttr(shell, TITLE_ROW, TITLE_COLUMN, TITLE, TITLE_ATTR); }
 
 void drawDialog(Shell& shell)
 {

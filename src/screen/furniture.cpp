@@ -89,7 +89,8 @@ void paintRun(Shell& shell, int count, bool attribute, uint8_t value)
 {
     CursorKeeper keep(shell);
     VideoOffset start = shell.video.CellCursor.offset;
-    for (int i = 0; i < count; ++i) putByte(shell, static_cast<VideoOffset>(start + 2 * i + (attribute ? 1 : 0)), value);
+    for (int i = 0; i < count; ++i)
+        putByte(shell, static_cast<VideoOffset>(start + 2 * i + (attribute ? 1 : 0)), value);
 }
 
 FixedText zeros(int count)
@@ -128,12 +129,8 @@ void showLegend(Shell& shell, std::span<const LegendPiece> legend)
                 putByte(shell, cellOffset(piece.row, piece.column + static_cast<int>(i)),
                         static_cast<uint8_t>(piece.text[i]));
             break;
-        case Piece::KeyName:
-            putKeyName(shell, piece.row, piece.column, piece.text);
-            break;
-        case Piece::Words:
-            writeTextAt(shell, piece.row, piece.column, piece.text);
-            break;
+        case Piece::KeyName: putKeyName(shell, piece.row, piece.column, piece.text); break;
+        case Piece::Words: writeTextAt(shell, piece.row, piece.column, piece.text); break;
         }
     }
 }

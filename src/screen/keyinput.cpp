@@ -1,7 +1,7 @@
 #include "screen/keyinput.h"
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/video.h"
 #include "shell.h"
 

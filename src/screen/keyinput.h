@@ -17,9 +17,11 @@ struct Shell;
 using KeyTable = std::span<const uint8_t>;
 
 // A to V: index i selects command slot i.
+// clang-format off
 inline constexpr std::array<uint8_t, 23> COMMAND_KEYS = {
     scan::A, scan::B, scan::C, scan::D, scan::E, scan::F, scan::G, scan::H, scan::I, scan::J, scan::K,
     scan::L, scan::M, scan::N, scan::O, scan::P, scan::Q, scan::R, scan::S, scan::T, scan::U, scan::V, 0};
+// clang-format on
 // A, B and C: the commands that can be protected by the password.
 inline constexpr std::array<uint8_t, 4> PROTECTED_KEYS = {scan::A, scan::B, scan::C, 0};
 // D M S K P T E of the menu bar, and Q and X for quitting.

@@ -28,10 +28,7 @@ void drawCommands(Shell& shell, int firstSlot)
 }
 
 // A to U name their slots; any other letter stands for V, the last one.
-int slotOfLetter(uint16_t letter)
-{
-    return letter >= 'A' && letter <= 'U' ? letter - 'A' : COMMAND_SLOTS - 1;
-}
+int slotOfLetter(uint16_t letter) { return letter >= 'A' && letter <= 'U' ? letter - 'A' : COMMAND_SLOTS - 1; }
 
 }  // namespace
 
@@ -85,7 +82,8 @@ void unmarkBar(Shell& shell)
     CursorKeeper keep(shell);
     int cells = shell.screen.EditFieldWidth + 4;
     for (int i = 0; i < cells; ++i) {
-        shell.video.CellCursor = {static_cast<VideoOffset>(shell.screen.BarOffset + 2 * i + 1), shell.video.CurrentAttr};
+        shell.video.CellCursor = {static_cast<VideoOffset>(shell.screen.BarOffset + 2 * i + 1),
+                                  shell.video.CurrentAttr};
         putChar(shell);
     }
     shell.video.CellCursor = {static_cast<VideoOffset>(shell.screen.BarOffset + 2 * (cells - 1)), ' '};

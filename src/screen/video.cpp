@@ -17,8 +17,8 @@ constexpr uint8_t RETRACE = 0x01;
 void waitRetrace(Shell& shell)
 {
     Pc& pc = shell.pc;
-    while (pc.ports.in(port::CGA_STATUS) & RETRACE) {}
-    while (!(pc.ports.in(port::CGA_STATUS) & RETRACE)) {}
+    while (pc.ports.in(port::CGA_STATUS)&RETRACE) {}
+    while (!(pc.ports.in(port::CGA_STATUS)&RETRACE)) {}
 }
 
 bool snowy(const Shell& shell) { return shell.video.SnowCheck & 0x01; }

@@ -24,6 +24,7 @@ inline constexpr std::array<VideoOffset, 25> RowTable = [] {
     return rows;
 }();
 
+// clang-format off
 constexpr VideoOffset cellOffset(int row, int column)
 {
     return static_cast<VideoOffset>(RowTable[row] + 2 * column);
@@ -34,6 +35,7 @@ struct CellCursor {
     VideoOffset offset = 0;
     uint16_t value = 0;
 };
+// clang-format on
 
 // A saved rectangle of the screen.
 struct AreaSlot {

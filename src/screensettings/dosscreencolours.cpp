@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"
@@ -58,19 +58,25 @@ struct ColourHalf {
     std::string_view DosColourState::*shownSequence;
 };
 
+// clang-format off
 constexpr ColourHalf BACKGROUND_HALF{ColourMode::Background, 7, BACKGROUND_BITS, 4, &AnsiColour::background,
                                      &DosColourState::backgroundSequence};
+// clang-format on
+// clang-format off
 constexpr ColourHalf FOREGROUND_HALF{ColourMode::Foreground, 8, FOREGROUND_BITS, 0, &AnsiColour::foreground,
                                      &DosColourState::foregroundSequence};
+// clang-format on
 
 const AnsiColour& colourOfValue(uint8_t value)
 {
-    return *std::find_if(ANSI_COLOURS.begin(), ANSI_COLOURS.end(), [&](const AnsiColour& c) { return c.value == value; });
+    return *std::find_if(ANSI_COLOURS.begin(), ANSI_COLOURS.end(),
+                         [&](const AnsiColour& c) { return c.value == value; });
 }
 
 const AnsiColour* colourOfKey(uint8_t scanCode)
 {
-    auto it = std::find_if(ANSI_COLOURS.begin(), ANSI_COLOURS.end(), [&](const AnsiColour& c) { return c.scan == scanCode; });
+    auto it =
+        std::find_if(ANSI_COLOURS.begin(), ANSI_COLOURS.end(), [&](const AnsiColour& c) { return c.scan == scanCode; });
     return it == ANSI_COLOURS.end() ? nullptr : &*it;
 }
 
@@ -147,8 +153,7 @@ void runColoursKeys(Shell& shell)
 
 void runNoticeKeys(Shell& shell)
 {
-    while (!endsDialog(shell, waitKey(shell, showJulianDate).scan)) {
-    }
+    while (!endsDialog(shell, waitKey(shell, showJulianDate).scan)) {}
 }
 
 void horizontalLine(Shell& shell, int row)
@@ -159,7 +164,8 @@ void horizontalLine(Shell& shell, int row)
 
 void verticalLine(Shell& shell, int column)
 {
-    for (int row = CHOICE_BOX_TOP + 1; row < CHOICE_BOX_BOTTOM; ++row) putCharacterAt(shell, row, column, glyph::VERTICAL);
+    for (int row = CHOICE_BOX_TOP + 1; row < CHOICE_BOX_BOTTOM; ++row)
+        putCharacterAt(shell, row, column, glyph::VERTICAL);
 }
 
 }  // namespace
@@ -208,7 +214,8 @@ void showNotInstalled(Shell& shell)
     clearWorkArea(shell);
     drawBottomFrameLine(shell);
     if (shell.startup.AnsiPresent != 1) writePlaced(shell, NO_ANSI_DRIVER);
-    if (shell.flags.InScreenMenu == 1 && shell.video.VideoMode == MODE_MONOCHROME) writePlaced(shell, NO_COLOUR_MONITOR);
+    if (shell.flags.InScreenMenu == 1 && shell.video.VideoMode == MODE_MONOCHROME)
+        writePlaced(shell, NO_COLOUR_MONITOR);
     runNoticeKeys(shell);
     redrawMainScreen(shell);
     shell.flags.DateShownDay = DATE_REDRAW;

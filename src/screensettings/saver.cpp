@@ -67,9 +67,18 @@ void showTime(Shell& shell)
     unsigned h = now.hour == 0 ? 12 : now.hour > 12 ? now.hour - 12u : now.hour;
     if (h >= 10) putTextCell(shell, 0, ' ');  // a one-digit hour leaves the border line
     const uint8_t cells[] = {
-        static_cast<uint8_t>(h > 9 ? '1' : ' '), digit(h), ':', digit(now.minute / 10u), digit(now.minute),
-        ':', digit(now.second / 10u), digit(now.second), ' ', static_cast<uint8_t>(now.hour < 12 ? 'a' : 'p'),
-        'm', ' ',
+        static_cast<uint8_t>(h > 9 ? '1' : ' '),
+        digit(h),
+        ':',
+        digit(now.minute / 10u),
+        digit(now.minute),
+        ':',
+        digit(now.second / 10u),
+        digit(now.second),
+        ' ',
+        static_cast<uint8_t>(now.hour < 12 ? 'a' : 'p'),
+        'm',
+        ' ',
     };
     for (size_t i = 0; i < std::size(cells); ++i) putTextCell(shell, static_cast<int>(i) + 1, cells[i]);
 }

@@ -30,7 +30,9 @@ constexpr int HIGHLIGHTS[][2] = {{8, 24}, {9, 23}, {9, 24}, {10, 24}};
 constexpr int ENABLED_MARK_ROW = 8;
 constexpr int MESSAGE_MARK_ROW = 10;
 constexpr int MARK_COLUMN = 21;
+// clang-format off
 constexpr PlacedText SWITCHED_ON{8, 54, "N "};   // [OFF] reads [ON ]
+// clang-format on
 constexpr PlacedText SWITCHED_OFF{8, 54, "FF"};
 constexpr int MINUTES_ROW = 9;
 constexpr int MINUTES_COLUMN = 54;

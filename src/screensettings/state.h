@@ -11,7 +11,7 @@ namespace vexta {
 enum class SaverShows : uint8_t { Time = 1, Date = 2, DateShown = 3 };
 
 struct SaverState {
-    uint16_t idleSeconds = 0;     // clock-second changes seen since the last key
+    uint16_t idleSeconds = 0;  // clock-second changes seen since the last key
     uint16_t lastSecondSeen = 0;
     std::array<uint8_t, 26> SaverMessage{};
     uint8_t saverMessageAttached = 0;

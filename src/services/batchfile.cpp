@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "services/batchnames.h"
 #include "platform/pc.h"
 #include "screen/furniture.h"
 #include "screen/text.h"
-#include "shell.h"
+#include "services/batchnames.h"
 #include "services/process.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -50,7 +50,8 @@ void showJulianDate(Shell& shell)
     writeTextAt(shell, JULIAN_ROW, LABEL_COLUMN, JULIAN_LABEL);
     // The zero after the text blanks the last cell of a longer text from an earlier call.
     writeTextAt(shell, JULIAN_ROW, TEXT_COLUMN, fieldOf(text, textLength(text) + 1));
-    shell.video.CellCursor.offset = static_cast<VideoOffset>(cellOffset(JULIAN_ROW, TEXT_COLUMN + static_cast<int>(slash)) + 1);
+    shell.video.CellCursor.offset =
+        static_cast<VideoOffset>(cellOffset(JULIAN_ROW, TEXT_COLUMN + static_cast<int>(slash)) + 1);
     shell.video.CellCursor.value = SLASH_ATTR;
     putChar(shell);
 }

@@ -15,12 +15,16 @@ struct Shell;
 inline constexpr std::string_view EXAMPLE_HEADER = " <<<<<  Exclusively Designed Example Header  >>>>>";
 
 // Index 0 to 6 as DOS reports the weekday; each name carries a blank on either side.
+// clang-format off
 inline constexpr std::array<std::string_view, 7> DAY_NAMES = {" Sunday ",   " Monday ", " Tuesday ", " Wednesday ",
                                                              " Thursday ", " Friday ", " Saturday "};
+// clang-format on
 // Index 1 to 12.
+// clang-format off
 inline constexpr std::array<std::string_view, 13> MONTH_NAMES = {
     "",        " January ", " February ", " March ",     " April ",   " May ",      " June ",
     " July ", " August ",  " September ", " October ", " November ", " December "};
+// clang-format on
 
 // A lock-key indicator on row 24: shown in its attribute while its bit of the shift state is set.
 struct LockIndicator {
@@ -53,7 +57,7 @@ void showDate(Shell& shell);            // row 22 from column 5, when the weekda
 void showLockIndicators(Shell& shell);  // row 24; follows Alt with MenuRequest
 // The idle work of the dialogs that keep the clock, the date and the Julian date running.
 void refreshClockAndDates(Shell& shell);
-void showHeader(Shell& shell);          // row 3, centred
+void showHeader(Shell& shell);  // row 3, centred
 // The header shown: the header text once one is designed, the example until then.
 FixedText headerText(const Shell& shell);
 void showScreenDigit(Shell& shell, uint8_t digit);

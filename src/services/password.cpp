@@ -2,8 +2,8 @@
 
 #include <sodium.h>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
@@ -31,8 +31,10 @@ struct EntryPiece {
     TextAttr attr;
 };
 // Arrows pointing at the entry from both sides.
+// clang-format off
 constexpr EntryPiece ENTRY_ARROWS[] = {{33, 0x10, ARROW_ATTR}, {34, 0x10, ARROW_ATTR},
                                        {46, 0x11, ARROW_ATTR}, {47, 0x11, ARROW_ATTR}};
+// clang-format on
 
 constexpr uint8_t TIMER_2_SQUARE_WAVE = 0xB6;  // channel 2, low then high byte, mode 3, binary
 constexpr uint8_t SPEAKER_BITS = 0x03;

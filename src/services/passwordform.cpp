@@ -11,8 +11,10 @@ namespace {
 // The field has room for the hash and nothing else, and the record has no spare byte, so the
 // salt is the program's own: it keeps tables made for other programs useless, and Argon2id's
 // cost is what protects a password of at most six characters.
+// clang-format off
 constexpr std::array<uint8_t, crypto_pwhash_SALTBYTES> PASSWORD_SALT = {
     'v', 'E', 'X', 'T', 'A', ' ', 'P', 'a', 's', 's', 'W', 'o', 'r', 'd', ' ', '1'};
+// clang-format on
 constexpr size_t HASH_BYTES = crypto_pwhash_BYTES_MIN;
 
 }  // namespace
@@ -47,7 +49,8 @@ std::optional<PasswordForm> encodePassword(std::span<const uint8_t> typed)
         return std::nullopt;
     }
     // 1 to 255 per byte: no stored byte is zero, so the zero first byte still means no password.
-    for (int i = 0; i < PASSWORD_MAX; ++i) form[static_cast<size_t>(i)] = static_cast<uint8_t>(1 + hash[static_cast<size_t>(i)] % 255);
+    for (int i = 0; i < PASSWORD_MAX; ++i)
+        form[static_cast<size_t>(i)] = static_cast<uint8_t>(1 + hash[static_cast<size_t>(i)] % 255);
     sodium_memzero(hash.data(), hash.size());
     return form;
 }

@@ -32,7 +32,8 @@ void placeExecBlocks(Shell& shell)
     const CommandTail& tail = shell.process.CommandTail;
     memory.setByte(segment, COMMAND_TAIL_OFFSET, tail.count);
     for (uint16_t i = 0; i < tail.slashC.size(); ++i)
-        memory.setByte(segment, static_cast<uint16_t>(COMMAND_TAIL_OFFSET + 1 + i), static_cast<uint8_t>(tail.slashC[i]));
+        memory.setByte(segment, static_cast<uint16_t>(COMMAND_TAIL_OFFSET + 1 + i),
+                       static_cast<uint8_t>(tail.slashC[i]));
     for (uint16_t i = 0; i < tail.command.size(); ++i)
         memory.setByte(segment, static_cast<uint16_t>(COMMAND_TAIL_OFFSET + 5 + i), tail.command[i]);
 
@@ -89,7 +90,8 @@ void prepareExec(Shell& shell)
 
     uint16_t at = 0;
     for (;;) {
-        if (at >= ENVIRONMENT_LIMIT || envByte(shell, process.EnvSegment, at) == 0) fatalExit(shell, message::NO_COMSPEC);
+        if (at >= ENVIRONMENT_LIMIT || envByte(shell, process.EnvSegment, at) == 0)
+            fatalExit(shell, message::NO_COMSPEC);
         size_t matched = 0;
         while (matched < COMSPEC_NAME.size() &&
                envByte(shell, process.EnvSegment, static_cast<uint16_t>(at + matched)) == COMSPEC_NAME[matched])

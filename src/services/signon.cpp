@@ -4,8 +4,8 @@
 #include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/video.h"
-#include "shell.h"
 #include "services/process.h"
+#include "shell.h"
 
 namespace vexta {
 
@@ -17,10 +17,7 @@ constexpr std::string_view READ_THE_DOC = " Please read VEXTA.DOC";
 // Blanks out the four characters the ANSI test left on a screen without the driver.
 constexpr std::string_view ANSI_WARNING = "\r            \r ANSI.SYS not installed\r\n";
 
-void writeStandardOutput(Shell& shell, std::string_view text)
-{
-    shell.pc.dos.write(STDOUT, bytesOf(text));
-}
+void writeStandardOutput(Shell& shell, std::string_view text) { shell.pc.dos.write(STDOUT, bytesOf(text)); }
 
 void fill(Shell& shell, const SignOnBox& box, uint8_t character)
 {

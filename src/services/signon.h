@@ -43,7 +43,9 @@ inline constexpr uint8_t SIGN_ON_BACKGROUND_ATTR = 0x70;
 inline constexpr uint8_t SIGN_ON_SHADE = 0xB0;
 inline constexpr SignOnBox SIGN_ON_TITLE_BAR{7, 24, 1, 32, 0x4F};
 inline constexpr SignOnBox SIGN_ON_BODY{8, 24, 2, 32, 0x3F};
+// clang-format off
 inline constexpr std::array<SignOnBox, 3> SIGN_ON_SHADOW{{{10, 25, 1, 32, 0x08}, {8, 56, 2, 1, 0x08}, {8, 57, 3, 1, 0x08}}};
+// clang-format on
 inline constexpr uint8_t SIGN_ON_TITLE_ROW = 7, SIGN_ON_TITLE_COLUMN = 33;
 inline constexpr uint8_t SIGN_ON_NOTICE_ROW = 9, SIGN_ON_NOTICE_COLUMN = 25;
 inline constexpr uint16_t SIGN_ON_DELAY = 4000;

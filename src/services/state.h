@@ -16,7 +16,7 @@ inline constexpr size_t COMMAND_BUFFER_SIZE = 81;
 
 // The command tail handed to the interpreter, as DOS EXEC takes it.
 struct CommandTail {
-    uint8_t count = 0;                                   // text bytes after it, " /C " included
+    uint8_t count = 0;  // text bytes after it, " /C " included
     std::array<char, 4> slashC{' ', '/', 'C', ' '};
     std::array<uint8_t, COMMAND_BUFFER_SIZE> command{};  // the command text, then zero bytes
 };

@@ -4,14 +4,14 @@
 #include <array>
 #include <string_view>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/video.h"
+#include "services/process.h"
 #include "settings/selfimagewrite.h"
 #include "shell.h"
-#include "services/process.h"
 
 namespace vexta {
 

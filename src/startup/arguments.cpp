@@ -5,10 +5,10 @@
 #include "launcher/startupprogram.h"
 #include "platform/pc.h"
 #include "services/doscolours.h"
-#include "settings/savesettings.h"
-#include "shell.h"
 #include "services/process.h"
 #include "services/signon.h"
+#include "settings/savesettings.h"
+#include "shell.h"
 
 namespace vexta {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/dos/dos.h"
 #include "platform/command/interpreter.h"
+#include "platform/dos/dos.h"
 #include "services/signon.h"
 
 namespace vexta {

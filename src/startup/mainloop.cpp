@@ -5,8 +5,8 @@
 #include "launcher/dosprompt.h"
 #include "launcher/runcommand.h"
 #include "menubar/menubar.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/glyphs.h"
@@ -75,7 +75,8 @@ void dosPrompt(Shell& shell)
 void quit(Shell& shell)
 {
     shell.flags.QuitRequest = 0;
-    if (protectedBy(shell, shell.settings.block.PasswordRecord.protectQuit) && !passwordGivenOnMainScreen(shell)) return;
+    if (protectedBy(shell, shell.settings.block.PasswordRecord.protectQuit) && !passwordGivenOnMainScreen(shell))
+        return;
     saveSettingsOnExit(shell);
     prepareExec(shell);
     runCls(shell);

@@ -7,13 +7,13 @@
 #include "platform/pc.h"
 #include "screen/fields.h"
 #include "screen/video.h"
-#include "shell.h"
-#include "startup/arguments.h"
-#include "startup/mainloop.h"
+#include "screensettings/saver.h"
 #include "services/mainscreen.h"
 #include "services/process.h"
 #include "services/signon.h"
-#include "screensettings/saver.h"
+#include "shell.h"
+#include "startup/arguments.h"
+#include "startup/mainloop.h"
 #include "sysconfig/configfiles.h"
 
 namespace vexta {
@@ -65,6 +65,7 @@ void runStartup(Shell& shell)
     // Read before any exit can be taken, so that every exit leaves the state as it was found.
     shell.process.SavedBreakState = pc.dos.breakState();
 
+    // clang-format off
     s.PspSegment = pc.dos.pspSegment();  // 1
     locateSelfImage(shell);              // 2
     detectVideo(shell);                  // 3
@@ -83,6 +84,7 @@ void runStartup(Shell& shell)
     pc.dos.setBreakState(0);             // 16
     MouseHandlerScope clicks(pc.mouse, [&shell](int row, int column) { typeClick(shell, row, column); });
     runMainLoop(shell);                  // 17
+    // clang-format on
 }
 
 }  // namespace vexta

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos/find.h"
 #include "platform/bios/video.h"
+#include "platform/dos/find.h"
 #include "startup/state.h"
 
 namespace vexta {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos/find.h"
 #include "platform/bios/video.h"
+#include "platform/dos/find.h"
 
 namespace vexta {
 

@@ -5,8 +5,8 @@
 #include "platform/dos/names.h"
 #include "platform/pc.h"
 #include "screen/fields.h"
-#include "shell.h"
 #include "services/process.h"
+#include "shell.h"
 
 namespace vexta {
 

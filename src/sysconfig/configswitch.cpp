@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "services/batchfile.h"
 #include "platform/pc.h"
 #include "screen/fields.h"
+#include "services/batchfile.h"
+#include "services/process.h"
 #include "settings/savesettings.h"
 #include "shell.h"
-#include "services/process.h"
 #include "sysconfig/configfiles.h"
 
 namespace vexta {

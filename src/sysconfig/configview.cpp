@@ -5,18 +5,18 @@
 #include <string>
 #include <string_view>
 
-#include "platform/textmode/codepage.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
+#include "platform/textmode/codepage.h"
 #include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/video.h"
-#include "shell.h"
+#include "services/julian.h"
 #include "services/process.h"
+#include "shell.h"
 #include "sysconfig/configfiles.h"
 #include "sysconfig/switchsys.h"
-#include "services/julian.h"
 
 namespace vexta {
 
@@ -71,8 +71,7 @@ void showLines(Shell& shell, std::span<uint8_t> data)
 
 void waitForEscape(Shell& shell)
 {
-    while (waitKey(shell, showJulianDate).scan != scan::ESC) {
-    }
+    while (waitKey(shell, showJulianDate).scan != scan::ESC) {}
 }
 
 }  // namespace

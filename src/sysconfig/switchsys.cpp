@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/textmode/codepage.h"
 #include "platform/bios/scancodes.h"
+#include "platform/textmode/codepage.h"
 #include "screen/cells.h"
 #include "screen/fields.h"
 #include "screen/furniture.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/bios/scancodes.h"
 #include "platform/dos/names.h"
 #include "platform/pc.h"
-#include "platform/bios/scancodes.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
@@ -212,7 +212,8 @@ bool makeFullPath(Shell& shell, std::string_view typed, std::span<uint8_t> fullP
     DirectoryResult current = dos.currentDirectory(static_cast<uint8_t>(drive - 'A' + 1));
     if (!current.ok()) return false;
     std::vector<std::string_view> names;
-    if (typed.empty() || PATH_SEPARATORS.find(typed.front()) == std::string_view::npos) names = splitNames(current.path);
+    if (typed.empty() || PATH_SEPARATORS.find(typed.front()) == std::string_view::npos)
+        names = splitNames(current.path);
     for (std::string_view name : splitNames(typed)) {
         if (name == ".") continue;
         if (name == "..") {

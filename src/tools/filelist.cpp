@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/cells.h"
 #include "screen/furniture.h"
 #include "screen/glyphs.h"
@@ -232,7 +232,8 @@ void pagePrompt(Shell& shell)
 bool listLine(Shell& shell, std::optional<std::string_view> fileName, uint8_t attributes)
 {
     FileListState& list = listOf(shell);
-    if (!directoryText(shell, list.lineText, fileName.has_value()) || (fileName && !appendWhole(list.lineText, *fileName))) {
+    if (!directoryText(shell, list.lineText, fileName.has_value()) ||
+        (fileName && !appendWhole(list.lineText, *fileName))) {
         clearText(list.lineText);
         return true;
     }

@@ -66,7 +66,8 @@ bool buildOutputName(std::string_view typed, std::string_view found, std::span<u
     size_t length = nameStart + base.size() + STRIP_EXTENSION.size();
     if (length >= output.size()) return false;
     std::fill(output.begin(), output.end(), uint8_t{0});
-    auto out = std::copy(typed.begin(), typed.begin() + static_cast<std::ptrdiff_t>(nameStart + base.size()), output.begin());
+    auto out =
+        std::copy(typed.begin(), typed.begin() + static_cast<std::ptrdiff_t>(nameStart + base.size()), output.begin());
     std::copy(STRIP_EXTENSION.begin(), STRIP_EXTENSION.end(), out);
     return true;
 }

@@ -86,7 +86,8 @@ void showDiskFigures(Shell& shell)
 void showConventionalMemory(Shell& shell)
 {
     uint32_t paragraphs = largestFreeWithOwnBlock(shell.pc.dos);
-    uint32_t kb = paragraphs > PROGRAM_RESERVE_PARAGRAPHS ? (paragraphs - PROGRAM_RESERVE_PARAGRAPHS) / PARAGRAPHS_PER_KB : 1;
+    uint32_t kb =
+        paragraphs > PROGRAM_RESERVE_PARAGRAPHS ? (paragraphs - PROGRAM_RESERVE_PARAGRAPHS) / PARAGRAPHS_PER_KB : 1;
     std::array<uint8_t, NUMBER_TEXT_SIZE> text{};
     formatNumber(kb, 10, 1, text);
     writeTextAt(shell, CONVENTIONAL_LINE.row, FIGURE_LABEL_COLUMN, CONVENTIONAL_LINE.label);

@@ -40,10 +40,8 @@ bool enterPath(Shell& shell, const PathEntry& entry, std::span<uint8_t> target)
     for (;;) {
         BiosKey key = waitKey(shell, showJulianDate);
         switch (key.scan) {
-        case scan::ENTER:
-            return typed >= entry.fewestTyped && typed > 0;
-        case scan::ESC:
-            return false;
+        case scan::ENTER: return typed >= entry.fewestTyped && typed > 0;
+        case scan::ESC: return false;
         case scan::BACKSPACE:
             if (typed == 0) break;
             putCharacterAt(shell, PATH_FIELD_ROW, PATH_FIELD_COLUMN + static_cast<int>(typed), ' ');

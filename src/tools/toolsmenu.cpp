@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/cells.h"
 #include "screen/dialogkeys.h"
 #include "screen/furniture.h"
@@ -139,7 +139,8 @@ void packTodayDate(Shell& shell)
 {
     LocalDateTime today = shell.pc.dos.date();
     int year = std::clamp<int>(today.year, DOS_EPOCH_YEAR, DOS_LAST_YEAR);
-    shell.tools.todayPackedDate = static_cast<uint16_t>(((year - DOS_EPOCH_YEAR) << 9) | (today.month << 5) | today.day);
+    shell.tools.todayPackedDate =
+        static_cast<uint16_t>(((year - DOS_EPOCH_YEAR) << 9) | (today.month << 5) | today.day);
 }
 
 void runToolsMenu(Shell& shell)

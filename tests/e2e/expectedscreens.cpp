@@ -23,8 +23,10 @@ constexpr std::array<Area, 3> SIGN_ON_SHADOW{{{10, 25, 1, 32, 0x08}, {8, 56, 2, 
 
 constexpr std::array<std::string_view, 7> DAYS = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                   "Thursday", "Friday", "Saturday"};
+// clang-format off
 constexpr std::array<std::string_view, 12> MONTHS = {"January", "February", "March",     "April",   "May",      "June",
                                                      "July",    "August",   "September", "October", "November", "December"};
+// clang-format on
 
 void frame(Image& image)
 {
@@ -65,9 +67,11 @@ void dateAndClock(Image& image, const std::tm& now)
     write(image, 22, 5 + static_cast<int>(date.size()), std::string(7, '\xC4'), FRAME_ATTR);
 
     int hour = now.tm_hour % 12 == 0 ? 12 : now.tm_hour % 12;
-    auto two = [](int value) { return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; };
-    std::string clock = std::string(hour >= 10 ? " 1" : " ") + std::string(1, static_cast<char>('0' + hour % 10)) + ":" +
-                        two(now.tm_min) + ":" + two(now.tm_sec) + (now.tm_hour < 12 ? " am " : " pm ");
+    auto two = [](int value) {
+        return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    };
+    std::string clock = std::string(hour >= 10 ? " 1" : " ") + std::string(1, static_cast<char>('0' + hour % 10)) +
+                        ":" + two(now.tm_min) + ":" + two(now.tm_sec) + (now.tm_hour < 12 ? " am " : " pm ");
     write(image, 22, 75 - static_cast<int>(clock.size()), clock, WORK_ATTR);
 }
 
@@ -78,6 +82,7 @@ struct PullDownLayout {
     std::array<std::string_view, 4> items;
 };
 
+// clang-format off
 constexpr std::array<PullDownLayout, 7> PULL_DOWNS = {{
     {4, 8, 3, 3, 21, '2', {" DOS Prompt   F3 "}},
     {10, 22, 6, 9, 31, '3',
@@ -88,14 +93,17 @@ constexpr std::array<PullDownLayout, 7> PULL_DOWNS = {{
     {54, 60, 3, 53, 66, '7', {" Tools Menu "}},
     {68, 73, 3, 61, 74, '8', {" Quit vEXTA "}},
 }};
+// clang-format on
 
 struct BarTitle {
     int column;
     std::string_view text;
 };
+// clang-format off
 constexpr std::array<BarTitle, 7> BAR_TITLES = {{
     {5, "DOS"}, {11, "Maintenance"}, {25, "Screen"}, {34, "Keyboard"}, {45, "Printer"}, {55, "Tools"}, {69, "Exit"},
 }};
+// clang-format on
 
 void bar(Image& image)
 {
@@ -174,7 +182,8 @@ Image withPullDown(Image image, PullDown menu, bool printerReady)
     box(image, layout);
     image[2][1] = {static_cast<uint8_t>(layout.digit), 0x70};
     write(image, 24, 0, std::string(80, ' '));
-    if (menu == PullDown::Print && !printerReady) write(image, 24, 18, "           Printer not Ready               ", 0x5E);
+    if (menu == PullDown::Print && !printerReady)
+        write(image, 24, 18, "           Printer not Ready               ", 0x5E);
     return image;
 }
 

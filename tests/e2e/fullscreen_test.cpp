@@ -45,7 +45,8 @@ TEST_P(FullScreenInTmux, ShowsWhatItShowsInAPaneOfItsOwn)
 {
     const FullScreenCase& c = GetParam();
     if (!test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-    if (test::commandOutput(std::string("command -v ") + c.program).empty()) GTEST_SKIP() << c.program << " is not installed";
+    if (test::commandOutput(std::string("command -v ") + c.program).empty())
+        GTEST_SKIP() << c.program << " is not installed";
     ProgramCopy copy;
     {
         std::ofstream text(copy.work() / "text.txt");
@@ -66,19 +67,20 @@ TEST_P(FullScreenInTmux, ShowsWhatItShowsInAPaneOfItsOwn)
         [&] {
             expected = rows(own);
             shown = rows(vexta);
-            bool drawn = std::any_of(expected.begin(), expected.end(), [](const std::u32string& row) {
-                return row != std::u32string(80, U' ');
-            });
+            bool drawn = std::any_of(expected.begin(), expected.end(),
+                                     [](const std::u32string& row) { return row != std::u32string(80, U' '); });
             return drawn && expected == shown;
         },
         STEP_SPAN);
     for (int row = 0; row < 25 && !same; ++row)
-        EXPECT_EQ(std::string(shown[row].begin(), shown[row].end()), std::string(expected[row].begin(), expected[row].end()))
+        EXPECT_EQ(std::string(shown[row].begin(), shown[row].end()),
+                  std::string(expected[row].begin(), expected[row].end()))
             << "row " << row;
     EXPECT_TRUE(same);
 
     vexta.tmux(std::string("send-keys ") + c.quitKeys);
-    EXPECT_TRUE(vexta.eventually([&] { return vexta.rowText(24, 21, 34) == U" Press any Key to Return to vEXTA."; }, STEP_SPAN))
+    EXPECT_TRUE(vexta.eventually([&] { return vexta.rowText(24, 21, 34) == U" Press any Key to Return to vEXTA."; },
+                                 STEP_SPAN))
         << "no return prompt";
 }
 

@@ -25,11 +25,13 @@ struct HostileCommand {
     const char* command;
 };
 
+// clang-format off
 constexpr HostileCommand HOSTILE_COMMANDS[] = {
     {'a', "printf '\\302\\224\\033[b'"},                // a C1 control as UTF-8, then REP
     {'b', "printf '\\033[;;;;;;;;;;;;;;;;;;;;;@X'"},  // more than 16 CSI parameters
     {'c', "printf '\\033[b'"},                          // REP before any character
 };
+// clang-format on
 
 std::string screenText(const Tmux& tmux)
 {
@@ -50,7 +52,8 @@ TEST(HostileOutputInTmux, EachCommandReturnsToThePromptAndTheMainScreen)
     for (const HostileCommand& c : HOSTILE_COMMANDS) {
         tmux.tmux(std::string("send-keys ") + c.key);
         EXPECT_TRUE(tmux.eventually([&] { return tmux.rowText(24, 21, 34) == prompt; }, STEP_SPAN))
-            << c.command << ": no return prompt; the pane shows:\n" << screenText(tmux);
+            << c.command << ": no return prompt; the pane shows:\n"
+            << screenText(tmux);
         ASSERT_FALSE(tmux.ended()) << c.command << ": vexta ended";
         tmux.tmux("send-keys Space");
         EXPECT_TRUE(test::settlesOn(tmux, test::MAIN_SCREEN, STEP_SPAN)) << c.command << ": no main screen";

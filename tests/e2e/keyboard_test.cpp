@@ -40,7 +40,8 @@ protected:
     {
         tmux.tmux("send-keys M-k");
         ASSERT_TRUE(test::settlesOn(
-            tmux, [](const std::tm& now) { return test::withPullDown(test::mainScreen(now), test::PullDown::Keyboard); },
+            tmux,
+            [](const std::tm& now) { return test::withPullDown(test::mainScreen(now), test::PullDown::Keyboard); },
             STEP_SPAN, false));
         for (int i = 0; i < down; ++i) tmux.tmux("send-keys Down");
         tmux.tmux("send-keys Enter");

@@ -50,15 +50,16 @@ protected:
         environment.push_back("SHELL=" + copy.program().string());
         environment.push_back("HOME=" + copy.drive().string());
         environment.push_back("ZDOTDIR=" + copy.drive().string());
-        return std::make_unique<Tmux>(
-            std::vector<std::string>{"/bin/bash", "-c", "exec -a -vexta \"$0\"", copy.program().string()}, environment,
-            copy.work());
+        return std::make_unique<Tmux>(std::vector<std::string>{"/bin/bash", "-c", "exec -a -vexta \"$0\"",
+                                                               copy.program().string()},
+                                      environment, copy.work());
     }
 
     bool paneShows(const Tmux& tmux, const std::string& text) const
     {
         std::vector<std::string> lines = tmux.lines();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
     test::ProgramCopy copy;

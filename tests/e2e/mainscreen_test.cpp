@@ -45,7 +45,8 @@ protected:
 
     std::unique_ptr<Tmux> start() const
     {
-        return std::make_unique<Tmux>(std::vector<std::string>{copy.program().string()}, copy.environment(), copy.work());
+        return std::make_unique<Tmux>(std::vector<std::string>{copy.program().string()}, copy.environment(),
+                                      copy.work());
     }
 
     // The main screen, complete, with a live clock.
@@ -103,8 +104,7 @@ TEST_P(CommandInTmux, RunsInTheConsoleThenAKeyReturnsToTheMainScreen)
     tmux->tmux("send-keys a");
 
     const std::u32string prompt = ascii(" Press any Key to Return to vEXTA.");
-    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(24, 21, 34) == prompt; }, STEP_SPAN))
-        << "no return prompt";
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(24, 21, 34) == prompt; }, STEP_SPAN)) << "no return prompt";
     auto screen = tmux->capture();
     std::u32string output = ascii(c.output);
     EXPECT_EQ(tmux->rowText(0, 0, 80), output + std::u32string(80 - output.size(), U' '));
@@ -113,7 +113,8 @@ TEST_P(CommandInTmux, RunsInTheConsoleThenAKeyReturnsToTheMainScreen)
     const std::string wanted = " Press any Key to Return to vEXTA.\xDC";
     for (int i = 0; i < static_cast<int>(wanted.size()); ++i) {
         uint8_t attr = i == 34 ? WORK_ATTR | 0x80 : WORK_ATTR;
-        EXPECT_EQ(test::mismatch(screen->cell(24, 21 + i), {static_cast<uint8_t>(wanted[static_cast<size_t>(i)]), attr}), "")
+        EXPECT_EQ(
+            test::mismatch(screen->cell(24, 21 + i), {static_cast<uint8_t>(wanted[static_cast<size_t>(i)]), attr}), "")
             << 21 + i;
     }
 
@@ -134,7 +135,8 @@ TEST_F(MainScreenInTmux, F3OpensTheUsersShellUnderTheBannerAndExitReturns)
     tmux->tmux("send-keys F3");
 
     const std::u32string prompt = ascii(test::SHELL_PROMPT);
-    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(2, 0, static_cast<int>(prompt.size())) == prompt; }, STEP_SPAN))
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(2, 0, static_cast<int>(prompt.size())) == prompt; },
+                                 STEP_SPAN))
         << "no shell prompt on row 2";
     const std::string banner[] = {" vEXTA v2.07 Menu shell for Linux terminals       ",
                                   " Type EXIT and Press < Enter > to Return to vEXTA "};
@@ -163,15 +165,19 @@ TEST_F(MainScreenInTmux, ExitFromTheDosPromptKeepsTheDirectoryTheUserWentTo)
     ASSERT_TRUE(showsMainScreen(*tmux, STARTUP_SPAN));
     tmux->tmux("send-keys F3");
     const std::u32string prompt = ascii(test::SHELL_PROMPT);
-    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(2, 0, static_cast<int>(prompt.size())) == prompt; }, STEP_SPAN));
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(2, 0, static_cast<int>(prompt.size())) == prompt; },
+                                 STEP_SPAN));
     tmux->tmux("send-keys -l 'cd sub'");
     tmux->tmux("send-keys Enter");
-    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(3, 0, static_cast<int>(prompt.size())) == prompt; }, STEP_SPAN));
+    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(3, 0, static_cast<int>(prompt.size())) == prompt; },
+                                 STEP_SPAN));
     tmux->tmux("send-keys -l EXIT");
     tmux->tmux("send-keys Enter");
     const std::u32string shown = ascii("C:\\WORK\\sub");
-    EXPECT_TRUE(tmux->eventually([&] { return tmux->rowText(20, 20, static_cast<int>(shown.size())) == shown; }, STEP_SPAN))
-        << "the Directory line shows " << std::string(tmux->rowText(20, 20, 20).begin(), tmux->rowText(20, 20, 20).end());
+    EXPECT_TRUE(tmux->eventually([&] { return tmux->rowText(20, 20, static_cast<int>(shown.size())) == shown; },
+                                 STEP_SPAN))
+        << "the Directory line shows "
+        << std::string(tmux->rowText(20, 20, 20).begin(), tmux->rowText(20, 20, 20).end());
 }
 
 // On drive C: at the host's root, a shell line's cd leaves the system where the user said.
@@ -186,11 +192,13 @@ TEST_F(MainScreenInTmux, AShellLinesCdIsWhereTheMainScreenComesBack)
     ASSERT_TRUE(tmux.eventually([&] { return tmux.rowText(20, 20, 3) == drive; }, STARTUP_SPAN)) << "no main screen";
     tmux.tmux("send-keys a");
     const std::u32string back = ascii(" Press any Key to Return to vEXTA.");
-    ASSERT_TRUE(tmux.eventually([&] { return tmux.rowText(24, 21, 34) == back; }, STEP_SPAN)) << "the command did not end";
+    ASSERT_TRUE(tmux.eventually([&] { return tmux.rowText(24, 21, 34) == back; }, STEP_SPAN))
+        << "the command did not end";
     EXPECT_EQ(tmux.rowText(0, 0, 4), U"/tmp");
     tmux.tmux("send-keys Enter");
     const std::u32string shown = ascii("C:\\tmp ");
-    EXPECT_TRUE(tmux.eventually([&] { return tmux.rowText(20, 20, static_cast<int>(shown.size())) == shown; }, STEP_SPAN))
+    EXPECT_TRUE(tmux.eventually([&] { return tmux.rowText(20, 20, static_cast<int>(shown.size())) == shown; },
+                                STEP_SPAN))
         << "the Directory line shows " << std::string(tmux.rowText(20, 20, 20).begin(), tmux.rowText(20, 20, 20).end());
 }
 
@@ -221,8 +229,8 @@ TEST_F(MainScreenInTmux, KeysTypedIntoATooSmallPaneWaitUnseen)
     auto tmux = start();
     ASSERT_TRUE(showsMainScreen(*tmux, STARTUP_SPAN));
     tmux->tmux("resize-window -x 70 -y 20");
-    ASSERT_TRUE(tmux->eventually([&] { return tmux->rowText(1, 0, 45) == ascii("Make the window larger: keys wait until then."); },
-                                 STEP_SPAN))
+    ASSERT_TRUE(tmux->eventually(
+        [&] { return tmux->rowText(1, 0, 45) == ascii("Make the window larger: keys wait until then."); }, STEP_SPAN))
         << "no notice";
     tmux->tmux("send-keys C-c");
     tmux->tmux("resize-window -x 80 -y 25");

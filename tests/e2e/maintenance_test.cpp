@@ -37,7 +37,8 @@ protected:
 
     std::unique_ptr<Tmux> start() const
     {
-        return std::make_unique<Tmux>(std::vector<std::string>{copy.program().string()}, copy.environment(), copy.work());
+        return std::make_unique<Tmux>(std::vector<std::string>{copy.program().string()}, copy.environment(),
+                                      copy.work());
     }
 
     // Sends the keys (send-keys arguments, one call each), then waits until the row shows the
@@ -51,9 +52,11 @@ protected:
             keys += send + " ";
         }
         const std::u32string wanted = ascii(text);
-        if (tmux.eventually([&] { return tmux.rowText(row, column, static_cast<int>(wanted.size())) == wanted; }, STEP_SPAN))
+        if (tmux.eventually([&] { return tmux.rowText(row, column, static_cast<int>(wanted.size())) == wanted; },
+                            STEP_SPAN))
             return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "after " << keys << ": row " << row << " does not show \"" << text << "\"";
+        return testing::AssertionFailure()
+               << "after " << keys << ": row " << row << " does not show \"" << text << "\"";
     }
 
     static bool onMainScreen(const Tmux& tmux) { return tmux.rowText(24, 18, 43) == ascii(SELECTION_LEGEND); }

@@ -29,7 +29,9 @@ const char* nameOf(PullDown menu)
 {
     auto result = test::settlesOn(
         tmux,
-        [menu, printerReady](const std::tm& now) { return test::withPullDown(test::mainScreen(now), menu, printerReady); },
+        [menu, printerReady](const std::tm& now) {
+            return test::withPullDown(test::mainScreen(now), menu, printerReady);
+        },
         STEP_SPAN, false);
     if (!result) result << " (the " << nameOf(menu) << " pull-down)";
     return result;

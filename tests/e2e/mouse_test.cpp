@@ -50,7 +50,8 @@ protected:
     static bool paneShows(const Tmux& tmux, const std::string& text)
     {
         std::vector<std::string> lines = tmux.lines();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
     test::ProgramCopy copy;
@@ -77,8 +78,8 @@ TEST_F(MouseInTmux, AClickOnLetterARunsCommandA)
 TEST_F(MouseInTmux, AProgramThatAsksForTheMouseGetsItsReports)
 {
     std::ofstream(copy.work() / "mouse.sh") << "printf '\\033[?1000h'; stty raw -echo; printf 'ready\\r\\n'\n"
-                                             "r=$(dd bs=1 count=6 2>/dev/null | od -An -tx1)\n"
-                                             "stty sane; echo; echo \"got$r\"; read line\n";
+                                               "r=$(dd bs=1 count=6 2>/dev/null | od -An -tx1)\n"
+                                               "stty sane; echo; echo \"got$r\"; read line\n";
     copy.setCommand(0, "sh mouse.sh");
     auto tmux = start();
     ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN));

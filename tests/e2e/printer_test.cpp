@@ -50,7 +50,10 @@ TEST(PrinterInTmux, BoldThenPrintFileSendsEscEAndTheSevenBitText)
     ASSERT_TRUE(tmux.eventually([&] { return tmux.rowText(18, 8, 8) == U"NOTE.TXT"; }, STEP_SPAN));
     tmux.tmux("send-keys Enter");
 
-    const std::string expected = std::string("\x1B" "E") + "Hello, printer\r\nA" + std::string(1, '\0') + ".";
+    const std::string expected = std::string(
+                                     "\x1B"
+                                     "E") +
+                                 "Hello, printer\r\nA" + std::string(1, '\0') + ".";
     EXPECT_TRUE(tmux.eventually([&] { return contentOf(lpt1) == expected; }, STEP_SPAN)) << contentOf(lpt1);
     tmux.tmux("send-keys Escape");
     tmux.tmux("send-keys Escape");

@@ -1,7 +1,7 @@
 #include "e2e/screenimage.h"
 
-#include "platform/textmode/codepage.h"
 #include "platform/strings/joined.h"
+#include "platform/textmode/codepage.h"
 #include "support/tmux.h"
 
 namespace vexta::test {
@@ -44,8 +44,8 @@ std::string mismatch(const ShownCell& shown, Cell wanted, bool colour)
                shown.bold == ((wanted.attr & 0x08) != 0 && (wanted.attr & 0x77) != 0x70);
     }
     if (same) return "";
-    return "glyph U+" + std::to_string(static_cast<uint32_t>(shown.glyph)) + " fg " + std::to_string(shown.fg) + " bg " +
-           std::to_string(shown.bg) + " reverse " + std::to_string(shown.reverse) + " bold " +
+    return "glyph U+" + std::to_string(static_cast<uint32_t>(shown.glyph)) + " fg " + std::to_string(shown.fg) +
+           " bg " + std::to_string(shown.bg) + " reverse " + std::to_string(shown.reverse) + " bold " +
            std::to_string(shown.bold) + " blink " + std::to_string(shown.blink) + ", wanted character " +
            std::to_string(wanted.character) + " in attribute " + std::to_string(wanted.attr);
 }

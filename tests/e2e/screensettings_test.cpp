@@ -13,8 +13,8 @@
 #include "e2e/programcopy.h"
 #include "platform/textmode/codepage.h"
 #include "support/pty.h"
-#include "support/terminalmodel.h"
 #include "support/tempdrive.h"
+#include "support/terminalmodel.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -68,7 +68,8 @@ protected:
     {
         if (!openScreenItem(tmux, 3, " Screen Saver ", 33)) return testing::AssertionFailure() << "no saver dialog";
         tmux.tmux("send-keys t Down Down");
-        if (!shows(tmux, 8, 52, "[ON ]") || !shows(tmux, 9, 53, "[1")) return testing::AssertionFailure() << "not on for 1 minute";
+        if (!shows(tmux, 8, 52, "[ON ]") || !shows(tmux, 9, 53, "[1"))
+            return testing::AssertionFailure() << "not on for 1 minute";
         return testing::AssertionSuccess();
     }
 
@@ -93,12 +94,15 @@ protected:
         if (auto on = switchSaverOnForAMinute(*tmux); !on) return on;
         if (auto attached = attachMessage(*tmux, SAVER_MESSAGE); !attached) return attached;
         tmux->tmux("send-keys Escape Escape");
-        if (!test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN)) return testing::AssertionFailure() << "no main screen after";
+        if (!test::settlesOn(*tmux, test::MAIN_SCREEN, STEP_SPAN))
+            return testing::AssertionFailure() << "no main screen after";
         tmux->tmux("send-keys M-x");
         if (!shows(*tmux, 10, 30, "Save Changes (Y/N)")) return testing::AssertionFailure() << "no question";
         tmux->tmux("send-keys y");
-        if (!tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) return testing::AssertionFailure() << "still running";
-        if (tmux->format("pane_dead_status") != "0") return testing::AssertionFailure() << "ended with " << tmux->format("pane_dead_status");
+        if (!tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN))
+            return testing::AssertionFailure() << "still running";
+        if (tmux->format("pane_dead_status") != "0")
+            return testing::AssertionFailure() << "ended with " << tmux->format("pane_dead_status");
         if (!tmux->lines().empty()) return testing::AssertionFailure() << "left: " << tmux->lines().front();
         return testing::AssertionSuccess();
     }
@@ -115,9 +119,12 @@ TEST_F(ScreenSettingsInTmux, ConfirmedColoursAreThoseOfACommandsOutput)
     ASSERT_TRUE(tmux);
     ASSERT_TRUE(openScreenItem(*tmux, 2, " DOS Screen Colors ", 30));
     tmux->tmux("send-keys r f y");
-    ASSERT_TRUE(tmux->eventually([&] {
-        return test::mismatch(tmux->capture()->cell(10, 6), {'e', 0x46}) == "";
-    }, STEP_SPAN)) << "the example is not yellow on red";
+    ASSERT_TRUE(tmux->eventually(
+        [&] {
+            return test::mismatch(tmux->capture()->cell(10, 6), {'e', 0x46}) == "";
+        },
+        STEP_SPAN))
+        << "the example is not yellow on red";
     tmux->tmux("send-keys Enter");
     ASSERT_TRUE(shows(*tmux, 2, 24, " Change Cursor Size ")) << "not back in the pull-down";
     tmux->tmux("send-keys Escape");
@@ -129,7 +136,8 @@ TEST_F(ScreenSettingsInTmux, ConfirmedColoursAreThoseOfACommandsOutput)
     const std::string output = "Linux";
     for (int row = 0; row < 24; ++row)
         for (int column = 0; column < 80; ++column) {
-            uint8_t character = row == 0 && column < 5 ? static_cast<uint8_t>(output[static_cast<size_t>(column)]) : ' ';
+            uint8_t character =
+                row == 0 && column < 5 ? static_cast<uint8_t>(output[static_cast<size_t>(column)]) : ' ';
             ASSERT_EQ(test::mismatch(screen->cell(row, column), {character, 0x46}), "") << row << "," << column;
         }
     tmux->tmux("send-keys Space");
@@ -217,7 +225,8 @@ TEST(CursorSizeOnPty, TallThenHideReachTheTerminal)
             test::TerminalModel played(25, 80);
             played.write(written + got);
             for (size_t i = 0; i < text.size(); ++i)
-                if (played.cell(row, column + static_cast<int>(i)).glyph != unicodeFromCp437(static_cast<uint8_t>(text[i])))
+                if (played.cell(row, column + static_cast<int>(i)).glyph !=
+                    unicodeFromCp437(static_cast<uint8_t>(text[i])))
                     return false;
             return true;
         };
@@ -280,8 +289,8 @@ TEST(CursorSizeOnPty, TallThenHideReachTheTerminal)
 
     ASSERT_TRUE(backToMainScreen());
     pty.type("\x1bx");  // Alt+X
-    std::string end = pty.readUntil([](const std::string& got) { return got.find("\x1b[?1049l") != std::string::npos; },
-                                    STEP_SPAN);
+    std::string end =
+        pty.readUntil([](const std::string& got) { return got.find("\x1b[?1049l") != std::string::npos; }, STEP_SPAN);
     EXPECT_EQ(test::waitForEnd(child), "exit 0");
     EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << "the terminal's own cursor shape is not given back";
 }

@@ -61,10 +61,13 @@ TEST_F(SwitchSysInTmux, ZThenBSwapsTheConfigFilesAndStartsAgainWithTheSignOn)
     tmux.tmux("send-keys b");
 
     std::string difference;
-    ASSERT_TRUE(tmux.eventually([&] {
-        difference = test::firstDifference(tmux, test::signOnScreen(true));
-        return difference.empty();
-    }, STEP_SPAN)) << "no sign-on screen after the switch: " << difference;
+    ASSERT_TRUE(tmux.eventually(
+        [&] {
+            difference = test::firstDifference(tmux, test::signOnScreen(true));
+            return difference.empty();
+        },
+        STEP_SPAN))
+        << "no sign-on screen after the switch: " << difference;
     EXPECT_FALSE(tmux.ended());
     EXPECT_EQ(contentOf(copy.drive() / "CONFIG.SYS"), network);
     EXPECT_EQ(contentOf(copy.drive() / "CONFIG.NET"), himem);

@@ -6,14 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <thread>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/expectedscreens.h"
@@ -72,7 +72,8 @@ protected:
     // The program on the main screen, then in the Tools menu through its pull-down.
     std::unique_ptr<Tmux> startInToolsMenu() const
     {
-        auto tmux = std::make_unique<Tmux>(std::vector<std::string>{copy().program().string()}, copy().environment(), copy().work());
+        auto tmux = std::make_unique<Tmux>(std::vector<std::string>{copy().program().string()}, copy().environment(),
+                                           copy().work());
         EXPECT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN)) << "(not the main screen)";
         tmux->tmux("send-keys M-t");
         EXPECT_TRUE(shows(*tmux, 2, 54, " Tools Menu "));
@@ -106,7 +107,8 @@ TEST_F(ToolsInTmux, EraseRemovesTheBranchAndNothingElse)
     fs::create_symlink(copy().drive() / "OUTSIDE/FILE.TXT", copy().drive() / "WORK/BRANCH/ONE/FILELINK");
     fs::create_directory_symlink(copy().drive() / "OUTSIDE", copy().drive() / "WORK/BRANCH/ONE/TWO/UP");
     auto before = snapshot(copy().drive());
-    std::erase_if(before, [](const auto& e) { return e.first == "WORK/BRANCH" || e.first.rfind("WORK/BRANCH/", 0) == 0; });
+    std::erase_if(before,
+                  [](const auto& e) { return e.first == "WORK/BRANCH" || e.first.rfind("WORK/BRANCH/", 0) == 0; });
 
     auto tmux = startInToolsMenu();
     tmux->tmux("send-keys e");
@@ -115,7 +117,8 @@ TEST_F(ToolsInTmux, EraseRemovesTheBranchAndNothingElse)
     tmux->tmux("send-keys Enter");
     ASSERT_TRUE(shows(*tmux, 14, 8, " Are You Sure (Y/N)"));
     tmux->tmux("send-keys y");
-    ASSERT_TRUE(tmux->eventually([&] { return !fs::exists(fs::symlink_status(copy().drive() / "WORK/BRANCH")); }, STEP_SPAN))
+    ASSERT_TRUE(tmux->eventually([&] { return !fs::exists(fs::symlink_status(copy().drive() / "WORK/BRANCH")); },
+                                 STEP_SPAN))
         << "the branch is still there";
     ASSERT_TRUE(shows(*tmux, 24, 18, "    Press Hi-Lited Key to make Selection   "));
     EXPECT_EQ(snapshot(copy().drive()), before);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "startup/commandline.h"
 #include "platform/pc.h"
-#include "startup/arguments.h"
 #include "services/process.h"
+#include "startup/arguments.h"
+#include "startup/commandline.h"
 #include "support/testmachine.h"
 
 namespace {
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text(reinterpret_cast<const char*>(data), size);
     size_t line = text.find('\n');
     std::vector<std::string> arguments = split(text.substr(0, line), ' ');
-    std::vector<std::string> host = line == std::string::npos ? std::vector<std::string>{} : split(text.substr(line + 1), '\0');
+    std::vector<std::string> host =
+        line == std::string::npos ? std::vector<std::string>{} : split(text.substr(line + 1), '\0');
     std::string program = host.empty() ? "C:\\VEXTA.EXE" : host.back();
 
     (void)vexta::hostRequest(arguments);

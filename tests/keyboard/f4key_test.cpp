@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "menubar/items.h"
-#include "platform/console/ansisys.h"
-#include "platform/strings/joined.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/console/ansisys.h"
+#include "platform/pc.h"
+#include "platform/strings/joined.h"
 #include "shell.h"
-#include "support/keylists.h"
 #include "support/casename.h"
+#include "support/keylists.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -110,6 +110,7 @@ TEST_P(AssignField, SendsWhatWasTypedOnEnter)
     EXPECT_EQ(f4Types(machine.pc()), c.f4);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, AssignField,
     testing::Values(
@@ -218,3 +219,5 @@ TEST(ResetF4Key, NAndEscSendNothingAndF2AlsoLeavesTheMenuBar)
 
 }  // namespace
 }  // namespace vexta
+
+// clang-format on

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/bios/bda.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "shell.h"
-#include "support/keylists.h"
 #include "support/casename.h"
+#include "support/keylists.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -180,6 +180,7 @@ TEST_P(TestPad, TakesPrintableCharactersUpToThirtyTwo)
 }
 
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, TestPad,
     testing::Values(PadCase{"BackspaceOnTheEmptyPadDoesNothing", BACKSPACE + BACKSPACE, ""},
@@ -192,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                             std::vector<Keystroke>{ctrlLetter('A'), namedKey(scan::ENTER), functionKey(5)} + typing(" "),
                             " "}),
     test::ByName{});
+// clang-format on
 
 TEST(KeyboardSpeed, EscInThePadClosesOnlyThePadAndASecondEscLeavesTheDialog)
 {

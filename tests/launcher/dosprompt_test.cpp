@@ -4,10 +4,10 @@
 #include <string>
 
 #include "launcher/dosprompt.h"
-#include "support/launchtest.h"
 #include "platform/pc.h"
-#include "shell.h"
 #include "services/signon.h"
+#include "shell.h"
+#include "support/launchtest.h"
 #include "support/scopedenv.h"
 #include "support/testmachine.h"
 

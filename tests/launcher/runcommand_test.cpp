@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "services/batchfile.h"
-#include "support/launchtest.h"
 #include "launcher/runcommand.h"
-#include "services/password.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
-#include "support/executablecopy.h"
+#include "platform/pc.h"
+#include "services/batchfile.h"
+#include "services/password.h"
 #include "shell.h"
 #include "support/casename.h"
+#include "support/executablecopy.h"
+#include "support/launchtest.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -42,10 +42,12 @@ std::string fileText(const fs::path& path)
 
 RunEnd runKey(TestMachine& machine, char letter)
 {
-    return machine.run([&](Shell& shell) {
-        shell.flags.lastScanCode = typedCharacter(static_cast<uint8_t>(letter)).scan;
-        runCommand(shell, shell.flags.lastScanCode);
-    }).how;
+    return machine
+        .run([&](Shell& shell) {
+            shell.flags.lastScanCode = typedCharacter(static_cast<uint8_t>(letter)).scan;
+            runCommand(shell, shell.flags.lastScanCode);
+        })
+        .how;
 }
 
 std::vector<Tone> wrongTones()
@@ -87,6 +89,7 @@ TEST_P(ProtectedCommand, RunsOnlyAfterTheRightPasswordWhereProtectionHolds)
     EXPECT_EQ(machine.shell().flags.PasswordAccepted, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Passwords, ProtectedCommand,
     ::testing::Values(ProtectionCase{"wrong", 1, 'A', "SECRAT", false, true},
@@ -99,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProtectionCase{"commandDNeverAsked", 1, 'D', "", true, false},
                       ProtectionCase{"protectionOff", 0, 'A', "", true, false}),
     test::ByName{});
+// clang-format on
 
 TEST(RunCommand, OutputOnTheDosScreenThenTheReturnPrompt)
 {
@@ -167,10 +171,12 @@ TEST(RunCommand, ThroughTheBatchFileSavesFirstThenWritesAndEnds)
         batchExistedAtSave = exists(machine, "WORK/vext.bat");
     });
     machine.press(typedCharacter('y')).type("typed ahead");
-    RunEnd how = machine.run([](Shell& shell) {
-        shell.flags.lastScanCode = typedCharacter('A').scan;
-        runCommand(shell, shell.flags.lastScanCode);
-    }).how;
+    RunEnd how = machine
+                     .run([](Shell& shell) {
+                         shell.flags.lastScanCode = typedCharacter('A').scan;
+                         runCommand(shell, shell.flags.lastScanCode);
+                     })
+                     .how;
     EXPECT_EQ(how, RunEnd::Terminated);
     EXPECT_TRUE(asked);
     EXPECT_FALSE(batchExistedAtSave);
@@ -196,7 +202,8 @@ TEST(RestartViaBatch, AppendsTheKeysAtTheTailWrappingRoundTheRing)
     pc.bda.setWord(bda::KEYBOARD_HEAD, bda::KEYBOARD_RING_END - 4);
     pc.bda.setWord(bda::KEYBOARD_TAIL, bda::KEYBOARD_RING_END - 4);
     EXPECT_EQ(machine.run(restartViaBatch).how, RunEnd::Terminated);
-    const std::vector<std::pair<uint16_t, uint16_t>> expected = {{0x3A, 'v'}, {0x3C, 'e'}, {0x1E, 'x'}, {0x20, 't'}, {0x22, '\r'}};
+    const std::vector<std::pair<uint16_t, uint16_t>> expected = {
+        {0x3A, 'v'}, {0x3C, 'e'}, {0x1E, 'x'}, {0x20, 't'}, {0x22, '\r'}};
     for (auto [at, word] : expected) EXPECT_EQ(pc.bda.word(at), word) << at;
     EXPECT_EQ(pc.bda.word(bda::KEYBOARD_TAIL), 0x24);
     EXPECT_EQ(pc.bda.word(bda::KEYBOARD_HEAD), 0x3A);
@@ -210,7 +217,8 @@ TEST(RunCommand, TheBatchFileRunsTheCommandAndRestartsTheShell)
     choices.selfExecutable = VEXTA_BINARY;
     TestMachine machine(choices);
     fs::create_directory_symlink(fs::path(VEXTA_BINARY).parent_path(), machine.drive().root() / "build");
-    test::loadProgram(machine, "", test::DEFAULT_ENVIRONMENT, "C:\\build\\" + fs::path(VEXTA_BINARY).filename().string());
+    test::loadProgram(machine, "", test::DEFAULT_ENVIRONMENT,
+                      "C:\\build\\" + fs::path(VEXTA_BINARY).filename().string());
     locateSelfImage(machine.shell());
     fs::create_directories(machine.drive().root() / "Work");
     ASSERT_TRUE(machine.pc().dos.changeDirectory("WORK").ok());

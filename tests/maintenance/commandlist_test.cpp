@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "support/dialogscript.h"
 #include "platform/pc.h"
 #include "screen/fields.h"
 #include "shell.h"
 #include "support/casename.h"
+#include "support/dialogscript.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -122,6 +122,7 @@ Steps keys(std::initializer_list<uint8_t> scans)
     return steps;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Entries, SlotEntry,
     ::testing::Values(
@@ -150,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1, std::string(25, '.')},
         SlotCase{"DescriptionEscKeepsTheSlot", true, typed("new") + keys({scan::ESC}) + LEAVE, 0, ""}),
     test::ByName{});
+// clang-format on
 
 // Esc in an entry puts the stored text back in the bar; Enter leaves the new text in it.
 TEST(SlotEntry, TheBarShowsTheSlotAfterTheEntry)
@@ -228,6 +230,7 @@ TEST_P(CommandListMove, TheWindowFollowsTheBar)
     EXPECT_EQ(machine.shell().maintenance.SlotIndex, c.letters[static_cast<size_t>(c.barRow - 5)] - 'A');
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Moves, CommandListMove,
     ::testing::Values(MoveCase{"Down", keys({scan::DOWN}), 6, "ABCDEFGHIJK"},
@@ -243,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"HomeAfterEnd", keys({scan::END, scan::UP, scan::HOME}), 5, "ABCDEFGHIJK"},
                       MoveCase{"EndAfterScroll", Steps(12, key(scan::DOWN)) + keys({scan::END}), 15, "LMNOPQRSTUV"}),
     test::ByName{});
+// clang-format on
 
 struct CycleCase {
     const char* name;
@@ -269,6 +273,7 @@ TEST_P(DescriptionCycle, TheBarWalksTheTwoColumnsAsOneCycle)
             }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Moves, DescriptionCycle,
     ::testing::Values(CycleCase{"Down", keys({scan::DOWN}), 6, 8},
@@ -283,18 +288,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CycleCase{"End", keys({scan::END}), 15, 45},
                       CycleCase{"HomeFromV", keys({scan::END, scan::HOME}), 5, 8}),
     test::ByName{});
+// clang-format on
 
 // The description the bar stands on is the one an entry replaces, all the way round.
 TEST(DescriptionCycle, EverySlotIsReachedInOrder)
 {
     TestMachine machine;
     for (int i = 0; i < COMMAND_SLOTS; ++i) {
-        machine.type(std::string(1, static_cast<char>('A' + i))).press(namedKey(scan::ENTER)).press(namedKey(scan::DOWN));
+        machine.type(std::string(1, static_cast<char>('A' + i)))
+            .press(namedKey(scan::ENTER))
+            .press(namedKey(scan::DOWN));
     }
     machine.press(namedKey(scan::ESC));
     ASSERT_EQ(machine.run(runCommandDescription).how, RunEnd::Returned);
     for (int i = 0; i < COMMAND_SLOTS; ++i)
-        EXPECT_EQ(machine.settings().descriptions[static_cast<size_t>(i)], field<26>(std::string(1, static_cast<char>('A' + i))));
+        EXPECT_EQ(machine.settings().descriptions[static_cast<size_t>(i)],
+                  field<26>(std::string(1, static_cast<char>('A' + i))));
 }
 
 TEST(CommandList, F2LeavesTheMenuBarFromTheListAndFromAnEntry)

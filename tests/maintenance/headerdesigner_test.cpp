@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "support/dialogscript.h"
 #include "platform/pc.h"
 #include "screen/fields.h"
-#include "shell.h"
 #include "services/mainscreen.h"
+#include "shell.h"
 #include "support/casename.h"
+#include "support/dialogscript.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -78,8 +78,7 @@ TEST(HeaderDesigner, AnEntryShowsOnlyWhatIsTyped)
 // Esc, or Enter with every character removed, puts the stored header back in the bar.
 TEST(HeaderDesigner, AnAbandonedEntryBringsBackTheStoredHeader)
 {
-    for (const Steps& steps : {Steps{{"abc"}, key(scan::ESC)},
-                               Steps{{"a"}, key(scan::BACKSPACE), key(scan::ENTER)}}) {
+    for (const Steps& steps : {Steps{{"abc"}, key(scan::ESC)}, Steps{{"a"}, key(scan::BACKSPACE), key(scan::ENTER)}}) {
         TestMachine machine;
         test::script(machine, steps);
         ASSERT_EQ(machine.run(runHeaderDesigner).how, RunEnd::ScriptUsedUp);
@@ -132,6 +131,7 @@ TEST_P(HeaderEntry, StoresTheTypedHeaderAndTheMainScreenShowsIt)
     EXPECT_EQ(textAt(machine.pc(), 24, 0, 80), std::string(80, '\0'));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Entries, HeaderEntry,
     ::testing::Values(
@@ -154,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"OutsideCharactersIgnored", "", {{"a~b"}, key(scan::TAB), key(scan::ENTER), key(scan::ESC)}, "ab"},
         HeaderCase{"LeftAtOnce", "", {key(scan::ESC)}, ""}),
     test::ByName{});
+// clang-format on
 
 // Odd lengths: (80 - n) / 2 on the main screen and at first, 40 - n / 2 after an entry.
 TEST(HeaderDesigner, AFiveCharacterHeaderStandsOneColumnFurtherRightAfterTheEntry)

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "support/dialogscript.h"
 #include "menubar/menubar.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
-#include "shell.h"
+#include "platform/pc.h"
 #include "services/mainscreen.h"
+#include "shell.h"
 #include "support/casename.h"
+#include "support/dialogscript.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -63,8 +63,10 @@ TEST(MaintenanceEsc, ThePullDownComesBackAfterTheDialog)
         // Rows 0 to 21, characters and attributes; the clock and date below may have moved on.
         for (int cell = 0; cell < 22 * 80; ++cell) {
             const auto at = static_cast<size_t>(cell) * 2;
-            EXPECT_EQ(after.pc().video.memory[at], before.pc().video.memory[at]) << item << ": " << cell / 80 << "," << cell % 80;
-            EXPECT_EQ(after.pc().video.memory[at + 1], before.pc().video.memory[at + 1]) << item << ": " << cell / 80 << "," << cell % 80;
+            EXPECT_EQ(after.pc().video.memory[at], before.pc().video.memory[at])
+                << item << ": " << cell / 80 << "," << cell % 80;
+            EXPECT_EQ(after.pc().video.memory[at + 1], before.pc().video.memory[at + 1])
+                << item << ": " << cell / 80 << "," << cell % 80;
         }
         EXPECT_EQ(after.shell().menuBar.MenuSelection, item);
     }
@@ -94,6 +96,7 @@ TEST_P(MaintenanceF2, ReturnsStraightToTheMainScreen)
     EXPECT_EQ(textAt(pc, 6, 6, 29), "B - " + std::string(25, '.'));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, MaintenanceF2,
     ::testing::Values(F2Case{"Header", 1, {key(test::F2)}}, F2Case{"HeaderAfterAnEntry", 1, {{"abc"}, key(scan::ESC), key(test::F2)}},
@@ -104,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       F2Case{"PassWordEntry", 4, {{"pw"}, key(test::F2)}},
                       F2Case{"PassWordQuestion", 4, {{"pw"}, key(scan::ENTER), key(test::F2)}}),
     test::ByName{});
+// clang-format on
 
 // The header and the descriptions stand partly under the pull-down's box: what the bar puts
 // back when it closes is the main screen with the new texts.
@@ -117,7 +121,10 @@ TEST(MaintenanceEsc, TheBarClosesOverTheNewHeaderAndDescriptions)
         std::string shown;
     } cases[] = {
         {1, {{header}, key(scan::ENTER), key(scan::ESC)}, 3, 17, header},
-        {3, {key(scan::DOWN), {"Backup of the mail files"}, key(scan::ENTER), key(scan::ESC)}, 6, 10,
+        {3,
+         {key(scan::DOWN), {"Backup of the mail files"}, key(scan::ENTER), key(scan::ESC)},
+         6,
+         10,
          "Backup of the mail files"},
     };
     for (const Case& c : cases) {

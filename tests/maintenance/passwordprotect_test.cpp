@@ -7,12 +7,12 @@
 #include <new>
 #include <string>
 
-#include "support/dialogscript.h"
-#include "services/passwordform.h"
 #include "platform/pc.h"
-#include "support/executablecopy.h"
+#include "services/passwordform.h"
 #include "shell.h"
 #include "support/casename.h"
+#include "support/dialogscript.h"
+#include "support/executablecopy.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -52,7 +52,7 @@ using Flags = std::array<uint8_t, 7>;
 Flags flagsOf(const PasswordRecord& r)
 {
     return {r.protectDosPrompt, r.protectSwitchSys, r.protectCommandA, r.protectCommandB,
-            r.protectCommandC, r.protectQuit,      r.makeBat};
+            r.protectCommandC,  r.protectQuit,      r.makeBat};
 }
 
 // A top or bottom line of the warning box: its corners and the double line between them.
@@ -109,7 +109,10 @@ TEST(PasswordProtect, TheEntryShowsAnXForEachCharacter)
     EXPECT_EQ(textAt(machine.pc(), 24, 21, 36), " Use BackSpace Key to Correct Input ");
 
     TestMachine removed;
-    removed.type("aB").press(namedKey(scan::BACKSPACE)).press(namedKey(scan::BACKSPACE)).press(namedKey(scan::BACKSPACE));
+    removed.type("aB")
+        .press(namedKey(scan::BACKSPACE))
+        .press(namedKey(scan::BACKSPACE))
+        .press(namedKey(scan::BACKSPACE));
     ASSERT_EQ(removed.run(runPasswordProtect).how, RunEnd::ScriptUsedUp);
     EXPECT_EQ(textAt(removed.pc(), 9, 36, 3), "\x16\0\0"s);
     EXPECT_EQ(textAt(removed.pc(), 24, 17, 43), "          Please Enter Your PassWord       ");
@@ -189,6 +192,7 @@ TEST_P(SavePassword, WritesTheRecordWithTheStoredFormOfTheTypedText)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Saves, SavePassword,
     ::testing::Values(
@@ -209,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"YThenNThenY", typed("pw") + times(3, scan::ENTER) + YES + NO + YES + times(6, scan::ENTER) + YES, "PW",
                  {0, 0, 1, 0, 0, 0, 0}}),
     test::ByName{});
+// clang-format on
 
 struct LeaveCase {
     const char* name;
@@ -235,6 +240,7 @@ TEST_P(LeaveUnprotected, LeavesProtectionOffAndTheFileUntouched)
     EXPECT_EQ(machine.shell().flags.leaveMenuBar, c.f2 ? 1 : 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Leaves, LeaveUnprotected,
     ::testing::Values(
@@ -250,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Enter with nothing typed does not reach the questions: the Y is typed into the password.
         LeaveCase{"EnterWithNothingTyped", times(1, scan::ENTER) + YES + times(1, scan::ESC), false, {}}),
     test::ByName{});
+// clang-format on
 
 // The typed text lives in the screen's own buffer, and nothing of it is left there once the
 // screen lets it go, whichever way it was left.

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "services/passwordform.h"
 #include "menubar/pulldowns.h"
 #include "platform/bios/bda.h"
-#include "platform/strings/joined.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
+#include "platform/strings/joined.h"
 #include "screen/video.h"
+#include "services/passwordform.h"
 #include "shell.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
@@ -40,6 +40,7 @@ struct Expected {
     std::vector<std::string> items;
 };
 
+// clang-format off
 const std::vector<Expected> MENUS = {
     {"Dos", D, 4, 8, 3, 21, 3, '2', {" DOS Prompt   F3 "}},
     {"Maintenance", M, 10, 22, 9, 31, 6, '3',
@@ -50,6 +51,7 @@ const std::vector<Expected> MENUS = {
     {"Tools", T, 54, 60, 53, 66, 3, '7', {" Tools Menu "}},
     {"Exit", E, 68, 73, 61, 74, 3, '8', {" Quit vEXTA "}},
 };
+// clang-format on
 
 const Expected& menuOf(uint8_t key)
 {
@@ -134,8 +136,8 @@ TEST_P(OpenPullDown, ShowsBarBoxItemsAndDigit)
     EXPECT_EQ(textAt(pc, 0, 69, 4), "Exit");
     for (int column = 0; column < 80; ++column) {
         bool open = column >= menu.titleFirst && column <= menu.titleLast;
-        bool keyLetter = column == 5 || column == 11 || column == 25 || column == 34 || column == 45 ||
-                         column == 55 || column == 69;
+        bool keyLetter =
+            column == 5 || column == 11 || column == 25 || column == 34 || column == 45 || column == 55 || column == 69;
         uint8_t want = open ? 0x07 : keyLetter ? 0x74 : 0x70;
         EXPECT_EQ(attrAt(pc, 0, column), want) << "column " << column;
     }
@@ -164,8 +166,10 @@ TEST_P(OpenPullDown, ShowsBarBoxItemsAndDigit)
     EXPECT_EQ(machine.shell().flags.lastScanCode, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Seven, OpenPullDown, ::testing::ValuesIn(MENUS),
                          test::ByName{});
+// clang-format on
 
 TEST(DrawMenuBar, KeyLettersStayBlackOnAMonochromeScreen)
 {
@@ -245,6 +249,7 @@ TEST_P(Walk, EndsInThePullDownOfTheNeighbours)
 const Keystroke RIGHT = namedKey(scan::RIGHT);
 const Keystroke LEFT = namedKey(scan::LEFT);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Bar, Walk,
     ::testing::Values(WalkCase{"RightOnce", D, {RIGHT}, '3'}, WalkCase{"RightTwice", D, {RIGHT, RIGHT}, '4'},
@@ -258,6 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"LeftFromPrint", P, {LEFT, LEFT}, '4'},
                       WalkCase{"AltLetterInside", D, {altLetter('m'), altLetter('t'), typedCharacter('q')}, '2'}),
     test::ByName{});
+// clang-format on
 
 // The right-hand walk lands on each pull-down with its own box and item 1 highlighted, and
 // what the previous box covered is back.
@@ -308,6 +314,7 @@ TEST_P(MoveSelection, WrapsRoundTheItemsOfMultiItemPullDowns)
 const Keystroke DOWN = namedKey(scan::DOWN);
 const Keystroke UP = namedKey(scan::UP);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Items, MoveSelection,
     ::testing::Values(MoveCase{"MaintenanceDown", M, {DOWN}, 2},
@@ -318,6 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"PrintIgnores", P, {DOWN, UP}, 1}, MoveCase{"ToolsIgnores", T, {UP, DOWN}, 1},
                       MoveCase{"ExitIgnores", E, {DOWN, DOWN}, 1}),
     test::ByName{});
+// clang-format on
 
 // The single-item boxes are left exactly as they opened.
 TEST(MoveSelection, SingleItemBoxesDoNotChange)
@@ -407,6 +415,7 @@ TEST_P(DosItem, RunsThePromptUnlessItsPasswordIsRefused)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Password, DosItem,
     ::testing::Values(DosCase{"Enter", 0, 0, namedKey(scan::ENTER), true},
@@ -415,6 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DosCase{"ProtectedRefused", 1, 1, namedKey(scan::ENTER), false},
                       DosCase{"ProtectedF3Refused", 1, 1, functionKey(3), false}),
     test::ByName{});
+// clang-format on
 
 // F3 is Enter in the DOS pull-down only: elsewhere it runs nothing, so the Esc after it closes.
 TEST(F3, IgnoredOutsideTheDosPullDown)
@@ -493,7 +503,8 @@ TEST(ItemLock, TheRightPasswordRunsTheItem)
         uint8_t menu;
         const char* typed;
         bool runs;
-    } cases[] = {{M, "secret", true}, {M, "SeCrEt", true}, {M, "secre", false}, {D, "secret", true}, {D, "wrong", false}};
+    } cases[] = {
+        {M, "secret", true}, {M, "SeCrEt", true}, {M, "secre", false}, {D, "secret", true}, {D, "wrong", false}};
     const uint8_t stored[] = {'S', 'E', 'C', 'R', 'E', 'T', 0};
     std::optional<PasswordForm> form = encodePassword(stored);
     ASSERT_TRUE(form);

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/launchtest.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "shell.h"
-#include "support/programloader.h"
 #include "startup/startup.h"
+#include "support/launchtest.h"
+#include "support/programloader.h"
 #include "support/testmachine.h"
 
 namespace vexta {

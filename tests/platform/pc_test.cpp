@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -60,9 +60,11 @@ TEST(TestMachineScript, TheRunEndsWhenTheScriptIsUsedUp)
     TestMachine machine;
     machine.type("ab");
     std::string read;
-    RunEnd how = machine.run([&](Shell& shell) {
-        for (;;) read.push_back(static_cast<char>(shell.pc.readKey() & 0xFF));
-    }).how;
+    RunEnd how = machine
+                     .run([&](Shell& shell) {
+                         for (;;) read.push_back(static_cast<char>(shell.pc.readKey() & 0xFF));
+                     })
+                     .how;
     EXPECT_EQ(how, RunEnd::ScriptUsedUp);
     EXPECT_EQ(read, "ab");
 }

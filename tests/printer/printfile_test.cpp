@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "printer/printoptions.h"
 #include "printer/status.h"
 #include "shell.h"
@@ -76,8 +76,8 @@ struct BlockCase {
 // One read and one write per block of 256 bytes; a file of whole blocks ends on a read of 0.
 TEST(PrintFile, TheFileGoesOutInBlocksOf256)
 {
-    for (const BlockCase& c : {BlockCase{0, {}}, BlockCase{44, {44}}, BlockCase{256, {256}},
-                               BlockCase{300, {256, 44}}, BlockCase{513, {256, 256, 1}}}) {
+    for (const BlockCase& c : {BlockCase{0, {}}, BlockCase{44, {44}}, BlockCase{256, {256}}, BlockCase{300, {256, 44}},
+                               BlockCase{513, {256, 256, 1}}}) {
         TestMachine machine(withPrinter());
         std::string text = plainText(c.size);
         machine.drive().write("DOCS/PAGE.TXT", text);
@@ -97,10 +97,8 @@ TEST(PrintFile, TheNameDecidesWhetherAnythingIsPrinted)
         std::string sent;
     };
     std::vector<Case> cases = {
-        {"leadingBlanks", {}, "hello"},
-        {"missing", {}, ""},
-        {"escape", {namedKey(scan::ESC)}, ""},
-        {"tab", {namedKey(scan::TAB)}, ""},
+        {"leadingBlanks", {}, "hello"},         {"missing", {}, ""},
+        {"escape", {namedKey(scan::ESC)}, ""},  {"tab", {namedKey(scan::TAB)}, ""},
         {"empty", {namedKey(scan::ENTER)}, ""},
     };
     for (const Case& c : cases) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/bios/bda.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "printer/status.h"
 #include "shell.h"
 #include "support/casename.h"
@@ -30,12 +30,14 @@ struct MarkCell {
     int row;
     int column;
 };
+// clang-format off
 const std::vector<MarkCell> MARK_CELLS = {
     {'R', 5, 4},   {'A', 6, 4},   {'B', 7, 4},   {'C', 8, 4},   {'D', 9, 4},   {'E', 10, 4},  {'F', 11, 4},
     {'G', 12, 4},  {'I', 13, 4},  {'J', 14, 4},  {'K', 15, 4},  {'L', 5, 39},  {'M', 6, 39},  {'N', 7, 39},
     {'O', 8, 39},  {'Q', 9, 39},  {'S', 10, 39}, {'T', 11, 39}, {'U', 12, 39}, {'W', 13, 39}, {'Y', 14, 39},
     {'Z', 15, 39},
 };
+// clang-format on
 
 // The letters whose mark stands, in the order of MARK_CELLS.
 std::string marksShown(const Pc& pc)
@@ -96,6 +98,7 @@ TEST_P(PrintOptions, KeysSendTheirCodesAndLeaveTheirMarks)
     EXPECT_EQ(session.marks, c.marks);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, PrintOptions,
     ::testing::Values(
@@ -118,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"FormFeedLeavesNoMark", "if", "\x1B" "4\x0C", "I"},
         OptionCase{"OtherKeysDoNothing", "hpvx1", "", ""}),
     test::ByName{});
+// clang-format on
 
 TEST(PrintOptions, MarkBytesFollowTheMarks)
 {
@@ -157,7 +161,9 @@ TEST(PrintOptions, ThePromptComesBackWithThePrinter)
     machine.run(showPrintOptions);
     EXPECT_EQ(whileOff, PRINTER_NOT_READY);
     EXPECT_EQ(afterwards, "    Press Hi-Lited Key to make Selection   ");
-    EXPECT_EQ(printed(machine), "\x1B" "E");
+    EXPECT_EQ(printed(machine),
+              "\x1B"
+              "E");
 }
 
 // E and F flash their mark for 250 delay units.
@@ -181,7 +187,10 @@ TEST(PrintOptions, ReopeningShowsNoMarksAndTheTimeOutIsOneOnlyWhileOpen)
     Pc& pc = machine.pc();
     uint8_t timeOutOpen = 0;
     std::string marksOnReopening = "unseen";
-    machine.type("bu").idle(std::chrono::seconds(1)).act([&] { timeOutOpen = pc.bda.byte(bda::PRINTER_TIMEOUT); }).press(namedKey(scan::ESC));
+    machine.type("bu")
+        .idle(std::chrono::seconds(1))
+        .act([&] { timeOutOpen = pc.bda.byte(bda::PRINTER_TIMEOUT); })
+        .press(namedKey(scan::ESC));
     machine.run(showPrintOptions);
     EXPECT_EQ(timeOutOpen, 1);
     EXPECT_EQ(pc.bda.byte(bda::PRINTER_TIMEOUT), 19);
@@ -202,9 +211,13 @@ TEST(PrintOptions, TheDialogShowsItsTable)
         int row, column;
         std::string text;
     };
-    std::vector<Seen> seen = {{1, 32, " Print Options "},     {5, 6, "R - Reset/Initialize"},
-                              {9, 41, "Q - 6/72\" Line Spacing"}, {6, 41, "M - Tight  Spacing (8 LPI)"},
-                              {15, 41, "Z - 12 Pitch"},       {16, 4, "TAB"}, {16, 8, "- Print File"}};
+    std::vector<Seen> seen = {{1, 32, " Print Options "},
+                              {5, 6, "R - Reset/Initialize"},
+                              {9, 41, "Q - 6/72\" Line Spacing"},
+                              {6, 41, "M - Tight  Spacing (8 LPI)"},
+                              {15, 41, "Z - 12 Pitch"},
+                              {16, 4, "TAB"},
+                              {16, 8, "- Print File"}};
     std::vector<std::string> shown;
     uint8_t letterAttr = 0, textAttr = 0, titleAttr = 0, fieldAttr = 0;
     std::string underline;

@@ -86,7 +86,7 @@ TEST_P(TextLegends, WrittenInTheDrawingAttributeAtTheirPlace)
     int count = static_cast<int>(c.text.size());
     EXPECT_EQ(textAt(pc, c.row, c.column, count), c.text);
     EXPECT_TRUE(attrsAre(pc, c.row, c.column, count, 0x70));
-    EXPECT_TRUE(attrsAre(pc, c.row, c.column - 1, 1, 0x07));       // nothing before it
+    EXPECT_TRUE(attrsAre(pc, c.row, c.column - 1, 1, 0x07));      // nothing before it
     EXPECT_TRUE(attrsAre(pc, c.row, c.column + count, 1, 0x07));  // nor after it
 }
 
@@ -295,9 +295,11 @@ TEST_P(LetterColumns, HighlightedLettersWithDashesTwoCellsRight)
     EXPECT_EQ(textAt(pc, 16, c.secondColumn, 1), " ");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Widths, LetterColumns,
                          ::testing::Values(LetterColumnCase{"descriptionWidth", 25, 43}, LetterColumnCase{"commandWidth", 50, 6}),
                          test::ByName{});
+// clang-format on
 
 TEST(MainScreenPieces, MenuKeyHint)
 {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/bios/bda.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/keyinput.h"
 #include "shell.h"
 #include "support/casename.h"
@@ -35,6 +35,7 @@ TEST_P(FindKey, FindsEntriesBeforeTheTerminatorOnly)
     EXPECT_EQ(findKey(c.table, c.scan), c.index);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Tables, FindKey,
     ::testing::Values(LookupCase{"commandZero", COMMAND_KEYS, 0, std::nullopt},
@@ -48,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"menuX", MENU_KEYS, 0x2D, 8},
                       LookupCase{"menuEsc", MENU_KEYS, 0x01, std::nullopt}),
     test::ByName{});
+// clang-format on
 
 // Index i of the command keys is the key that types the i-th letter, in either case.
 TEST(FindKey, CommandKeysAreTheLettersAToV)
@@ -186,11 +188,13 @@ TEST_P(PollEscape, ConsumesOneKeyAndNeverWaits)
     EXPECT_EQ(machine.pc().keyReady().has_value(), c.keyLeft);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Keys, PollEscape,
                          ::testing::Values(EscapeCase{"x", "x", 0, false}, EscapeCase{"esc", "\x1b", 1, false},
                                            EscapeCase{"none", "", 0, false},
                                            EscapeCase{"xThenEsc", "x\x1b", 0, true}),
                          test::ByName{});
+// clang-format on
 
 }  // namespace
 }  // namespace vexta

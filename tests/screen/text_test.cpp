@@ -40,6 +40,7 @@ TEST_P(FormatNumber, WritesDigitsThenAZero)
     for (size_t i = c.expected.size(); i < text.size(); ++i) EXPECT_EQ(text[i], 0xEE) << "byte " << i;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, FormatNumber,
                          ::testing::Values(NumberCase{"zero", 0, 10, 1, std::string("0", 2)},
                                            NumberCase{"oneDigit", 7, 10, 1, std::string("7", 2)},
@@ -51,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatNumber,
                                            NumberCase{"beyondAWord", 65536, 10, 1, std::string("65536", 6)},
                                            NumberCase{"largestDoubleWord", 4294967295u, 10, 1, std::string("4294967295", 11)}),
                          test::ByName{});
+// clang-format on
 
 TEST(FormatNumber, RefusesWhatDoesNotFitAndLeavesTheDestination)
 {

@@ -49,7 +49,8 @@ TEST_F(TypedFieldTest, BlankFieldHasTheCursorInItsFirstCellAndTheLineUnderIt)
 
 TEST_F(TypedFieldTest, TypesUpToOneLessThanItsCellsAndOnlyCharactersItTakes)
 {
-    for (uint8_t c : {uint8_t{'a'}, uint8_t{0x1F}, uint8_t{'{'}, uint8_t{'b'}, uint8_t{'c'}, uint8_t{'d'}}) field_.type(c);
+    for (uint8_t c : {uint8_t{'a'}, uint8_t{0x1F}, uint8_t{'{'}, uint8_t{'b'}, uint8_t{'c'}, uint8_t{'d'}})
+        field_.type(c);
     EXPECT_EQ(field_.typedCount(), 3);
     EXPECT_EQ(cells(), "abc\x16"s);
     EXPECT_TRUE(attrsAre(machine_.pc(), SHAPE.row, SHAPE.firstColumn, 3, FIELD_ATTR));

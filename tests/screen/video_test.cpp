@@ -2,22 +2,22 @@
 
 #include <functional>
 
-#include "services/password.h"
 #include "menubar/menubar.h"
 #include "platform/pc.h"
 #include "screen/video.h"
 #include "screensettings/saver.h"
+#include "services/julian.h"
+#include "services/password.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
-#include "services/julian.h"
 
 namespace vexta {
 namespace {
 
 using test::attrAt;
 using test::attrsAre;
-using test::RunEnd;
 using test::rowText;
+using test::RunEnd;
 using test::TestMachine;
 using test::textAt;
 
@@ -245,6 +245,7 @@ TEST_P(DrawingState, SurvivesTheRoutine)
     EXPECT_EQ(shell.video.CellCursor.value, 'q');
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Routines, DrawingState,
     ::testing::Values(
@@ -255,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                          RunEnd::ScriptUsedUp},
         DrawingStateCase{"screenSaverCutShort", [](TestMachine&) {}, runScreenSaver, RunEnd::ScriptUsedUp}),
     test::ByName{});
+// clang-format on
 
 }  // namespace
 }  // namespace vexta

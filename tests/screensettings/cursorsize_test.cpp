@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/launchtest.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "shell.h"
 #include "startup/mainloop.h"
 #include "startup/startup.h"
+#include "support/launchtest.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -33,11 +33,13 @@ std::string shapeText(CursorShape shape) { return std::to_string(shape.start) + 
 // The dialog opened over a blank screen in the work attribute.
 RunEnd runDialog(TestMachine& machine)
 {
-    return machine.run([](Shell& shell) {
-        shell.video.CurrentAttr = WORK_ATTR;
-        fillBox(shell, 0, 0, 25, 80, WORK_ATTR, ' ');
-        showCursorSize(shell);
-    }).how;
+    return machine
+        .run([](Shell& shell) {
+            shell.video.CurrentAttr = WORK_ATTR;
+            fillBox(shell, 0, 0, 25, 80, WORK_ATTR, ' ');
+            showCursorSize(shell);
+        })
+        .how;
 }
 
 TEST(CursorSize, DialogShowsItsChoicesAndTheCursorInTheSampleWindow)
@@ -48,7 +50,8 @@ TEST(CursorSize, DialogShowsItsChoicesAndTheCursorInTheSampleWindow)
     EXPECT_EQ(textAt(pc, 1, 30, 20), " Change Cursor Size ");
     EXPECT_TRUE(attrsAre(pc, 1, 30, 20, 0x07));
     // The choice box with its title on the top line.
-    EXPECT_EQ(textAt(pc, 5, 39, 26), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 Cursor \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
+    EXPECT_EQ(textAt(pc, 5, 39, 26),
+              "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 Cursor \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
     EXPECT_EQ(textAt(pc, 19, 39, 26), "\xC0" + std::string(24, '\xC4') + "\xD9");
     for (int row = 6; row <= 18; ++row) {
         EXPECT_EQ(textAt(pc, row, 39, 1), "\xB3") << row;
@@ -168,7 +171,8 @@ TEST(CursorSize, RestoreAfterHideGivesTheShapeOfTheLastAnsiTest)
         EXPECT_EQ(run.how, RunEnd::ScriptUsedUp);
         ASSERT_EQ(hidden.size(), 1u);
         EXPECT_TRUE(sameShape(hidden[0], {7, 0})) << shapeText(hidden[0]);
-        EXPECT_TRUE(sameShape(machine.pc().video.cursorShape(), c.wanted)) << shapeText(machine.pc().video.cursorShape());
+        EXPECT_TRUE(sameShape(machine.pc().video.cursorShape(), c.wanted))
+            << shapeText(machine.pc().video.cursorShape());
         EXPECT_EQ(textAt(machine.pc(), 16, 48, 1), "\xFB");
     }
 }

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "support/launchtest.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "services/doscolours.h"
+#include "services/process.h"
 #include "shell.h"
 #include "startup/mainloop.h"
-#include "services/process.h"
 #include "startup/startup.h"
+#include "support/launchtest.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -32,13 +32,15 @@ const std::string EXAMPLE_2 = " using selected color choice \xAF ";
 
 RunEnd runDialog(TestMachine& machine, uint8_t dosScreenAttr)
 {
-    return machine.run([=](Shell& shell) {
-        shell.startup.AnsiPresent = 1;
-        shell.startup.DosScreenAttr = dosScreenAttr;
-        shell.video.CurrentAttr = WORK_ATTR;
-        fillBox(shell, 0, 0, 25, 80, WORK_ATTR, ' ');
-        showDosColours(shell);
-    }).how;
+    return machine
+        .run([=](Shell& shell) {
+            shell.startup.AnsiPresent = 1;
+            shell.startup.DosScreenAttr = dosScreenAttr;
+            shell.video.CurrentAttr = WORK_ATTR;
+            fillBox(shell, 0, 0, 25, 80, WORK_ATTR, ' ');
+            showDosColours(shell);
+        })
+        .how;
 }
 
 // The marks in column 44: the mode line (7 or 8) and the colour row of that half.
@@ -63,7 +65,8 @@ TEST(DosColours, OpensInBackgroundModeOnTheColoursOfTheDosScreen)
     const Pc& pc = machine.pc();
     EXPECT_EQ(textAt(pc, 1, 30, 19), " DOS Screen Colors ");
     EXPECT_TRUE(attrsAre(pc, 1, 30, 19, 0x07));
-    EXPECT_EQ(textAt(pc, 5, 39, 26), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 Colors \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
+    EXPECT_EQ(textAt(pc, 5, 39, 26),
+              "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 Colors \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
     const uint8_t titleAttrs[] = {0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, WORK_ATTR};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(attrAt(pc, 5, 48 + i), titleAttrs[i]) << i;
     EXPECT_EQ(textAt(pc, 7, 46, 14), "B - Background");
@@ -90,11 +93,9 @@ TEST(DosColours, ColourKeysChangeTheHalfOfTheModeTheyAreIn)
         uint8_t example;
     };
     const Case cases[] = {
-        {"F then W", "fw", {8, 16}, 0x1F},     // bit 3 of the DOS screen's attribute stays
-        {"R in background", "r", {7, 11}, 0x4E},
-        {"F then B shows the background", "fb", {7, 13}, 0x1E},
-        {"G, F, L", "gfl", {8, 10}, 0x28},
-        {"unknown keys do nothing", "zq1", {7, 13}, 0x1E},
+        {"F then W", "fw", {8, 16}, 0x1F},  // bit 3 of the DOS screen's attribute stays
+        {"R in background", "r", {7, 11}, 0x4E}, {"F then B shows the background", "fb", {7, 13}, 0x1E},
+        {"G, F, L", "gfl", {8, 10}, 0x28},       {"unknown keys do nothing", "zq1", {7, 13}, 0x1E},
     };
     for (const Case& c : cases) {
         TestMachine machine;

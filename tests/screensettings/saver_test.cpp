@@ -136,11 +136,13 @@ TEST_P(SaverStations, BoxMovesOnlyAtTheStationSeconds)
     EXPECT_EQ(rowsOfBlank, 19);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Moments, SaverStations,
                          ::testing::Values(StationCase{"atStart", 0s, 1, 27}, StationCase{"justBeforeTwelve", 4'990ms, 1, 27},
                                            StationCase{"atTwelve", 5s, 13, 32}, StationCase{"justBeforeEighteen", 10'990ms, 13, 32},
                                            StationCase{"atEighteen", 11s, 6, 2}, StationCase{"atZeroAgain", 53s, 1, 27}),
                          test::ByName{});
+// clang-format on
 
 TEST(SaverStations, AnchorsSitOnTheBottomBorder)
 {
@@ -179,10 +181,12 @@ TEST_P(SaverMessage, CentredInABarAboveTheBox)
     EXPECT_TRUE(boxShownAt(pc, 1, 27));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Lengths, SaverMessage,
                          ::testing::Values(MessageCase{"longest", "ABCDEFGHIJKLMNOPQRSTUVWXY", 27}, MessageCase{"oneLetter", "X", 39},
                                            MessageCase{"odd", "Gone to lunch", 33}),
                          test::ByName{});
+// clang-format on
 
 TEST(SaverMessage, NoBarWithoutAnAttachedMessage)
 {
@@ -217,11 +221,13 @@ TEST_P(SaverTime, TwelveHourTimeOnTheBorder)
     EXPECT_EQ(textAt(machine.pc(), 6, 46, 1), "\xC4");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Hours, SaverTime,
                          ::testing::Values(TimeCase{"afternoon", 15, 5, 9, "\xC4 3:05:09 pm "}, TimeCase{"morning", 10, 30, 1, " 10:30:01 am "},
                                            TimeCase{"afterMidnight", 0, 7, 5, " 12:07:05 am "}, TimeCase{"noon", 12, 0, 59, " 12:00:59 pm "},
                                            TimeCase{"oneDigitHour", 9, 59, 5, "\xC4 9:59:05 am "}, TimeCase{"lastHour", 23, 1, 2, " 11:01:02 pm "}),
                          test::ByName{});
+// clang-format on
 
 // The time follows the clock while the saver waits.
 TEST(SaverTime, FollowsEachSecond)

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "shell.h"
 #include "support/testmachine.h"
 
@@ -30,11 +30,13 @@ void attach(Shell& shell, const std::string& message)
 
 RunEnd runDialog(TestMachine& machine)
 {
-    return machine.run([](Shell& shell) {
-        shell.video.CurrentAttr = WORK_ATTR;
-        fillBox(shell, 0, 0, 25, 80, WORK_ATTR, ' ');
-        showSaverSettings(shell);
-    }).how;
+    return machine
+        .run([](Shell& shell) {
+            shell.video.CurrentAttr = WORK_ATTR;
+            fillBox(shell, 0, 0, 25, 80, WORK_ATTR, ' ');
+            showSaverSettings(shell);
+        })
+        .how;
 }
 
 std::string message(const Shell& shell)
@@ -99,9 +101,8 @@ TEST(SaverSettings, UpAndDownStepTheMinutesRound)
         std::string shown;
     };
     const Case cases[] = {
-        {59, scan::UP, 1, "1\0"s},   {1, scan::DOWN, 59, "59"},    {0, scan::UP, 1, "1\0"s},
-        {0, scan::DOWN, 59, "59"},   {75, scan::UP, 1, "1\0"s},    {75, scan::DOWN, 74, "74"},
-        {9, scan::UP, 10, "10"},     {10, scan::DOWN, 9, "9\0"s},
+        {59, scan::UP, 1, "1\0"s}, {1, scan::DOWN, 59, "59"},  {0, scan::UP, 1, "1\0"s}, {0, scan::DOWN, 59, "59"},
+        {75, scan::UP, 1, "1\0"s}, {75, scan::DOWN, 74, "74"}, {9, scan::UP, 10, "10"},  {10, scan::DOWN, 9, "9\0"s},
     };
     for (const Case& c : cases) {
         TestMachine machine;
@@ -143,7 +144,10 @@ TEST(SaverMessageEntry, EnterTakesTheTypedTextAndEscKeepsTheOld)
         {"corrected", "", "Hellp\bo", true, "Hello", 1},
         {"erased detaches", "Hi", "\b\b", true, "", 0},
         {"escaped", "Hi", "\b\bNew", false, "Hi", 1},
-        {"tilde and above refused", "", "a~b\x7F" "c}", true, "abc}", 1},
+        {"tilde and above refused", "",
+         "a~b\x7F"
+         "c}",
+         true, "abc}", 1},
         {"at most 25", "", std::string(30, 'x'), true, std::string(25, 'x'), 1},
     };
     for (const Case& c : cases) {

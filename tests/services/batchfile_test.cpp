@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "services/batchfile.h"
-#include "support/launchtest.h"
 #include "platform/pc.h"
 #include "screen/text.h"
-#include "shell.h"
+#include "services/batchfile.h"
 #include "services/process.h"
+#include "shell.h"
 #include "support/casename.h"
+#include "support/launchtest.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -62,6 +62,7 @@ TEST_P(BatchFile, WrittenByteForByteInTheCurrentDirectory)
     EXPECT_EQ(machine.standardError(), "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, BatchFile,
     ::testing::Values(
@@ -78,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "ECHO OFF\r\nCLS\r\nC:\\COMMAND /C " + std::string(50, 'c') + "\r\nPAUSE\r\nC:\r\nCD \\" +
                       std::string(40, 'd') + "\\" + std::string(45, 'e') + "\r\nC:\\VEXTA"}),
     test::ByName{});
+// clang-format on
 
 TEST(BatchFile, WithoutComspecTheLineBeginsWithSlashCAndAMessageIsWritten)
 {
@@ -87,7 +89,8 @@ TEST(BatchFile, WithoutComspecTheLineBeginsWithSlashCAndAMessageIsWritten)
     locateSelfImage(shell);
     setText(shell.process.CommandBuffer, "VER");
     machine.run(writeBatchFile);
-    EXPECT_EQ(fileText(machine.drive().root() / "vext.bat"), "ECHO OFF\r\nCLS\r\n /C VER\r\nPAUSE\r\nC:\r\nCD \\\r\nC:\\VEXTA");
+    EXPECT_EQ(fileText(machine.drive().root() / "vext.bat"),
+              "ECHO OFF\r\nCLS\r\n /C VER\r\nPAUSE\r\nC:\r\nCD \\\r\nC:\\VEXTA");
     EXPECT_EQ(machine.standardError(), "\r\nComspec Variable not in Environment\r\n");
 }
 
@@ -113,10 +116,13 @@ TEST(BatchFile, DeletedOnlyInTheCurrentDirectoryAndNoFileIsNoError)
     machine.drive().write("vext.bat", "x");
     machine.drive().write("WORK/vext.bat", "y");
     ASSERT_TRUE(machine.pc().dos.changeDirectory("WORK").ok());
-    EXPECT_EQ(machine.run([](Shell& s) {
-        deleteBatchFile(s);
-        deleteBatchFile(s);
-    }).how, RunEnd::Returned);
+    EXPECT_EQ(machine
+                  .run([](Shell& s) {
+                      deleteBatchFile(s);
+                      deleteBatchFile(s);
+                  })
+                  .how,
+              RunEnd::Returned);
     EXPECT_FALSE(fs::exists(machine.drive().root() / "WORK" / "vext.bat"));
     EXPECT_TRUE(fs::exists(machine.drive().root() / "vext.bat"));
 }
@@ -127,9 +133,9 @@ TEST(ComspecBase, TheValueWithoutTheExtensionOfItsLastPart)
         std::string variable;
         std::string base;
     };
-    for (const Case& c : {Case{"COMSPEC=C:\\DOS\\COMMAND.COM", "C:\\DOS\\COMMAND"}, Case{"COMSPEC=C:\\bin\\sh", "C:\\bin\\sh"},
-                          Case{"COMSPEC=C:\\my.dir\\shell", "C:\\my.dir\\shell"},
-                          Case{"COMSPEC=C:\\4DOS.EXE", "C:\\4DOS"}}) {
+    for (const Case& c :
+         {Case{"COMSPEC=C:\\DOS\\COMMAND.COM", "C:\\DOS\\COMMAND"}, Case{"COMSPEC=C:\\bin\\sh", "C:\\bin\\sh"},
+          Case{"COMSPEC=C:\\my.dir\\shell", "C:\\my.dir\\shell"}, Case{"COMSPEC=C:\\4DOS.EXE", "C:\\4DOS"}}) {
         TestMachine machine;
         test::loadProgram(machine, "", {"PATH=C:\\", c.variable});
         EXPECT_EQ(comspecBase(machine.shell()), c.base) << c.variable;

@@ -22,6 +22,7 @@ TEST_P(WithoutExtension, DropsOnlyAnExtensionOfTheLastPart)
     EXPECT_EQ(withoutExtension(GetParam().path), GetParam().batchName);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Paths, WithoutExtension,
                          ::testing::Values(NameCase{"com", "C:\\COMMAND.COM", "C:\\COMMAND"},
                                            NameCase{"exe", "C:\\VEXTA.EXE", "C:\\VEXTA"},
@@ -31,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, WithoutExtension,
                                            NameCase{"dotFile", "C:\\tools\\.hidden", "C:\\tools\\.hidden"},
                                            NameCase{"noDirectory", "VEXTA.EXE", "VEXTA"}, NameCase{"twoExtensions", "A.B.C", "A.B"}),
                          test::ByName{});
+// clang-format on
 
 }  // namespace
 }  // namespace vexta

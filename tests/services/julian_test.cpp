@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "services/julian.h"
 #include "shell.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
-#include "services/julian.h"
 
 namespace vexta {
 namespace {
@@ -52,11 +52,13 @@ TEST_P(JulianDisplay, ShowsDayOfYearAndDaysLeftOnRowOne)
     EXPECT_EQ(shell.screen.NumberText, decltype(shell.screen.NumberText){});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Dates, JulianDisplay,
                          ::testing::Values(JulianCase{"newYear", 1995, 1, 1, "1/364"}, JulianCase{"lastDayOfALeapYear", 1996, 12, 31, "366/0"},
                                            JulianCase{"marchOfALeapCentury", 2000, 3, 1, "61/305"}, JulianCase{"marchOfACommonYear", 1999, 3, 1, "60/305"},
                                            JulianCase{"leapDay", 1996, 2, 29, "60/306"}, JulianCase{"december", 2026, 12, 22, "356/9"}),
                          test::ByName{});
+// clang-format on
 
 TEST(JulianDisplay, ShorterTextWipesTheLastCellOfALongerOne)
 {

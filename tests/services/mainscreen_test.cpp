@@ -7,11 +7,11 @@
 #include "platform/pc.h"
 #include "screen/furniture.h"
 #include "screen/text.h"
-#include "shell.h"
 #include "services/mainscreen.h"
-#include "support/programloader.h"
+#include "shell.h"
 #include "startup/startup.h"
 #include "support/casename.h"
+#include "support/programloader.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -48,7 +48,8 @@ TEST(MainScreenLayout, EveryElementInItsCellsAndColours)
     Shell& shell = machine.shell();
     shell.video.CurrentAttr = 0x17;
     std::string directory = "WORK" + std::string(30, 'D') + "\\" + std::string(30, 'E');
-    std::filesystem::create_directories(machine.drive().root() / ("WORK" + std::string(30, 'D')) / std::string(30, 'E'));
+    std::filesystem::create_directories(machine.drive().root() / ("WORK" + std::string(30, 'D')) /
+                                        std::string(30, 'E'));
     ASSERT_TRUE(machine.pc().dos.changeDirectory("\\" + directory).ok());
     buildCurrentDirText(shell);
     redrawMainScreen(shell);
@@ -152,8 +153,9 @@ TEST_P(MainScreenHeader, DesignedHeaderOrTheExampleCentredOnRowThree)
     machine.settings().headerDesigned = c.designed;
     setText(machine.settings().headerText, c.text);
     redrawMainScreen(machine.shell());
-    EXPECT_EQ(textAt(machine.pc(), 3, 2, 76), std::string(static_cast<size_t>(c.column - 2), ' ') + c.shown +
-                                                  std::string(static_cast<size_t>(78 - c.column) - c.shown.size(), ' '));
+    EXPECT_EQ(textAt(machine.pc(), 3, 2, 76),
+              std::string(static_cast<size_t>(c.column - 2), ' ') + c.shown +
+                  std::string(static_cast<size_t>(78 - c.column) - c.shown.size(), ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -313,7 +315,8 @@ TEST(MainScreenDate, DateLineFromColumnFiveAndItsRedrawAfterOverwriting)
     machine.setClock({2027, 5, 1, 6, 10, 30, 0, 0});
     showDate(shell);
     std::string shorter = " Saturday  May 1, 2027 ";
-    EXPECT_EQ(textAt(pc, 22, 5, static_cast<int>(line.size()) + 1), shorter + std::string(line.size() + 1 - shorter.size(), '\xC4'));
+    EXPECT_EQ(textAt(pc, 22, 5, static_cast<int>(line.size()) + 1),
+              shorter + std::string(line.size() + 1 - shorter.size(), '\xC4'));
     EXPECT_TRUE(attrsAre(pc, 22, 5 + static_cast<int>(shorter.size()), 7, 0x16));
 }
 
@@ -326,8 +329,9 @@ struct LockCase {
 
 TEST(LockIndicators, ShownWhileTheirBitIsSetAndBlankedOtherwise)
 {
-    const std::vector<LockCase> cases = {{0x80, 1, " Insert ", 0x60}, {0x04, 9, "Ctrl", 0x60}, {0x08, 13, " Alt ", 0x60},
-                                         {0x20, 62, " Num ", 0x20},   {0x40, 67, "Caps", 0x20}, {0x10, 71, " Scroll ", 0x20}};
+    const std::vector<LockCase> cases = {{0x80, 1, " Insert ", 0x60}, {0x04, 9, "Ctrl", 0x60},
+                                         {0x08, 13, " Alt ", 0x60},   {0x20, 62, " Num ", 0x20},
+                                         {0x40, 67, "Caps", 0x20},    {0x10, 71, " Scroll ", 0x20}};
     for (const LockCase& c : cases) {
         TestMachine machine;
         Shell& shell = machine.shell();

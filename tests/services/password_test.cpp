@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios/scancodes.h"
+#include "platform/pc.h"
+#include "screen/furniture.h"
 #include "services/password.h"
 #include "services/passwordform.h"
-#include "platform/pc.h"
-#include "platform/bios/scancodes.h"
-#include "screen/furniture.h"
 #include "shell.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
@@ -83,6 +83,7 @@ TEST_P(AskPassword, AcceptsOnlyTheStoredPasswordAndSoundsTwoTonesForAWrongOne)
     EXPECT_EQ(shell.screen.TextScratch, decltype(shell.screen.TextScratch){});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Answers, AskPassword,
     ::testing::Values(
@@ -100,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"escAfterRightText", {{"SECRET"}, {"", scan::ESC}}, false, false},
         AnswerCase{"emptyEnter", {{"", scan::ENTER}}, false, false}),
     test::ByName{});
+// clang-format on
 
 TEST(AskPasswordWithoutPassword, AnEntryNeverMatchesNoPassword)
 {
@@ -157,7 +159,8 @@ TEST(PlayTone, ProgramsTimerTwoAndGatesTheSpeaker)
     });
     std::vector<PortWrite> sound;
     for (const PortWrite& w : machine.pc().ports.writes())
-        if (w.port == port::SYSTEM_CONTROL || w.port == port::TIMER_CONTROL || w.port == port::TIMER_2) sound.push_back(w);
+        if (w.port == port::SYSTEM_CONTROL || w.port == port::TIMER_CONTROL || w.port == port::TIMER_2)
+            sound.push_back(w);
     auto on = static_cast<uint8_t>(before | 0x03);
     auto off = static_cast<uint8_t>(before & ~0x03);
     // 1193180 / 702 = 1699 (06A3h), 1193180 / 800 = 1491 (05D3h).

@@ -5,10 +5,10 @@
 
 #include "platform/pc.h"
 #include "screen/fields.h"
-#include "shell.h"
 #include "services/process.h"
-#include "support/programloader.h"
+#include "shell.h"
 #include "support/casename.h"
+#include "support/programloader.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -43,7 +43,8 @@ TEST(ExecComspec, ACommandOf50CharactersGivesATailCountOf54)
     EXPECT_EQ(memory.word(data, EXEC_PARAM_BLOCK_OFFSET), 0);
     EXPECT_EQ(memory.word(data, EXEC_PARAM_BLOCK_OFFSET + 2), COMMAND_TAIL_OFFSET);
     EXPECT_EQ(memory.word(data, EXEC_PARAM_BLOCK_OFFSET + 4), data);
-    for (uint16_t fcbWord = 6; fcbWord < 14; fcbWord += 2) EXPECT_EQ(memory.word(data, EXEC_PARAM_BLOCK_OFFSET + fcbWord), 0xFFFF);
+    for (uint16_t fcbWord = 6; fcbWord < 14; fcbWord += 2)
+        EXPECT_EQ(memory.word(data, EXEC_PARAM_BLOCK_OFFSET + fcbWord), 0xFFFF);
     EXPECT_EQ(memory.byte(data, COMMAND_TAIL_OFFSET), 54);
     EXPECT_EQ(memory.byte(data, COMMAND_TAIL_OFFSET + 5 + 50), '\r');
 }
@@ -98,6 +99,7 @@ TEST_P(ExecFailure, EndsWithItsMessageAndTheBreakStatePutBack)
     EXPECT_EQ(machine.pc().dos.breakState(), 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Failures, ExecFailure,
     ::testing::Values(FailureCase{"comspec_in_lower_case", {"comspec=C:\\COMMAND.COM"}, true, message::NO_COMSPEC},
@@ -106,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"memory_not_given_back", {"COMSPEC=C:\\COMMAND.COM"}, false, message::CANNOT_DEALLOCATE},
                       FailureCase{"not_a_program", {"COMSPEC=C:\\JOBS\\RUN.BAT"}, true, message::EXEC_FAILED}),
     test::ByName{});
+// clang-format on
 
 TEST(PrepareExec, FindsComspecAfterOtherVariablesAndKeepsTheBlockShrunk)
 {
@@ -138,7 +141,8 @@ TEST(RunCls, ClearsTheConsoleInTheDosColoursAndHomesTheCursor)
     loadProgram(machine, "");
     machine.run([](Shell& shell) {
         const std::string colours = "some text\r\n\x1b[31m\x1b[44m";
-        shell.pc.dos.write(STDOUT, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(colours.data()), colours.size()));
+        shell.pc.dos.write(STDOUT,
+                           std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(colours.data()), colours.size()));
         prepareExec(shell);
         runCls(shell);
     });

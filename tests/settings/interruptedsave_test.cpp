@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
 #include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/syscall.h>
 
 #include "platform/host/drive/asidecopy.h"
 
 #include "platform/bios/scancodes.h"
-#include "support/executablecopy.h"
 #include "settings/savesettings.h"
 #include "settings/settingsblock.h"
-#include "support/tracedchild.h"
 #include "shell.h"
+#include "support/executablecopy.h"
 #include "support/testmachine.h"
+#include "support/tracedchild.h"
 
 namespace vexta {
 namespace {
@@ -31,7 +31,8 @@ void putBack(const ExecutableCopy& copy, const std::filesystem::path& root)
     std::filesystem::path aside = root / "restore";
     {
         std::ofstream out(aside, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(copy.original().data()), static_cast<std::streamsize>(copy.original().size()));
+        out.write(reinterpret_cast<const char*>(copy.original().data()),
+                  static_cast<std::streamsize>(copy.original().size()));
     }
     std::filesystem::permissions(aside, std::filesystem::perms(0755));
     std::filesystem::rename(aside, copy.file());

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/fields.h"
 #include "screen/video.h"
-#include "support/executablecopy.h"
 #include "settings/savesettings.h"
 #include "settings/selfimagewrite.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
 #include "support/casename.h"
 #include "support/elfsection.h"
+#include "support/executablecopy.h"
 #include "support/tempdrive.h"
 #include "support/testmachine.h"
 
@@ -88,10 +88,13 @@ TEST_P(SaveDialog, AsksOverTheShadedScreenAndStaysAfterNo)
     ExecutableCopy copy(machine);
     makeChanges(machine.shell().settings);
     machine.press(typedCharacter('n'));
-    EXPECT_EQ(machine.run([](Shell& shell) {
-        detectVideo(shell);
-        saveSettingsOnExit(shell);
-    }).how, RunEnd::Returned);
+    EXPECT_EQ(machine
+                  .run([](Shell& shell) {
+                      detectVideo(shell);
+                      saveSettingsOnExit(shell);
+                  })
+                  .how,
+              RunEnd::Returned);
 
     const Pc& pc = machine.pc();
     for (auto [row, column] : {std::pair{0, 0}, {24, 79}, {7, 28}, {12, 40}, {9, 27}, {9, 54}})
@@ -109,7 +112,8 @@ TEST_P(SaveDialog, AsksOverTheShadedScreenAndStaysAfterNo)
     struct Cell {
         int row, column;
     };
-    for (Cell shadow : {Cell{11, 29}, Cell{11, 52}, Cell{9, 52}, Cell{10, 52}, Cell{9, 53}, Cell{10, 53}, Cell{11, 53}}) {
+    for (Cell shadow :
+         {Cell{11, 29}, Cell{11, 52}, Cell{9, 52}, Cell{10, 52}, Cell{9, 53}, Cell{10, 53}, Cell{11, 53}}) {
         EXPECT_EQ(attrAt(pc, shadow.row, shadow.column), colour ? 0x08 : 0x70) << shadow.row << "," << shadow.column;
         EXPECT_EQ(textAt(pc, shadow.row, shadow.column, 1), colour ? " " : "\xB0");
     }
@@ -150,6 +154,7 @@ TEST_P(SaveAnswer, OnlyTheYKeySaves)
     EXPECT_EQ(copy.start(), 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Keys, SaveAnswer,
                          ::testing::Values(Answer{"LowerY", typedCharacter('y'), true},
                                            Answer{"UpperY", typedCharacter('Y'), true},
@@ -160,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SaveAnswer,
                                            Answer{"AltY", altLetter('y'), true},
                                            Answer{"T", typedCharacter('t'), false}),
                          test::ByName{});
+// clang-format on
 
 // The file that the first save replaced is the one the second save checks and writes, with its
 // mode kept, so the program stays executable.
@@ -170,13 +176,16 @@ TEST(SaveSettingsOnExit, SavesAgainOverItsOwnSave)
     auto mode = std::filesystem::status(copy.file()).permissions();
     SettingsState& settings = machine.shell().settings;
     machine.press(typedCharacter('y')).press(typedCharacter('Y'));
-    EXPECT_EQ(machine.run([&](Shell& shell) {
-        makeChanges(settings);
-        saveSettingsOnExit(shell);
-        settings.block.julianEnabled = 1;
-        settings.SettingsChanged = 1;
-        saveSettingsOnExit(shell);
-    }).how, RunEnd::Returned);
+    EXPECT_EQ(machine
+                  .run([&](Shell& shell) {
+                      makeChanges(settings);
+                      saveSettingsOnExit(shell);
+                      settings.block.julianEnabled = 1;
+                      settings.SettingsChanged = 1;
+                      saveSettingsOnExit(shell);
+                  })
+                  .how,
+              RunEnd::Returned);
     EXPECT_EQ(copy.content(), copy.originalWith(settings.block.bytes()));
     EXPECT_EQ(copy.block()[0x06D2], 1);
     EXPECT_EQ(std::filesystem::status(copy.file()).permissions(), mode);
@@ -240,14 +249,17 @@ TEST(ResetSettings, ClearsAllButTheSaverMinutesInMemoryAndFile)
     ExecutableCopy copy(machine);
     SettingsState& settings = machine.shell().settings;
     machine.press(typedCharacter('Y'));
-    EXPECT_EQ(machine.run([&](Shell& shell) {
-        makeChanges(settings);
-        settings.block.PasswordRecord.passwordOn = 1;
-        settings.block.saverEnabled = 1;
-        saveSettingsOnExit(shell);  // the file now holds 9 minutes
-        settings.block.saverMinutes = 4;  // changed again but not saved
-        resetSettings(shell);
-    }).how, RunEnd::Returned);
+    EXPECT_EQ(machine
+                  .run([&](Shell& shell) {
+                      makeChanges(settings);
+                      settings.block.PasswordRecord.passwordOn = 1;
+                      settings.block.saverEnabled = 1;
+                      saveSettingsOnExit(shell);        // the file now holds 9 minutes
+                      settings.block.saverMinutes = 4;  // changed again but not saved
+                      resetSettings(shell);
+                  })
+                  .how,
+              RunEnd::Returned);
 
     std::vector<uint8_t> block = copy.block();
     ASSERT_EQ(block.size(), SETTINGS_BLOCK_SIZE);
@@ -278,16 +290,19 @@ TEST(SavePasswordRecord, WritesOnlyTheRecordAndOutlastsADeclinedSave)
     ExecutableCopy copy(machine);
     SettingsState& settings = machine.shell().settings;
     machine.press(typedCharacter('n'));
-    EXPECT_EQ(machine.run([&](Shell& shell) {
-        makeChanges(settings);
-        PasswordRecord& record = settings.block.PasswordRecord;
-        record.password = {0x91, 0x92, 0x93, 0, 0, 0, 0};
-        record.passwordOn = 1;
-        record.protectQuit = 1;
-        record.makeBat = 1;
-        savePasswordRecord(shell);
-        saveSettingsOnExit(shell);
-    }).how, RunEnd::Returned);
+    EXPECT_EQ(machine
+                  .run([&](Shell& shell) {
+                      makeChanges(settings);
+                      PasswordRecord& record = settings.block.PasswordRecord;
+                      record.password = {0x91, 0x92, 0x93, 0, 0, 0, 0};
+                      record.passwordOn = 1;
+                      record.protectQuit = 1;
+                      record.makeBat = 1;
+                      savePasswordRecord(shell);
+                      saveSettingsOnExit(shell);
+                  })
+                  .how,
+              RunEnd::Returned);
 
     auto record = settings.block.bytes().subspan(PASSWORD_RECORD_OFFSET, PASSWORD_RECORD_SIZE);
     EXPECT_EQ(copy.content(), copy.originalWith(record, PASSWORD_RECORD_OFFSET));
@@ -311,6 +326,7 @@ void corruptBlockByte(const ExecutableCopy& copy)
     std::fclose(file);
 }
 
+// clang-format off
 const Unwritable UNWRITABLE[] = {
     {"ReadOnly",
      [](TestMachine&, const ExecutableCopy& copy) {
@@ -331,6 +347,7 @@ const Unwritable UNWRITABLE[] = {
     // The block was not found in the executable when the program started.
     {"NotFoundAtStart", [](TestMachine& machine, const ExecutableCopy&) { machine.pc().self.reset(); }},
 };
+// clang-format on
 
 struct Write {
     const char* name;
@@ -372,10 +389,12 @@ TEST_P(CannotWrite, EndsWithTheMessageAndLeavesTheFileAlone)
     EXPECT_EQ(machine.shell().settings.SelfHandle, -1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Ways, CannotWrite, ::testing::Combine(::testing::ValuesIn(UNWRITABLE), ::testing::ValuesIn(WRITES)),
                          [](const auto& param) {
                              return test::caseName(std::string(std::get<0>(param.param).name) + " " + std::get<1>(param.param).name);
                          });
+// clang-format on
 
 // Memory that cannot be given back, or no COMSPEC, ends the save before anything is written.
 TEST(SaveSettingsOnExit, MissingComspecEndsBeforeTheWrite)

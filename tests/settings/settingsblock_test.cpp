@@ -18,7 +18,8 @@ std::string textAtOffset(const SettingsBlock& block, size_t offset, size_t count
 TEST(SettingsBlock, ShippedDefaultsSitAtTheirOffsets)
 {
     SettingsBlock block = shippedSettings();
-    EXPECT_EQ(textAtOffset(block, 0x0000, 51), std::string("12345678901234567890123456789012345678901234567890") + '\0');
+    EXPECT_EQ(textAtOffset(block, 0x0000, 51),
+              std::string("12345678901234567890123456789012345678901234567890") + '\0');
     EXPECT_EQ(block.bytes()[0x0033], 0);  // headerDesigned
     for (size_t i = 0x0034; i < 0x0496; ++i) ASSERT_EQ(block.bytes()[i], 0) << "command byte " << i;
     for (int slot = 0; slot < COMMAND_SLOTS; ++slot) {

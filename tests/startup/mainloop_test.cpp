@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "support/launchtest.h"
-#include "services/password.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
-#include "support/executablecopy.h"
+#include "platform/pc.h"
+#include "services/mainscreen.h"
+#include "services/password.h"
 #include "shell.h"
 #include "startup/mainloop.h"
-#include "services/mainscreen.h"
 #include "startup/startup.h"
+#include "support/executablecopy.h"
+#include "support/launchtest.h"
 #include "support/scopedenv.h"
 #include "support/testmachine.h"
 
@@ -39,10 +39,12 @@ constexpr auto RETURN_KEY_AFTER = 2s;
 // Runs the main loop on the start-up screen until the script is used up.
 RunEnd runLoop(TestMachine& machine)
 {
-    return machine.run([](Shell& shell) {
-        drawStartScreen(shell);
-        runMainLoop(shell);
-    }).how;
+    return machine
+        .run([](Shell& shell) {
+            drawStartScreen(shell);
+            runMainLoop(shell);
+        })
+        .how;
 }
 
 // The work area and the rows the main loop leaves alone while it idles.
@@ -201,13 +203,18 @@ TEST(MainLoop, QuitFromTheMenuBarAsksToSaveOnlyAfterAChange)
             settings.SettingsChanged = 1;
         }
         bool asked = false;
-        machine.press(c.quitKey).idle(1s).act([&] { asked = textAt(machine.pc(), 10, 30, 18) == "Save Changes (Y/N)"; });
+        machine.press(c.quitKey).idle(1s).act([&] {
+            asked = textAt(machine.pc(), 10, 30, 18) == "Save Changes (Y/N)";
+        });
         for (Keystroke key : c.answer) machine.press(key);
-        EXPECT_EQ(machine.run([](Shell& s) {
-            drawStartScreen(s);
-            s.pc.dos.setBreakState(0);
-            runMainLoop(s);
-        }).how, c.end);
+        EXPECT_EQ(machine
+                      .run([](Shell& s) {
+                          drawStartScreen(s);
+                          s.pc.dos.setBreakState(0);
+                          runMainLoop(s);
+                      })
+                      .how,
+                  c.end);
         EXPECT_EQ(asked, c.changed);
         if (c.saved)
             EXPECT_EQ(copy.content(), copy.originalWith(settings.block.bytes()));
@@ -332,9 +339,7 @@ TEST(StartupToMainLoop, StartupProgramThenSignOnThenTheMainScreen)
     machine.drive().write("MARK.BAT", "touch startup-ran\r\n");
     test::loadProgram(machine, "//mark");
     machine.idle(1s);
-    EXPECT_EQ(machine.run([&](Shell& s) {
-        runStartup(s);
-    }).how, RunEnd::ScriptUsedUp);
+    EXPECT_EQ(machine.run([&](Shell& s) { runStartup(s); }).how, RunEnd::ScriptUsedUp);
     EXPECT_TRUE(exists(machine, "startup-ran"));
     const Pc& pc = machine.pc();
     EXPECT_EQ(textAt(pc, 3, 15, 50), EXAMPLE_HEADER);

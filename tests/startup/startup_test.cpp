@@ -7,18 +7,18 @@
 #include <optional>
 #include <string>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/fields.h"
-#include "support/executablecopy.h"
+#include "services/mainscreen.h"
+#include "services/process.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
 #include "startup/arguments.h"
-#include "services/mainscreen.h"
-#include "services/process.h"
-#include "support/programloader.h"
 #include "startup/startup.h"
 #include "support/casename.h"
+#include "support/executablecopy.h"
+#include "support/programloader.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -212,6 +212,7 @@ TEST_P(SplitArguments, BlanksSeparateLikeOneSpace)
     for (size_t k = 0; k < c.words.size(); ++k) EXPECT_EQ(argumentWord(shell, static_cast<int>(k)), c.words[k]);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Tails, SplitArguments,
                          ::testing::Values(SplitCase{"single_spaces", "/n /red", 2, {"/N", "/RED"}},
                                            SplitCase{"tabs", "/n\t/red", 2, {"/N", "/RED"}},
@@ -220,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Tails, SplitArguments,
                                            SplitCase{"blanks_only", " \t ", 0, {}},
                                            SplitCase{"longest_tail", std::string(126, 'x'), 1, {std::string(126, 'X')}}),
                          test::ByName{});
+// clang-format on
 
 TEST(Startup, TheSignOnScreenIsHeld4000Units)
 {
@@ -337,7 +339,9 @@ TEST_P(StartupBreakState, EveryExitPutsBackTheStateFoundAtStart)
         std::optional<uint8_t> inMainLoop;
         if (c.quitFromMainLoop) {
             Pc& pc = machine.pc();
-            machine.idle(Pc::delayLength(4000) + 1s).act([&] { inMainLoop = pc.dos.breakState(); }).press(altLetter('Q'));
+            machine.idle(Pc::delayLength(4000) + 1s)
+                .act([&] { inMainLoop = pc.dos.breakState(); })
+                .press(altLetter('Q'));
         }
         EXPECT_EQ(machine.run(runStartup).how, RunEnd::Terminated);
         EXPECT_EQ(machine.pc().dos.breakState(), found) << "found " << int(found);

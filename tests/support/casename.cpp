@@ -14,7 +14,9 @@ struct Spelling {
     char c;
     std::string_view word;
 };
+// clang-format off
 constexpr Spelling SPELLINGS[] = {{'*', " star "}, {'?', " query "}, {'.', " dot "}, {'\\', " backslash "}, {':', " colon "}};
+// clang-format on
 
 }  // namespace
 
@@ -22,7 +24,8 @@ std::string spelledCaseName(std::string_view text)
 {
     std::string spelled;
     for (char c : text) {
-        auto spelling = std::find_if(std::begin(SPELLINGS), std::end(SPELLINGS), [c](const Spelling& s) { return s.c == c; });
+        auto spelling =
+            std::find_if(std::begin(SPELLINGS), std::end(SPELLINGS), [c](const Spelling& s) { return s.c == c; });
         if (spelling != std::end(SPELLINGS))
             spelled += spelling->word;
         else

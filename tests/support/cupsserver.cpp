@@ -104,14 +104,15 @@ CupsServer::CupsServer() : socket_(dir_.root() / "cups.sock")
         fs::create_directories(root / folder);
     fs::permissions(root / "out", fs::perms::all);
     for (const char* part : {"daemon", "filter", "notifier"})
-        if (fs::exists(fs::path("/usr/lib/cups") / part)) fs::create_symlink(fs::path("/usr/lib/cups") / part, root / "bin" / part);
+        if (fs::exists(fs::path("/usr/lib/cups") / part))
+            fs::create_symlink(fs::path("/usr/lib/cups") / part, root / "bin" / part);
     dir_.write("cupsd.conf", "Listen " + socket_.string() + "\n" + CUPSD_CONF);
     dir_.write("cups-files.conf", "ServerRoot " + root.string() + "\nRequestRoot " + (root / "spool").string() +
-                                      "\nTempDir " + (root / "tmp").string() + "\nCacheDir " + (root / "cache").string() +
-                                      "\nStateDir " + (root / "state").string() + "\nServerBin " +
-                                      (root / "bin").string() + "\nAccessLog " + (root / "access_log").string() +
-                                      "\nErrorLog " + (root / "error_log").string() + "\nPageLog " +
-                                      (root / "page_log").string() + "\nSystemGroup root\n");
+                                      "\nTempDir " + (root / "tmp").string() + "\nCacheDir " +
+                                      (root / "cache").string() + "\nStateDir " + (root / "state").string() +
+                                      "\nServerBin " + (root / "bin").string() + "\nAccessLog " +
+                                      (root / "access_log").string() + "\nErrorLog " + (root / "error_log").string() +
+                                      "\nPageLog " + (root / "page_log").string() + "\nSystemGroup root\n");
     fs::path backend = dir_.write("bin/backend/capture", CAPTURE_BACKEND);
     ::chmod(backend.c_str(), 0700);  // run as the scheduler's user, which may write out/
     dir_.write("vexta-pdf.ppd", PDF_PPD);
@@ -122,8 +123,13 @@ CupsServer::CupsServer() : socket_(dir_.root() / "cups.sock")
         return;
     }
     std::string conf = (root / "cupsd.conf").string(), files = (root / "cups-files.conf").string();
-    std::vector<char*> argv = {const_cast<char*>(cupsd.c_str()), const_cast<char*>("-f"), const_cast<char*>("-c"),
-                               conf.data(), const_cast<char*>("-s"), files.data(), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(cupsd.c_str()),
+                               const_cast<char*>("-f"),
+                               const_cast<char*>("-c"),
+                               conf.data(),
+                               const_cast<char*>("-s"),
+                               files.data(),
+                               nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "settings/settingsblock.h"
 #include "services/process.h"
+#include "settings/settingsblock.h"
 #include "support/elfsection.h"
 
 extern char** environ;

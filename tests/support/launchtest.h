@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "services/passwordform.h"
 #include "platform/pc.h"
 #include "screen/text.h"
-#include "shell.h"
 #include "services/mainscreen.h"
+#include "services/passwordform.h"
 #include "services/process.h"
+#include "shell.h"
 #include "support/programloader.h"
 #include "support/testmachine.h"
 

@@ -31,7 +31,8 @@ public:
     std::string readFor(std::chrono::milliseconds span);
     // Runs the action on another thread while reading what it writes (a terminal never stops
     // reading), then reads on for the span; returns all of it.
-    std::string readWhile(const std::function<void()>& action, std::chrono::milliseconds span = std::chrono::milliseconds(100));
+    std::string readWhile(const std::function<void()>& action,
+                          std::chrono::milliseconds span = std::chrono::milliseconds(100));
 
     // Runs a program on the slave side as its controlling terminal, with TERM set.
     pid_t spawn(const std::vector<std::string>& argv, const std::string& term);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
-#include "startup/mainloop.h"
+#include "platform/pc.h"
 #include "services/mainscreen.h"
-#include "support/programloader.h"
+#include "startup/mainloop.h"
 #include "startup/startup.h"
+#include "support/programloader.h"
 #include "support/testmachine.h"
 
 namespace vexta::test {

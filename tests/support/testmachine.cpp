@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/bios/scancodes.h"
 #include "platform/dos/paths.h"
 #include "platform/host/clock.h"
 #include "platform/host/drive/filesystem.h"
 #include "platform/host/programs/pty.h"
 #include "platform/host/watchdog.h"
-#include "platform/bios/scancodes.h"
 #include "startup/startup.h"
 
 namespace vexta::test {
@@ -29,7 +29,8 @@ constexpr int QUIET_STEP_MS = 10;
 // The host's drive, with the deletions, removals and listings noted as they are asked for.
 class RecordingDrive : public Drive {
 public:
-    RecordingDrive(std::unique_ptr<Drive> drive, std::vector<DriveCall>& calls) : drive_(std::move(drive)), calls_(calls)
+    RecordingDrive(std::unique_ptr<Drive> drive, std::vector<DriveCall>& calls)
+        : drive_(std::move(drive)), calls_(calls)
     {
     }
 
@@ -194,8 +195,9 @@ void TestMachine::wait(Pc& pc, Nanos deadline, bool wakeOnInput)
 
 std::unique_ptr<HostProgram> TestMachine::startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns)
 {
-    return std::make_unique<PtyProcess>(launch, rows, columns,
-                                        [this](Pc& pc, int terminalFd, int exitFd) { waitForProgram(pc, terminalFd, exitFd); });
+    return std::make_unique<PtyProcess>(launch, rows, columns, [this](Pc& pc, int terminalFd, int exitFd) {
+        waitForProgram(pc, terminalFd, exitFd);
+    });
 }
 
 std::unique_ptr<BoundedWork> TestMachine::boundedWork(std::chrono::milliseconds limit)

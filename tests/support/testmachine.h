@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bios/keyboard.h"
 #include "platform/host.h"
 #include "platform/host/programs/realprograms.h"
-#include "platform/bios/keyboard.h"
 #include "platform/pc.h"
 #include "shell.h"
 #include "support/tempdrive.h"
@@ -53,9 +53,9 @@ public:
 
     // The script: events on a timeline that starts when the machine does.
     TestMachine& press(Keystroke key);
-    TestMachine& type(std::string_view text);  // printable characters, by their keys
-    TestMachine& idle(Nanos span);             // time passes with nothing typed
-    TestMachine& holdShift(uint8_t shiftState);  // live shift state from this moment on
+    TestMachine& type(std::string_view text);        // printable characters, by their keys
+    TestMachine& idle(Nanos span);                   // time passes with nothing typed
+    TestMachine& holdShift(uint8_t shiftState);      // live shift state from this moment on
     TestMachine& act(std::function<void()> change);  // a change of the machine at this moment
 
     // Runs the body until it returns, the program terminates or the script is used up.

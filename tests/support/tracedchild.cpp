@@ -63,7 +63,8 @@ std::vector<SystemCall> traceSystemCalls(const std::function<int()>& body)
         if (::ptrace(PTRACE_GETREGS, child, nullptr, &regs) != 0) return true;
         if (static_cast<long>(regs.rax) != -ENOSYS) return true;  // the stop at a call's return
         std::error_code error;
-        std::filesystem::path fd = "/proc/" + std::to_string(child) + "/fd/" + std::to_string(static_cast<int>(regs.rdi));
+        std::filesystem::path fd =
+            "/proc/" + std::to_string(child) + "/fd/" + std::to_string(static_cast<int>(regs.rdi));
         std::filesystem::path named = std::filesystem::read_symlink(fd, error);
         calls.push_back({static_cast<long>(regs.orig_rax), error ? std::string() : named.string()});
         return true;

@@ -8,8 +8,8 @@
 namespace vexta::test {
 
 enum class ChildEnd {
-    Finished,   // the body ran to its end
-    Killed,     // killed at the chosen stop
+    Finished,     // the body ran to its end
+    Killed,       // killed at the chosen stop
     Untraceable,  // the host does not let a process be traced
 };
 

@@ -7,8 +7,8 @@
 
 #include "platform/bios/bda.h"
 #include "shell.h"
-#include "sysconfig/configswitch.h"
 #include "support/switchsystest.h"
+#include "sysconfig/configswitch.h"
 
 #include "support/casename.h"
 
@@ -48,6 +48,7 @@ TEST_P(ConfigSwitch, SwapsTheChosenFileWithConfigSysOrLeavesEveryNameAndRestarts
     EXPECT_EQ(sys.machine.pc().bda.word(bda::RESET_FLAG), WARM_START_FLAG);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, ConfigSwitch,
     ::testing::Values(
@@ -85,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"configSysVanished", {{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}}, 'b', {"CONFIG.SYS"},
                    {{"CONFIG.NET", "net"}}}),
     test::ByName{});
+// clang-format on
 
 // Changed settings are offered for saving after the renames and before the restart.
 TEST(ConfigSwitchSettings, ChangedSettingsAreOfferedBeforeTheRestart)

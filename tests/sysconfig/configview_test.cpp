@@ -73,6 +73,7 @@ const std::string LONG_LINES = numberedLines(3, 100, "\r\n");
 // 52 bytes a line: the first 768 bytes end inside line 15, after 14 carriage returns.
 const std::string PAST_768 = numberedLines(20, 50, "\r\n");
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, ConfigView,
     ::testing::Values(ViewCase{"empty", "", {}}, ViewCase{"twentyLinesShowSixteen", TWENTY_LINES, firstLines(TWENTY_LINES, 16)},
@@ -83,12 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"noEndOfLine", "FILES=30", {"FILES=30"}},
                       ViewCase{"only768BytesRead", PAST_768, firstLines(PAST_768, 14)}),
     test::ByName{});
+// clang-format on
 
 // Only Esc ends the view; the list comes back from a fresh search with the bar and the legend
 // where they were.
 TEST(ConfigViewEnd, OnlyEscGoesBackToTheListWithTheSameRowHighlighted)
 {
-    const test::RootFiles files = {{"CONFIG.SYS", "FILES=30\r\n"}, {"CONFIG.NET", "NET\r\n"}, {"CONFIG.TXT", "TXT\r\n"}};
+    const test::RootFiles files = {
+        {"CONFIG.SYS", "FILES=30\r\n"}, {"CONFIG.NET", "NET\r\n"}, {"CONFIG.TXT", "TXT\r\n"}};
     SwitchSysMachine viewing(files);
     ASSERT_FALSE(viewing.keys({Z_KEY, DOWN, DOWN, ENTER, key('x'), ENTER, DOWN, key('b')}).run());
     EXPECT_EQ(textAt(viewing.machine.pc(), 3, 35, 10), "CONFIG.TXT");

@@ -58,7 +58,8 @@ TEST(SwitchSysList, TenOtherFilesListTheFirstNineOnBToJ)
 
     const Pc& pc = sys.machine.pc();
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(textAt(pc, 6 + i, 6, 14), std::string(1, static_cast<char>('B' + i)) + " - CONFIG.F0" + char('0' + i));
+        EXPECT_EQ(textAt(pc, 6 + i, 6, 14),
+                  std::string(1, static_cast<char>('B' + i)) + " - CONFIG.F0" + char('0' + i));
     EXPECT_EQ(textAt(pc, 15, 6, 14), std::string(14, ' '));
 }
 
@@ -88,7 +89,8 @@ TEST(SwitchSysList, NamesOfAnyLengthAreListedAsTheHostSpellsThem)
 // "CONFIG.A\B" would reach B in the folder CONFIG.A, and "CONFIG.?" no file at all.
 TEST(SwitchSysList, NamesNoDosPathCanReachAreNotListed)
 {
-    SwitchSysMachine sys({{"CONFIG.SYS", ""}, {"CONFIG.A\\B", ""}, {"CONFIG.A/B", ""}, {"CONFIG.?", ""}, {"CONFIG.NET", ""}});
+    SwitchSysMachine sys(
+        {{"CONFIG.SYS", ""}, {"CONFIG.A\\B", ""}, {"CONFIG.A/B", ""}, {"CONFIG.?", ""}, {"CONFIG.NET", ""}});
     ASSERT_FALSE(sys.keys({Z_KEY}).run());
     EXPECT_EQ(textAt(sys.machine.pc(), 6, 6, 14), "B - CONFIG.NET");
     EXPECT_EQ(textAt(sys.machine.pc(), 7, 6, 14), std::string(14, ' '));
@@ -118,6 +120,7 @@ TEST_P(SwitchSysBar, MovesOverTheListedRowsAndWrapsAndTheLegendFollows)
     EXPECT_EQ(textAt(pc, 22, 56, 19), " - View CONFIG." + c.extension + " ");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, SwitchSysBar,
     ::testing::Values(BarCase{"onEntry", {}, 5, "SYS"}, BarCase{"down", {test::DOWN}, 6, "   "},
@@ -129,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"home", {test::DOWN, test::DOWN, HOME}, 5, "SYS"},
                       BarCase{"end", {END}, 8, "NT "}),
     test::ByName{});
+// clang-format on
 
 const RootFiles SYS_AND_NET{{"CONFIG.SYS", "FILES=30\r\n"}, {"CONFIG.NET", "DEVICE=NET.SYS\r\n"}};
 
@@ -191,9 +195,11 @@ TEST_P(SwitchSysPassword, OnlyTheRightPasswordSwitches)
     EXPECT_EQ(textAt(sys.machine.pc(), 16, 6, 14), "Z - Switch Sys");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Answers, SwitchSysPassword,
                          ::testing::Values(PasswordCase{"wrong", "WRONG", false}, PasswordCase{"right", "SECRET", true}),
                          test::ByName{});
+// clang-format on
 
 }  // namespace
 }  // namespace vexta

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/dostree.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/text.h"
 #include "shell.h"
+#include "support/dostree.h"
 #include "support/privatemount.h"
 #include "support/testmachine.h"
 #include "tools/toolchecks.h"
@@ -58,7 +58,8 @@ std::vector<std::string> directoryAttempts(const TestMachine& machine)
 {
     std::vector<std::string> attempts;
     for (const test::DriveCall& call : machine.driveCalls())
-        if (call.kind == DriveCallKind::RemoveDirectory) attempts.push_back(call.path + (call.ok ? " removed" : " stays"));
+        if (call.kind == DriveCallKind::RemoveDirectory)
+            attempts.push_back(call.path + (call.ok ? " removed" : " stays"));
     return attempts;
 }
 
@@ -67,10 +68,10 @@ std::vector<std::string> directoryAttempts(const TestMachine& machine)
 size_t filesDeletedDuringThePasses(const TestMachine& machine)
 {
     const auto& calls = machine.driveCalls();
-    auto firstRemoval =
-        std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.kind == DriveCallKind::RemoveDirectory; });
-    return static_cast<size_t>(
-        std::count_if(firstRemoval, calls.end(), [](const auto& c) { return c.kind == DriveCallKind::DeleteFile; }));
+    auto firstRemoval = std::find_if(calls.begin(), calls.end(),
+                                     [](const auto& c) { return c.kind == DriveCallKind::RemoveDirectory; });
+    return static_cast<size_t>(std::count_if(firstRemoval, calls.end(),
+                                             [](const auto& c) { return c.kind == DriveCallKind::DeleteFile; }));
 }
 
 void makeReadOnly(const fs::path& path)
@@ -97,7 +98,9 @@ protected:
     RunEnd erase(const std::string& typed, Keystroke answer = typedCharacter('y'), std::vector<Keystroke> first = {})
     {
         question.clear();
-        machine.type(typed).press(namedKey(scan::ENTER)).idle(1s).act([this] { question = textAt(machine.pc(), 14, 8, 19); });
+        machine.type(typed).press(namedKey(scan::ENTER)).idle(1s).act([this] {
+            question = textAt(machine.pc(), 14, 8, 19);
+        });
         for (Keystroke key : first) machine.press(key);
         machine.press(answer);
         return machine.run(runEraseBranch).how;
@@ -142,16 +145,20 @@ TEST_F(EraseBranch, ABranchWithoutSubdirectoriesGoesWithItsReadOnlyHiddenAndDotF
 // The walker reaches a parent before its children, so each pass removes the deepest level left.
 TEST_F(EraseBranch, ThreeLevelsGoInOneWalkAndThreePassesThenTheBranch)
 {
-    for (const char* file : {"WORK/BRANCH/TOP.TXT", "WORK/BRANCH/A/A.TXT", "WORK/BRANCH/A/B/B.TXT", "WORK/BRANCH/A/B/C/C.TXT"})
+    for (const char* file :
+         {"WORK/BRANCH/TOP.TXT", "WORK/BRANCH/A/A.TXT", "WORK/BRANCH/A/B/B.TXT", "WORK/BRANCH/A/B/C/C.TXT"})
         write(file, file);
     ASSERT_EQ(erase("C:\\WORK\\BRANCH"), RunEnd::Returned);
     EXPECT_FALSE(fs::exists(root() / "WORK/BRANCH"));
     EXPECT_EQ(filesDeletedDuringThePasses(machine), 0u);
     EXPECT_EQ(directoryAttempts(machine), (std::vector<std::string>{
                                               "WORK\\BRANCH stays",
-                                              "WORK\\BRANCH\\A stays", "WORK\\BRANCH\\A\\B stays", "WORK\\BRANCH\\A\\B\\C removed",
+                                              "WORK\\BRANCH\\A stays",
+                                              "WORK\\BRANCH\\A\\B stays",
+                                              "WORK\\BRANCH\\A\\B\\C removed",
                                               "WORK\\BRANCH stays",
-                                              "WORK\\BRANCH\\A stays", "WORK\\BRANCH\\A\\B removed",
+                                              "WORK\\BRANCH\\A stays",
+                                              "WORK\\BRANCH\\A\\B removed",
                                               "WORK\\BRANCH stays",
                                               "WORK\\BRANCH\\A removed",
                                               "WORK\\BRANCH removed",
@@ -245,8 +252,9 @@ TEST_F(EraseBranch, RootsFilesMissingPathsPatternsAndOtherDrivesAreRefused)
 {
     makeDirectory("WORK/BRANCH");
     Snapshot before = snapshot(root());
-    for (const char* typed : {"C:\\", "\\.", "C:\\WORK\\..", "WORK\\BRANCH\\..\\..", "\\WORK\\..\\..", "C:\\KEEP.TXT",
-                              "C:\\MISSING", "C:\\WORK\\BRAN*", "C:\\WORK\\BRANC?", "D:\\WORK\\BRANCH", "C:WORK\\BRANCH\\*.*"}) {
+    for (const char* typed :
+         {"C:\\", "\\.", "C:\\WORK\\..", "WORK\\BRANCH\\..\\..", "\\WORK\\..\\..", "C:\\KEEP.TXT", "C:\\MISSING",
+          "C:\\WORK\\BRAN*", "C:\\WORK\\BRANC?", "D:\\WORK\\BRANCH", "C:WORK\\BRANCH\\*.*"}) {
         SCOPED_TRACE(typed);
         ASSERT_EQ(refused(typed), RunEnd::Returned);
         EXPECT_EQ(snapshot(root()), before);
@@ -285,7 +293,8 @@ TEST_F(EraseBranch, AFileThatCannotBeDeletedEndsThePassesWithTheRestGone)
     write("WORK/BRANCH/SHUT/STUCK.TXT", "stays");
     write("WORK/BRANCH/SHUT/INNER/GOES.TXT", "goes");
     Snapshot before = outside("WORK/BRANCH");
-    fs::permissions(root() / "WORK/BRANCH/SHUT", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(root() / "WORK/BRANCH/SHUT",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     {
         test::WithoutFileOverride asAUser;
@@ -387,9 +396,10 @@ TEST(EraseFullPath, TypedPathsResolveAsDosResolvesThem)
         const char* typed;
         const char* full;
     };
-    for (const Case& c : {Case{"SUB", "C:\\WORK\\DEEP\\SUB"}, Case{"..\\OTHER", "C:\\WORK\\OTHER"},
-                          Case{"\\A\\.\\B\\", "C:\\A\\B"}, Case{"c:x/y", "C:\\WORK\\DEEP\\x\\y"}, Case{"C:\\WORK\\..\\A", "C:\\A"},
-                          Case{"..\\..", nullptr}, Case{"C:\\..", nullptr}, Case{"Z:\\A", nullptr}, Case{"A*", nullptr}}) {
+    for (const Case& c :
+         {Case{"SUB", "C:\\WORK\\DEEP\\SUB"}, Case{"..\\OTHER", "C:\\WORK\\OTHER"}, Case{"\\A\\.\\B\\", "C:\\A\\B"},
+          Case{"c:x/y", "C:\\WORK\\DEEP\\x\\y"}, Case{"C:\\WORK\\..\\A", "C:\\A"}, Case{"..\\..", nullptr},
+          Case{"C:\\..", nullptr}, Case{"Z:\\A", nullptr}, Case{"A*", nullptr}}) {
         SCOPED_TRACE(c.typed);
         WalkText full{};
         bool made = makeFullPath(machine.shell(), c.typed, full);

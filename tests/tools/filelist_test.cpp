@@ -1,7 +1,7 @@
 #include "tools/filelist.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/strings/joined.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
+#include "platform/strings/joined.h"
 #include "screen/text.h"
 #include "screen/video.h"
 #include "shell.h"
@@ -95,10 +95,12 @@ protected:
             });
             machine.press(namedKey(scan::SPACE));
         }
-        return machine.run([mode](Shell& s) {
-            packTodayDate(s);
-            runFileList(s, mode);
-        }).how;
+        return machine
+            .run([mode](Shell& s) {
+                packTodayDate(s);
+                runFileList(s, mode);
+            })
+            .how;
     }
 
     RunEnd find(const std::string& pattern, int pagePrompts = 0)
@@ -144,6 +146,7 @@ TEST_P(FindPatterns, ListsTheMatchingFilesOfEveryDirectoryWithTheirLetters)
     EXPECT_EQ(textAt(pc(), 2, 4, 4), "    ") << "Wait is gone";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FindPatterns,
     ::testing::Values(
@@ -173,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"C:\\.config\\settings.bat", "A   "},
                      {"C:\\sub\\x.BAT", "A   "}}}),
     test::ByName{});
+// clang-format on
 
 TEST_F(FileList, FindShowsTheFieldAndEditsThePatternInIt)
 {
@@ -189,7 +193,10 @@ TEST_F(FileList, FindShowsTheFieldAndEditsThePatternInIt)
 
 TEST_F(FileList, BackspaceBlanksTheCursorCellAndStepsBack)
 {
-    machine.type("AB").press(namedKey(scan::BACKSPACE)).press(namedKey(scan::BACKSPACE)).press(namedKey(scan::BACKSPACE));
+    machine.type("AB")
+        .press(namedKey(scan::BACKSPACE))
+        .press(namedKey(scan::BACKSPACE))
+        .press(namedKey(scan::BACKSPACE));
     ASSERT_EQ(list(FileListMode::FileFind, 0), RunEnd::ScriptUsedUp);
     EXPECT_EQ(textAt(pc(), 15, 19, 3), "\x16  ");
     EXPECT_EQ(attrAt(pc(), 15, 19), 0x87);
@@ -378,8 +385,8 @@ TEST_F(FileList, TodayListsOnlyFilesWrittenTodayWithoutThePattern)
     setWritten(machine.drive().write("deep/.today", ""), localTime(2025, 6, 15, 9, 0));
     fs::create_directory(root() / "newdir");  // a directory written today is no file
     ASSERT_EQ(list(FileListMode::FileToday, 0), RunEnd::ScriptUsedUp);
-    EXPECT_EQ(pageLines(pc()), (std::vector<Line>{{"C:\\early.txt", "A   "}, {"C:\\late.txt", "A   "},
-                                                  {"C:\\deep\\.today", "AH  "}}));
+    EXPECT_EQ(pageLines(pc()),
+              (std::vector<Line>{{"C:\\early.txt", "A   "}, {"C:\\late.txt", "A   "}, {"C:\\deep\\.today", "AH  "}}));
     EXPECT_EQ(endCount(), "3 FILE(S)");
 }
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "support/dostree.h"
-#include "platform/strings/joined.h"
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
+#include "platform/strings/joined.h"
 #include "shell.h"
 #include "support/casename.h"
+#include "support/dostree.h"
 #include "support/testmachine.h"
 #include "tools/toolchecks.h"
 
@@ -98,6 +98,7 @@ TEST_P(StripNames, TheCopyLiesNextToTheSourceWithoutItsLastExtension)
     EXPECT_EQ(names().size(), fs::path(c.output).has_parent_path() ? 3u : 2u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Names, StripNames,
     ::testing::Values(NameCase{"extension", "LETTER.TXT", "LETTER.TXT", "LETTER.STP"},
@@ -109,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"dotFile", ".profile", ".profile", ".profile.STP"},
                       NameCase{"longNameWithBlanks", "a long name of a report.text", "a long name of a report.text", "a long name of a report.STP"}),
     test::ByName{});
+// clang-format on
 
 TEST_F(FileStrip, AnExistingOutputIsReplaced)
 {

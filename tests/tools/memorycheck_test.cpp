@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "shell.h"
 #include "services/process.h"
+#include "shell.h"
 #include "support/privatemount.h"
 #include "support/scopedenv.h"
 #include "support/testmachine.h"
@@ -32,10 +32,7 @@ std::string valueAt(const Pc& pc, int row)
     return cells.substr(0, cells.find('\0'));
 }
 
-void checkMemory(TestMachine& machine)
-{
-    ASSERT_EQ(machine.run(runMemoryCheck).how, RunEnd::Returned);
-}
+void checkMemory(TestMachine& machine) { ASSERT_EQ(machine.run(runMemoryCheck).how, RunEnd::Returned); }
 
 // A drive C: of its own on a 1 MB tmpfs, so that its figures hold still while they are compared.
 class MemoryCheckOnSmallDrive : public ::testing::Test {
@@ -114,8 +111,9 @@ TEST(MemoryCheck, ConventionalMemoryIsTheLargestBlockLessTheReserveInKb)
         uint16_t largest;
         std::string shown;
     };
-    for (const Case& c : {Case{38000, "530"}, Case{4032 + 64 * 9 + 63, std::string("9\0\0", 3)}, Case{4033, std::string("0\0\0", 3)},
-                          Case{4032, std::string("1\0\0", 3)}, Case{KEEP_PARAGRAPHS, std::string("1\0\0", 3)}}) {
+    for (const Case& c :
+         {Case{38000, "530"}, Case{4032 + 64 * 9 + 63, std::string("9\0\0", 3)}, Case{4033, std::string("0\0\0", 3)},
+          Case{4032, std::string("1\0\0", 3)}, Case{KEEP_PARAGRAPHS, std::string("1\0\0", 3)}}) {
         SCOPED_TRACE(c.largest);
         TestMachine machine;
         Pc& pc = machine.pc();

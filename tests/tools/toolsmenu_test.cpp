@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
 #include "platform/bios/scancodes.h"
+#include "platform/pc.h"
 #include "screen/video.h"
-#include "shell.h"
-#include "services/mainscreen.h"
-#include "support/testmachine.h"
 #include "services/julian.h"
+#include "services/mainscreen.h"
+#include "shell.h"
+#include "support/testmachine.h"
 
 namespace vexta {
 namespace {
@@ -62,8 +62,9 @@ TEST_F(ToolsMenu, ShowsTitleItemsAndKeyLetters)
     struct Item {
         int row, column;
         std::string text;
-    } items[] = {{5, 6, "J - Toggle Julian Date"}, {6, 6, "D - Directories"},  {7, 6, "M - Memory Check"},
-                 {8, 6, "E - Erase Subdirectory branch"}, {5, 43, "F - File Find"}, {6, 43, "S - File Strip"},
+    } items[] = {{5, 6, "J - Toggle Julian Date"}, {6, 6, "D - Directories"},
+                 {7, 6, "M - Memory Check"},       {8, 6, "E - Erase Subdirectory branch"},
+                 {5, 43, "F - File Find"},         {6, 43, "S - File Strip"},
                  {7, 43, "T - File Today"}};
     for (const Item& item : items) {
         int length = static_cast<int>(item.text.size());
@@ -103,9 +104,7 @@ TEST_F(ToolsMenu, TheJulianMarkIsDrawnWhenTheDateIsOn)
 TEST_F(ToolsMenu, ToolsLeaveTheirMarkUntilTheNextToolIsChosen)
 {
     std::vector<std::vector<std::string>> marks;
-    auto record = [&] {
-        marks.push_back({cell(M_MARK), cell(E_MARK), cell(F_MARK), cell(S_MARK)});
-    };
+    auto record = [&] { marks.push_back({cell(M_MARK), cell(E_MARK), cell(F_MARK), cell(S_MARK)}); };
     machine.press(letter('m')).idle(1s).act(record);
     machine.press(letter('J')).idle(1s).act(record);
     // Erase and File Strip show their marks while they run and take them away when they end.
@@ -114,11 +113,10 @@ TEST_F(ToolsMenu, ToolsLeaveTheirMarkUntilTheNextToolIsChosen)
     machine.press(letter('f')).press(namedKey(scan::ESC)).idle(1s).act(record);
     ASSERT_EQ(run(), RunEnd::ScriptUsedUp);
     const std::string on = "\xFB", off = " ";
-    EXPECT_EQ(marks, (std::vector<std::vector<std::string>>{{on, off, off, off},
-                                                            {on, off, off, off},
-                                                            {off, on, off, off},
-                                                            {off, off, off, on},
-                                                            {off, off, off, off}}));
+    EXPECT_EQ(
+        marks,
+        (std::vector<std::vector<std::string>>{
+            {on, off, off, off}, {on, off, off, off}, {off, on, off, off}, {off, off, off, on}, {off, off, off, off}}));
 }
 
 // The clock on row 22 runs on; everything else stays as it was.

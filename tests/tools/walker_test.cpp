@@ -77,6 +77,7 @@ TEST_P(WalkerOrder, ParentsBeforeChildrenSiblingsInFindOrder)
 }
 
 // The host's DOS returns the names of a directory sorted without regard to case.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Trees, WalkerOrder,
     ::testing::Values(
@@ -93,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {std::string(200, 'x') + "/...", "a.b/.cache"},
                   {"a.b", "a.b\\.cache", std::string(200, 'x'), std::string(200, 'x') + "\\..."}}),
     test::ByName{});
+// clang-format on
 
 TEST_F(Walker, StartingDirectoryWithoutSubdirectoriesFinishesAtOnce)
 {

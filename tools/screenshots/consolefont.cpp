@@ -67,12 +67,14 @@ ConsoleFont ConsoleFont::load(const std::filesystem::path& file)
         tableAt = 4 + count * font.bytesPerGlyph_;
     } else if (data.size() >= 32 && std::equal(std::begin(PSF2_MAGIC), std::end(PSF2_MAGIC), data.begin())) {
         uint32_t headerSize = word32(data, 8);
-        if (!(word32(data, 12) & PSF2_HAS_UNICODE_TABLE)) throw std::runtime_error(file.string() + " has no Unicode table");
+        if (!(word32(data, 12) & PSF2_HAS_UNICODE_TABLE))
+            throw std::runtime_error(file.string() + " has no Unicode table");
         count = word32(data, 16);
         font.bytesPerGlyph_ = word32(data, 20);
         font.height_ = static_cast<int>(word32(data, 24));
         font.width_ = static_cast<int>(word32(data, 28));
-        font.glyphs_.assign(data.begin() + headerSize, data.begin() + headerSize + static_cast<long>(count * font.bytesPerGlyph_));
+        font.glyphs_.assign(data.begin() + headerSize,
+                            data.begin() + headerSize + static_cast<long>(count * font.bytesPerGlyph_));
         tableAt = headerSize + count * font.bytesPerGlyph_;
         psf2 = true;
     } else {
@@ -87,15 +89,27 @@ ConsoleFont ConsoleFont::load(const std::filesystem::path& file)
     for (size_t at = tableAt; at < data.size() && glyph < count;) {
         char32_t value;
         if (psf2) {
-            if (data[at] == PSF2_SEPARATOR) { ++glyph, ++at, inSequence = false; continue; }
-            if (data[at] == PSF2_STARTSEQ) { ++at, inSequence = true; continue; }
+            if (data[at] == PSF2_SEPARATOR) {
+                ++glyph, ++at, inSequence = false;
+                continue;
+            }
+            if (data[at] == PSF2_STARTSEQ) {
+                ++at, inSequence = true;
+                continue;
+            }
             value = decodeUtf8(data, at);
         } else {
             if (at + 1 >= data.size()) break;
             value = static_cast<char32_t>(data[at] | data[at + 1] << 8);
             at += 2;
-            if (value == PSF1_SEPARATOR) { ++glyph, inSequence = false; continue; }
-            if (value == PSF1_STARTSEQ) { inSequence = true; continue; }
+            if (value == PSF1_SEPARATOR) {
+                ++glyph, inSequence = false;
+                continue;
+            }
+            if (value == PSF1_STARTSEQ) {
+                inSequence = true;
+                continue;
+            }
         }
         if (!inSequence) font.glyphOf_.emplace(value, glyph);
     }

@@ -18,8 +18,8 @@
 #include "picture.h"
 #include "platform/bios/scancodes.h"
 #include "platform/bios/video.h"
-#include "support/programloader.h"
 #include "startup/startup.h"
+#include "support/programloader.h"
 #include "support/testmachine.h"
 
 namespace vexta::screenshots {
@@ -83,6 +83,7 @@ struct Command {
 };
 
 constexpr std::string_view HEADER = "The Workshop Machine";
+// clang-format off
 constexpr Command COMMANDS[] = {
     {'A', "Edit a file", "nano"},          {'B', "Files and folders", "mc"},
     {'C', "Disk space", "df -h"},          {'D', "Running programs", "top"},
@@ -90,6 +91,7 @@ constexpr Command COMMANDS[] = {
     {'L', "Backup home folder", "tar czf /tmp/home.tgz ~"}, {'M', "Who is logged in", "who"},
     {'N', "System log", "journalctl -e"},
 };
+// clang-format on
 
 template <size_t N>
 void copyText(std::array<uint8_t, N>& field, std::string_view text)
@@ -179,7 +181,8 @@ int run(std::vector<std::string> arguments)
             return 2;
         }
     for (const Scene& scene : all)
-        if (wanted.empty() || std::find(wanted.begin(), wanted.end(), scene.name) != wanted.end()) shoot(scene, font, folder);
+        if (wanted.empty() || std::find(wanted.begin(), wanted.end(), scene.name) != wanted.end())
+            shoot(scene, font, folder);
     return 0;
 }
 

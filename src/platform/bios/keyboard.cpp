@@ -28,10 +28,7 @@ void BiosKeyboard::setLiveShiftState(uint8_t shiftState)
     bda_.setByte(bda::SHIFT_STATE, shiftState);
 }
 
-void BiosKeyboard::toggleInsert()
-{
-    bda_.setByte(bda::SHIFT_STATE, bda_.byte(bda::SHIFT_STATE) ^ bda::INSERT);
-}
+void BiosKeyboard::toggleInsert() { bda_.setByte(bda::SHIFT_STATE, bda_.byte(bda::SHIFT_STATE) ^ bda::INSERT); }
 
 bool BiosKeyboard::store(uint16_t word)
 {

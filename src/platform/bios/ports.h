@@ -39,8 +39,8 @@ struct Tone {
 
 // One channel of the interval timer: the byte order of the count register and the latch.
 struct TimerChannel {
-    uint16_t reload = 0;        // 0 stands for 65536
-    uint8_t accessMode = 3;     // 1 low only, 2 high only, 3 low then high
+    uint16_t reload = 0;     // 0 stands for 65536
+    uint8_t accessMode = 3;  // 1 low only, 2 high only, 3 low then high
     bool writeHigh = false;
     bool readHigh = false;
     uint16_t latched = 0;

@@ -15,6 +15,7 @@ struct CharacterKey {
 };
 
 // The US layout: each key with its character and its shifted character.
+// clang-format off
 constexpr std::array<CharacterKey, 47> CHARACTER_KEYS{{
     {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
     {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
@@ -27,18 +28,21 @@ constexpr std::array<CharacterKey, 47> CHARACTER_KEYS{{
     {'v', 'V', 0x2F}, {'b', 'B', 0x30}, {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
     {'.', '>', 0x34}, {'/', '?', 0x35},
 }};
+// clang-format on
 
 struct NamedKey {
     uint8_t scan;
     uint8_t character;
 };
 
+// clang-format off
 constexpr std::array<NamedKey, 17> NAMED_KEYS{{
     {scan::ESC, 0x1B}, {scan::BACKSPACE, 0x08}, {scan::TAB, 0x09}, {scan::ENTER, 0x0D},
     {scan::SPACE, 0x20}, {scan::HOME, 0}, {scan::UP, 0}, {scan::PAGE_UP, 0}, {scan::LEFT, 0},
     {scan::RIGHT, 0}, {scan::END, 0}, {scan::DOWN, 0}, {scan::PAGE_DOWN, 0}, {scan::INSERT, 0},
     {scan::DELETE, 0}, {0x37, '*'}, {0x4A, '-'},
 }};
+// clang-format on
 
 uint8_t letterScan(char letter)
 {

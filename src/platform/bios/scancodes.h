@@ -49,11 +49,11 @@ struct KeyPosition {
 std::optional<KeyPosition> keyForCharacter(uint8_t character);
 
 // Keystrokes as the BIOS gives them.
-Keystroke typedCharacter(uint8_t character);   // a printable character, by its key
-Keystroke ctrlLetter(char letter);             // character 01h to 1Ah
-Keystroke altLetter(char letter);              // character 0
+Keystroke typedCharacter(uint8_t character);               // a printable character, by its key
+Keystroke ctrlLetter(char letter);                         // character 01h to 1Ah
+Keystroke altLetter(char letter);                          // character 0
 Keystroke functionKey(int number, uint8_t modifiers = 0);  // F1 to F10, with Shift, Ctrl or Alt
-Keystroke namedKey(uint8_t scanCode);          // Esc, Enter, Backspace, Tab, Space and the cursor keys
+Keystroke namedKey(uint8_t scanCode);                      // Esc, Enter, Backspace, Tab, Space and the cursor keys
 
 }  // namespace vexta
 

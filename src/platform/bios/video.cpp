@@ -57,15 +57,9 @@ uint8_t VideoAdapter::egaInformation(uint8_t bl) const
     return egaVga_ ? 3 : bl;
 }
 
-void VideoAdapter::scrollUp(uint8_t lines, uint8_t attribute, Window window)
-{
-    scroll(+1, lines, attribute, window);
-}
+void VideoAdapter::scrollUp(uint8_t lines, uint8_t attribute, Window window) { scroll(+1, lines, attribute, window); }
 
-void VideoAdapter::scrollDown(uint8_t lines, uint8_t attribute, Window window)
-{
-    scroll(-1, lines, attribute, window);
-}
+void VideoAdapter::scrollDown(uint8_t lines, uint8_t attribute, Window window) { scroll(-1, lines, attribute, window); }
 
 // Lines 0 or more than the window's height blank the whole window, as the BIOS does.
 void VideoAdapter::scroll(int direction, uint8_t lines, uint8_t attribute, Window window)

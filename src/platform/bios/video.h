@@ -59,15 +59,15 @@ public:
     uint8_t attribute(int row, int column) const { return memory[cell(row, column) + 1]; }
 
     // The BIOS video services (interrupt 10h).
-    void setCursorShape(CursorShape shape);                              // 01h
-    void setCursorPosition(uint8_t page, CursorPosition position);      // 02h
-    CursorInfo readCursor(uint8_t page) const;                           // 03h
-    void scrollUp(uint8_t lines, uint8_t attribute, Window window);     // 06h
-    void scrollDown(uint8_t lines, uint8_t attribute, Window window);   // 07h
-    uint16_t readCharacterAndAttribute(uint8_t page) const;             // 08h, attribute high
-    void setBorder(uint8_t colour);                                      // 0Bh, BH = 0
-    VideoModeInfo modeInfo() const;                                      // 0Fh
-    uint8_t egaInformation(uint8_t bl) const;                            // 12h, returns BL
+    void setCursorShape(CursorShape shape);                            // 01h
+    void setCursorPosition(uint8_t page, CursorPosition position);     // 02h
+    CursorInfo readCursor(uint8_t page) const;                         // 03h
+    void scrollUp(uint8_t lines, uint8_t attribute, Window window);    // 06h
+    void scrollDown(uint8_t lines, uint8_t attribute, Window window);  // 07h
+    uint16_t readCharacterAndAttribute(uint8_t page) const;            // 08h, attribute high
+    void setBorder(uint8_t colour);                                    // 0Bh, BH = 0
+    VideoModeInfo modeInfo() const;                                    // 0Fh
+    uint8_t egaInformation(uint8_t bl) const;                          // 12h, returns BL
 
     // Host side: mode changes and what the renderer shows.
     void setMode(uint8_t mode);

@@ -8,7 +8,10 @@ namespace {
 
 constexpr std::string_view BLANKS = COMMAND_BLANKS;
 
-bool wordStart(std::string_view line, size_t at) { return at == 0 || BLANKS.find(line[at - 1]) != std::string_view::npos; }
+bool wordStart(std::string_view line, size_t at)
+{
+    return at == 0 || BLANKS.find(line[at - 1]) != std::string_view::npos;
+}
 
 std::string trimmed(std::string_view text)
 {

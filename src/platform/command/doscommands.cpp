@@ -7,8 +7,8 @@
 
 #include "platform/command/commandsyntax.h"
 #include "platform/dos/names.h"
-#include "platform/strings/joined.h"
 #include "platform/pc.h"
+#include "platform/strings/joined.h"
 
 namespace vexta {
 
@@ -244,8 +244,8 @@ DosCommands::DosCommands(Pc& pc, Output out, std::vector<std::string>& environme
 
 bool DosCommands::names(std::string_view command)
 {
-    static constexpr std::string_view NAMES[] = {"DIR", "TYPE", "COPY", "DEL",    "ERASE", "MD",  "MKDIR",
-                                                 "RD",  "RMDIR", "REN", "RENAME", "VER",   "SET"};
+    static constexpr std::string_view NAMES[] = {"DIR", "TYPE",  "COPY", "DEL",    "ERASE", "MD", "MKDIR",
+                                                 "RD",  "RMDIR", "REN",  "RENAME", "VER",   "SET"};
     return std::find(std::begin(NAMES), std::end(NAMES), command) != std::end(NAMES);
 }
 
@@ -380,7 +380,8 @@ int DosCommands::copy(std::string_view arguments)
     bool failed = false;
     for (const Found& file : files) {
         std::string from = directoryPart(source) + file.name;
-        std::string to = intoDirectory ? target + file.name : directoryPart(target) + patternedName(file.name, namePart(target));
+        std::string to =
+            intoDirectory ? target + file.name : directoryPart(target) + patternedName(file.name, namePart(target));
         if (hasWildcards(names[0])) out_(from + std::string(CRLF));
         HostPathResult a = pc_.dos.hostPath(from);
         HostPathResult b = pc_.dos.hostPath(to);
@@ -470,7 +471,8 @@ int DosCommands::rename(std::string_view arguments)
     bool failed = files.empty();
     for (const Found& file : files) {
         std::string directory = directoryPart(names[0]);
-        if (!pc_.dos.renameFile(directory + file.name, directory + patternedName(file.name, pattern)).ok()) failed = true;
+        if (!pc_.dos.renameFile(directory + file.name, directory + patternedName(file.name, pattern)).ok())
+            failed = true;
     }
     if (failed) out_("Duplicate file name or file not found\r\n");
     return failed ? 1 : 0;

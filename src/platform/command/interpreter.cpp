@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "platform/command/commandsyntax.h"
-#include "platform/console/console.h"
 #include "platform/command/doscommands.h"
-#include "platform/pc.h"
 #include "platform/command/usershell.h"
+#include "platform/console/console.h"
+#include "platform/pc.h"
 
 namespace vexta {
 
@@ -146,7 +146,8 @@ public:
     std::vector<std::string> onPath(std::vector<std::string> environment) const
     {
         if (folder_.empty()) return environment;
-        auto path = std::find_if(environment.begin(), environment.end(), [](const std::string& e) { return e.starts_with("PATH="); });
+        auto path = std::find_if(environment.begin(), environment.end(),
+                                 [](const std::string& e) { return e.starts_with("PATH="); });
         if (path == environment.end())
             environment.push_back("PATH=" + folder_.string() + ":/usr/local/bin:/usr/bin:/bin");
         else
@@ -162,8 +163,8 @@ private:
 
 struct Interpreter::Resolved {
     enum class Kind { Interpreter, Batch, Self, Shell, NotFound } kind;
-    fs::path path;         // the batch file, or the program found
-    std::string word;      // the command name as the shell should get it
+    fs::path path;     // the batch file, or the program found
+    std::string word;  // the command name as the shell should get it
 };
 
 Interpreter::Interpreter(Pc& pc) : pc_(pc)
@@ -195,7 +196,8 @@ std::optional<fs::path> Interpreter::findProgram(std::string_view dosName) const
 {
     if (auto found = hostPath(dosName); found && isRegularFile(*found)) return found;
     for (std::string_view extension : PROGRAM_EXTENSIONS) {
-        if (auto found = hostPath(std::string(dosName) + std::string(extension)); found && isRegularFile(*found)) return found;
+        if (auto found = hostPath(std::string(dosName) + std::string(extension)); found && isRegularFile(*found))
+            return found;
     }
     return std::nullopt;
 }
@@ -228,7 +230,8 @@ Interpreter::Resolved Interpreter::resolve(std::string_view word, const std::vec
         if (found) return {Kind::Shell, *found, found->filename().string()};
         // As DOS does, a program in the current directory is found by its bare name; after
         // PATH, so that a file there never takes the place of a host command.
-        if (auto local = findProgram(word); local && programs().startable(*local)) return {Kind::Shell, *local, shellQuoted(local->string())};
+        if (auto local = findProgram(word); local && programs().startable(*local))
+            return {Kind::Shell, *local, shellQuoted(local->string())};
         return {Kind::Shell, {}, name};
     }
     // A host path, relative to the current directory, looked up again part by part.
@@ -248,7 +251,8 @@ uint16_t Interpreter::exec(const ExecRequest& request)
     // Another drive is a path not found; on C:, a program not there is not found, whichever
     // part of its path is missing.
     std::string_view program = request.program;
-    if (program.size() >= 2 && program[1] == ':' && !sameName(program.substr(0, 1), "C")) return DOS_ERROR_PATH_NOT_FOUND;
+    if (program.size() >= 2 && program[1] == ':' && !sameName(program.substr(0, 1), "C"))
+        return DOS_ERROR_PATH_NOT_FOUND;
     auto found = findProgram(program);
     if (!found) return DOS_ERROR_FILE_NOT_FOUND;
     if (hasExtension(found->filename().string(), ".BAT")) return DOS_ERROR_BAD_FORMAT;
@@ -330,16 +334,10 @@ Interpreter::Flow Interpreter::step(std::string_view line)
             return Flow::Next;
         }
         return runTail(rest);
-    case Resolved::Kind::Batch:
-        chainTo_ = found.path;
-        return Flow::Stop;
-    case Resolved::Kind::Self:
-        throw Restart{commandWords(rest)};
-    case Resolved::Kind::NotFound:
-        say("Bad command or file name\r\n");
-        return Flow::Next;
-    case Resolved::Kind::Shell:
-        break;
+    case Resolved::Kind::Batch: chainTo_ = found.path; return Flow::Stop;
+    case Resolved::Kind::Self: throw Restart{commandWords(rest)};
+    case Resolved::Kind::NotFound: say("Bad command or file name\r\n"); return Flow::Next;
+    case Resolved::Kind::Shell: break;
     }
     try {
         errorLevel_ = runHost({std::string(HOST_SHELL), "-c", found.word + std::string(rest)}, std::move(environment));
@@ -366,7 +364,8 @@ bool Interpreter::runBuiltin(const std::string& command, std::string_view rest, 
     return true;
 }
 
-void Interpreter::runDosCommand(const std::string& command, std::string_view rest, const std::function<void(std::string_view)>& out)
+void Interpreter::runDosCommand(const std::string& command, std::string_view rest,
+                                const std::function<void(std::string_view)>& out)
 {
     DosCommands commands(pc_, out, environment());
     errorLevel_ = commands.run(command, rest);
@@ -393,7 +392,8 @@ void Interpreter::redirectBuiltin(const std::string& command, std::string_view r
         std::vector<std::string> environment = programEnvironment();
         auto [readerName, readerArguments] = splitCommand(*redirection.pipeTo);
         Resolved found = resolve(readerName, environment);
-        std::string reader = found.kind == Resolved::Kind::Shell ? found.word + std::string(readerArguments) : *redirection.pipeTo;
+        std::string reader =
+            found.kind == Resolved::Kind::Shell ? found.word + std::string(readerArguments) : *redirection.pipeTo;
         try {
             errorLevel_ = runHost({std::string(HOST_SHELL), "-c", reader + " < " + shellQuoted(piped.path().string())},
                                   std::move(environment));
@@ -406,7 +406,8 @@ void Interpreter::redirectBuiltin(const std::string& command, std::string_view r
     constexpr uint8_t ACCESS_READ_WRITE = 2;
     constexpr uint8_t SEEK_FROM_END = 2;
     Dos& dos = pc_.dos;
-    HandleResult file = redirection.append ? dos.openFile(*redirection.output, ACCESS_READ_WRITE) : HandleResult{DOS_ERROR_FILE_NOT_FOUND, -1};
+    HandleResult file = redirection.append ? dos.openFile(*redirection.output, ACCESS_READ_WRITE)
+                                           : HandleResult{DOS_ERROR_FILE_NOT_FOUND, -1};
     if (file.ok())
         dos.seek(file.handle, 0, SEEK_FROM_END);
     else

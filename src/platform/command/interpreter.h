@@ -66,7 +66,8 @@ private:
     Flow runIf(std::string_view condition);
     bool runBuiltin(const std::string& command, std::string_view rest, std::string_view line);
     void redirectBuiltin(const std::string& command, std::string_view rest, const struct DosRedirection& redirection);
-    void runDosCommand(const std::string& command, std::string_view rest, const std::function<void(std::string_view)>& out);
+    void runDosCommand(const std::string& command, std::string_view rest,
+                       const std::function<void(std::string_view)>& out);
     void adoptHostDirectory(const std::filesystem::path& directory);
     std::vector<std::string>& environment();
     // The environment the next program gets: SET's when it has changed one, else the host's.
@@ -85,8 +86,8 @@ private:
     bool echo_ = true;
     int errorLevel_ = 0;
     std::optional<std::vector<std::string>> environment_;  // once SET has changed it
-    std::optional<std::filesystem::path> chainTo_;  // the batch file a line handed over to
-    int nesting_ = 0;                               // COMMAND /C inside COMMAND /C
+    std::optional<std::filesystem::path> chainTo_;         // the batch file a line handed over to
+    int nesting_ = 0;                                      // COMMAND /C inside COMMAND /C
     static constexpr int MAX_NESTING = 16;
 };
 

@@ -16,7 +16,8 @@ struct CellRect {
 // Asked for every glyph: kept where the callbacks can inline it.
 inline bool onScreen(int row, int column)
 {
-    return static_cast<unsigned>(row) < unsigned{SCREEN_ROWS} && static_cast<unsigned>(column) < unsigned{SCREEN_COLUMNS};
+    return static_cast<unsigned>(row) < unsigned{SCREEN_ROWS} &&
+           static_cast<unsigned>(column) < unsigned{SCREEN_COLUMNS};
 }
 
 // The part of the rectangle on the screen; nothing when none of it is.

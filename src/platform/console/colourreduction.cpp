@@ -12,11 +12,13 @@ struct Rgb {
 };
 
 // The sixteen colours of the xterm palette, in ANSI order.
+// clang-format off
 constexpr std::array<Rgb, 16> ANSI_PALETTE{{
     {0, 0, 0}, {205, 0, 0}, {0, 205, 0}, {205, 205, 0}, {0, 0, 238}, {205, 0, 205}, {0, 205, 205},
     {229, 229, 229}, {127, 127, 127}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {92, 92, 255},
     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 }};
+// clang-format on
 
 int nearestAnsi(Rgb c)
 {

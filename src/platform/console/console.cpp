@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
-#include "platform/textmode/codepage.h"
 #include "platform/console/emulator.h"
 #include "platform/console/keystrokes.h"
 #include "platform/console/programrun.h"
+#include "platform/textmode/codepage.h"
 
 namespace vexta {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console/ansisys.h"
+#include "platform/bios/video.h"
 #include "platform/boundedwork.h"
+#include "platform/console/ansisys.h"
 #include "platform/console/outputguard.h"
 #include "platform/console/screen.h"
 #include "platform/host.h"
 #include "platform/program.h"
-#include "platform/bios/video.h"
 
 namespace vexta {
 
@@ -94,12 +94,12 @@ private:
     std::unique_ptr<BoundedWork> watch_;
     ConsoleScreen screen_;
     std::unique_ptr<Emulator> emulator_;
-    std::string feeding_;  // the guarded bytes the emulator works on
+    std::string feeding_;                   // the guarded bytes the emulator works on
     std::function<void()> emulate_;         // the watched work, which is
     std::function<void()> emulateFeeding_;  // stoppable throughout
-    bool stalled_ = false;  // the emulator was stopped: the program is cut off
-    int hostMouse_ = 0;     // the mouse reporting the host was last told of
-    HostProgram* program_ = nullptr;  // the program running, which gets what the emulator sends
+    bool stalled_ = false;                  // the emulator was stopped: the program is cut off
+    int hostMouse_ = 0;                     // the mouse reporting the host was last told of
+    HostProgram* program_ = nullptr;        // the program running, which gets what the emulator sends
     std::optional<std::filesystem::path> lastChildDirectory_;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/console/emulator.h"
 
-#include "platform/console/colourreduction.h"
 #include "platform/bios/video.h"
+#include "platform/console/colourreduction.h"
 
 namespace vexta {
 
@@ -128,7 +128,8 @@ std::string Emulator::character(uint32_t c, VTermModifier modifier)
 // libvterm encodes the report in the form the program asked for.
 std::string Emulator::mouse(const MouseReport& report)
 {
-    int modifiers = (report.shift ? VTERM_MOD_SHIFT : 0) | (report.alt ? VTERM_MOD_ALT : 0) | (report.ctrl ? VTERM_MOD_CTRL : 0);
+    int modifiers =
+        (report.shift ? VTERM_MOD_SHIFT : 0) | (report.alt ? VTERM_MOD_ALT : 0) | (report.ctrl ? VTERM_MOD_CTRL : 0);
     auto modifier = static_cast<VTermModifier>(modifiers);
     vterm_mouse_move(vterm_.get(), report.row, report.column, modifier);
     if (!report.motion && report.button != 0) vterm_mouse_button(vterm_.get(), report.button, report.pressed, modifier);

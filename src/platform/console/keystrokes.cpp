@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/textmode/codepage.h"
 #include "platform/bios/scancodes.h"
+#include "platform/textmode/codepage.h"
 
 namespace vexta {
 
@@ -17,6 +17,7 @@ struct ExtendedKey {
     VTermKey key;
 };
 
+// clang-format off
 const std::array<ExtendedKey, 11> CURSOR_KEYS{{
     {scan::HOME, VTERM_KEY_HOME},     {scan::UP, VTERM_KEY_UP},
     {scan::PAGE_UP, VTERM_KEY_PAGEUP}, {scan::LEFT, VTERM_KEY_LEFT},
@@ -25,16 +26,19 @@ const std::array<ExtendedKey, 11> CURSOR_KEYS{{
     {scan::INSERT, VTERM_KEY_INS},    {scan::DELETE, VTERM_KEY_DEL},
     {0x85, static_cast<VTermKey>(VTERM_KEY_FUNCTION(11))},
 }};
+// clang-format on
 
 // F1-F10 plain, with Shift, Ctrl and Alt: four runs of ten scan codes.
 struct FunctionRun {
     uint8_t first;
     VTermModifier modifier;
 };
+// clang-format off
 constexpr std::array<FunctionRun, 4> FUNCTION_RUNS{{
     {scan::F1, VTERM_MOD_NONE}, {scan::SHIFT_F1, VTERM_MOD_SHIFT}, {scan::CTRL_F1, VTERM_MOD_CTRL},
     {scan::ALT_F1, VTERM_MOD_ALT},
 }};
+// clang-format on
 
 // Alt with a letter or digit gives character 0 and the key's scan code.
 constexpr std::string_view ALT_CHARACTERS = "abcdefghijklmnopqrstuvwxyz1234567890";

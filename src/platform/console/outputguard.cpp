@@ -214,13 +214,14 @@ void OutputGuard::escape(uint8_t byte, std::string& out)
             startString(static_cast<char>(byte));
             stringKind_ = StringKind::Dropped;
             return;
-        case '\\': toGround(); return;  // a string terminator with no string
+        case '\\': toGround(); return;         // a string terminator with no string
         case 'c': repeatable_ = false; break;  // a full reset forgets the last glyph
         default: break;
         }
     }
     // libvterm opens a control sequence or a string at these finals even after intermediates.
-    bool opensSequence = intermediates_ > 0 && std::string_view("[]PX^_\\").find(static_cast<char>(byte)) != std::string_view::npos;
+    bool opensSequence =
+        intermediates_ > 0 && std::string_view("[]PX^_\\").find(static_cast<char>(byte)) != std::string_view::npos;
     if (!malformed_ && !opensSequence) {
         out.push_back(static_cast<char>(ESC));
         out += sequence_;

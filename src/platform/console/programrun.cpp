@@ -31,7 +31,8 @@ ProgramRun::ProgramRun(Console& console, Pc& pc, HostProgram& program)
     console_.program_ = &program_;
     console_.host_.passKeys(
         [this](std::string_view bytes, uint16_t keystroke) {
-            program_.write(keystroke != 0 && console_.assigned(keystroke) ? console_.keyBytes(keystroke) : std::string(bytes));
+            program_.write(keystroke != 0 && console_.assigned(keystroke) ? console_.keyBytes(keystroke)
+                                                                          : std::string(bytes));
         },
         [this](const MouseReport& report) {
             if (console_.emulator_->mouseMode() != 0) program_.write(console_.emulator_->mouse(report));

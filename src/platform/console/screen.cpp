@@ -66,9 +66,11 @@ void ConsoleScreen::moveRect(int destTop, int destLeft, int srcTop, int srcLeft,
         std::tie(move->destTop, move->destLeft, move->srcTop, move->srcLeft, move->rows, move->columns);
     size_t bytes = static_cast<size_t>(columns) * 2;
     if (destTop > srcTop) {
-        for (int r = rows - 1; r >= 0; --r) std::memmove(cellAt(video_, destTop + r, destLeft), cellAt(video_, srcTop + r, srcLeft), bytes);
+        for (int r = rows - 1; r >= 0; --r)
+            std::memmove(cellAt(video_, destTop + r, destLeft), cellAt(video_, srcTop + r, srcLeft), bytes);
     } else {
-        for (int r = 0; r < rows; ++r) std::memmove(cellAt(video_, destTop + r, destLeft), cellAt(video_, srcTop + r, srcLeft), bytes);
+        for (int r = 0; r < rows; ++r)
+            std::memmove(cellAt(video_, destTop + r, destLeft), cellAt(video_, srcTop + r, srcLeft), bytes);
     }
 }
 
@@ -97,7 +99,8 @@ void ConsoleScreen::erase(int top, int left, int bottom, int right)
 {
     std::optional<CellRect> rect = clipToScreen({top, left, bottom, right});
     if (!rect) return;
-    if (rect->top == 0 && rect->left == 0 && rect->bottom >= SCREEN_ROWS && rect->right >= SCREEN_COLUMNS) cleared_ = true;
+    if (rect->top == 0 && rect->left == 0 && rect->bottom >= SCREEN_ROWS && rect->right >= SCREEN_COLUMNS)
+        cleared_ = true;
     for (int r = rect->top; r < rect->bottom; ++r) {
         uint8_t* cell = cellAt(video_, r, rect->left);
         for (int c = rect->left; c < rect->right; ++c, cell += 2) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console/cellbounds.h"
 #include "platform/bios/video.h"
+#include "platform/console/cellbounds.h"
 
 namespace vexta {
 
@@ -63,7 +63,7 @@ private:
 
     VideoAdapter& video_;
     uint8_t attribute_ = 0x07;
-    CursorPosition cursor_{};  // where the emulator last put the cursor
+    CursorPosition cursor_{};                        // where the emulator last put the cursor
     std::array<uint8_t, VIDEO_BYTES> mainScreen_{};  // what the alternate screen covers
     bool onAltScreen_ = false;
     bool cleared_ = false;

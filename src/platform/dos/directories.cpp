@@ -40,7 +40,10 @@ DosResult Dos::makeDirectory(std::string_view path)
     return drive_->makeDirectory(dosPath);
 }
 
-DosResult Dos::removeDirectory(std::string_view path) { return drive_->removeDirectory(parse(path), currentDirectory_); }
+DosResult Dos::removeDirectory(std::string_view path)
+{
+    return drive_->removeDirectory(parse(path), currentDirectory_);
+}
 
 DiskSpaceResult Dos::diskFreeSpace(uint8_t drive)
 {

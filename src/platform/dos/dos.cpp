@@ -9,7 +9,11 @@ namespace {
 uint16_t paragraphsFor(size_t bytes) { return static_cast<uint16_t>((bytes + 15) / 16); }
 }  // namespace
 
-Dos::Dos(Host& host) : host_(host), emsPresent_(host.choices().ems), extendedKb_(host.choices().extendedKb), drive_(host.mountDrive(host.choices().driveC))
+Dos::Dos(Host& host)
+    : host_(host),
+      emsPresent_(host.choices().ems),
+      extendedKb_(host.choices().extendedKb),
+      drive_(host.mountDrive(host.choices().driveC))
 {
     load({}, "C:\\VEXTA.EXE", "");
     const std::filesystem::path start = host.choices().startDirectory;
@@ -30,8 +34,10 @@ void Dos::load(const std::vector<std::string>& environment, std::string_view pro
     programPath = programPath.substr(0, ENVIRONMENT_BLOCK_LIMIT - TRAILER - 1);  // room for one end of a string
     std::vector<uint8_t> block;
     for (const std::string& variable : environment) {
-        size_t room = ENVIRONMENT_BLOCK_LIMIT - std::min(ENVIRONMENT_BLOCK_LIMIT, block.size() + 1 + TRAILER + programPath.size());
-        block.insert(block.end(), variable.begin(), variable.begin() + static_cast<long>(std::min(room, variable.size())));
+        size_t room = ENVIRONMENT_BLOCK_LIMIT -
+                      std::min(ENVIRONMENT_BLOCK_LIMIT, block.size() + 1 + TRAILER + programPath.size());
+        block.insert(block.end(), variable.begin(),
+                     variable.begin() + static_cast<long>(std::min(room, variable.size())));
         block.push_back(0);
         if (variable.size() > room) break;
     }
@@ -45,8 +51,7 @@ void Dos::load(const std::vector<std::string>& environment, std::string_view pro
     memory.setWord(LIST_OF_LISTS_SEGMENT, LIST_OF_LISTS_OFFSET + LOL_EXTENDED_KB, extendedKb_);
     uint16_t envParagraphs = paragraphsFor(block.size());
     memory.claim(ENVIRONMENT_SEGMENT, envParagraphs);
-    for (size_t i = 0; i < block.size(); ++i)
-        memory.setByte(ENVIRONMENT_SEGMENT, static_cast<uint16_t>(i), block[i]);
+    for (size_t i = 0; i < block.size(); ++i) memory.setByte(ENVIRONMENT_SEGMENT, static_cast<uint16_t>(i), block[i]);
 
     psp_ = static_cast<uint16_t>(ENVIRONMENT_SEGMENT + envParagraphs);
     memory.claim(psp_, static_cast<uint16_t>(CONVENTIONAL_TOP - psp_));

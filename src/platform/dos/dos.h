@@ -81,56 +81,56 @@ public:
     };
     SegmentOffset listOfLists() const { return {LIST_OF_LISTS_SEGMENT, LIST_OF_LISTS_OFFSET}; }  // 52h
 
-    uint8_t breakState() const { return breakState_; }                    // 33h/00h
-    void setBreakState(uint8_t state) { breakState_ = state ? 1 : 0; }    // 33h/01h
+    uint8_t breakState() const { return breakState_; }                  // 33h/00h
+    void setBreakState(uint8_t state) { breakState_ = state ? 1 : 0; }  // 33h/01h
 
     MemoryResult resizeBlock(uint16_t segment, uint16_t paragraphs) { return memory.resize(segment, paragraphs); }
     MemoryResult allocate(uint16_t paragraphs) { return memory.allocate(paragraphs); }
 
     // Files. Paths are ASCIIZ texts: whatever follows a zero byte is not read.
-    HandleResult openFile(std::string_view path, uint8_t accessMode);         // 3Dh
+    HandleResult openFile(std::string_view path, uint8_t accessMode);  // 3Dh
     // A file of the host by its host path, on drive C: or not: the program's own executable.
     HandleResult openHostFile(const std::filesystem::path& file, uint8_t accessMode);
-    HandleResult createFile(std::string_view path, uint8_t attributes = 0);   // 3Ch
+    HandleResult createFile(std::string_view path, uint8_t attributes = 0);     // 3Ch
     HandleResult createNewFile(std::string_view path, uint8_t attributes = 0);  // 5Bh
-    TransferResult read(int handle, std::span<uint8_t> buffer);               // 3Fh
-    TransferResult write(int handle, std::span<const uint8_t> bytes);         // 40h
-    SeekResult seek(int handle, int32_t offset, uint8_t method);              // 42h
-    DosResult close(int handle);                                              // 3Eh
+    TransferResult read(int handle, std::span<uint8_t> buffer);                 // 3Fh
+    TransferResult write(int handle, std::span<const uint8_t> bytes);           // 40h
+    SeekResult seek(int handle, int32_t offset, uint8_t method);                // 42h
+    DosResult close(int handle);                                                // 3Eh
     // Closes a handle without putting what was written in the file's place: the file stays as
     // it was. For a write that went wrong half-way.
     void abandon(int handle);
-    DosResult deleteFile(std::string_view path);                              // 41h
-    DosResult renameFile(std::string_view from, std::string_view to);         // 56h
-    AttributeResult getAttributes(std::string_view path);                     // 43h/00h
-    DosResult setAttributes(std::string_view path, uint8_t attributes);       // 43h/01h
-    void printString(std::span<const uint8_t> textUpToDollar);                // 09h
+    DosResult deleteFile(std::string_view path);                         // 41h
+    DosResult renameFile(std::string_view from, std::string_view to);    // 56h
+    AttributeResult getAttributes(std::string_view path);                // 43h/00h
+    DosResult setAttributes(std::string_view path, uint8_t attributes);  // 43h/01h
+    void printString(std::span<const uint8_t> textUpToDollar);           // 09h
     // Writes what the drive holds in memory to its disk: renames and closed files included.
-    void resetDisk();                                                         // 0Dh
+    void resetDisk();  // 0Dh
 
     // Drives and directories. Drive numbers: 0 = A: for 19h and 0Eh; 0 = default, 3 = C: for
     // 47h and 36h.
-    uint8_t currentDrive() const { return DRIVE_C; }                          // 19h
-    uint8_t selectDrive(uint8_t drive);                                       // 0Eh
-    DirectoryResult currentDirectory(uint8_t drive = 0) const;                // 47h
-    DosResult changeDirectory(std::string_view path);                         // 3Bh
-    DosResult makeDirectory(std::string_view path);                           // 39h
-    DosResult removeDirectory(std::string_view path);                         // 3Ah
-    DiskSpaceResult diskFreeSpace(uint8_t drive = 0);                         // 36h
+    uint8_t currentDrive() const { return DRIVE_C; }            // 19h
+    uint8_t selectDrive(uint8_t drive);                         // 0Eh
+    DirectoryResult currentDirectory(uint8_t drive = 0) const;  // 47h
+    DosResult changeDirectory(std::string_view path);           // 3Bh
+    DosResult makeDirectory(std::string_view path);             // 39h
+    DosResult removeDirectory(std::string_view path);           // 3Ah
+    DiskSpaceResult diskFreeSpace(uint8_t drive = 0);           // 36h
     // The file system mounted where a directory lies, as JOIN shows a drive as a directory: two
     // directories have the same volume only when they are on the same mount. A tool that works
     // on a branch keeps to the branch's own volume.
     VolumeResult volumeOf(std::string_view path);
 
     // Searches fill the disk transfer area, a buffer of the system of at least 43 bytes.
-    void setDta(std::span<uint8_t> area) { dta_ = area; }                     // 1Ah
-    std::span<uint8_t> dta() const { return dta_; }                           // 2Fh
-    DosResult findFirst(std::string_view spec, uint8_t mask);                 // 4Eh
+    void setDta(std::span<uint8_t> area) { dta_ = area; }      // 1Ah
+    std::span<uint8_t> dta() const { return dta_; }            // 2Fh
+    DosResult findFirst(std::string_view spec, uint8_t mask);  // 4Eh
     // Find-first of only the entries that have every attribute of required as well, as the
     // long-name find-first (714Eh) takes them in CH: a walker that wants directories alone
     // then costs no lookup of the files among them.
     DosResult findFirst(std::string_view spec, uint8_t mask, uint8_t required);
-    DosResult findNext();                                                     // 4Fh
+    DosResult findNext();  // 4Fh
 
     // The critical-error vector (interrupt 24h): set with 25h, read with 35h.
     void setCriticalErrorHandler(CriticalErrorHandler handler) { criticalError_ = std::move(handler); }
@@ -140,7 +140,7 @@ public:
     HostPathResult hostPath(std::string_view path, Links links = Links::Stay);
     std::filesystem::path currentHostDirectory() const { return drive_->hostPathOf(currentDirectory_); }
 
-    [[noreturn]] void terminate(uint8_t returnCode);                          // 4Ch
+    [[noreturn]] void terminate(uint8_t returnCode);  // 4Ch
 
     // 4Bh/00h: runs a program with the parameter block at segment:offset; a DOS error code.
     uint16_t exec(std::string_view program, uint16_t blockSegment, uint16_t blockOffset)

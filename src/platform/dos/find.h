@@ -51,7 +51,7 @@ public:
 
     // 4Eh; with required, 714Eh's attributes that every entry found must have.
     uint16_t findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_t> record, uint8_t required = 0);
-    uint16_t findNext(std::span<uint8_t> record);                                     // 4Fh
+    uint16_t findNext(std::span<uint8_t> record);  // 4Fh
 
     static constexpr size_t MAX_SEARCHES = 64;
 

@@ -110,7 +110,8 @@ TransferResult Dos::writePrinter(std::span<const uint8_t> bytes)
     auto all = static_cast<uint16_t>(bytes.size());
     for (;;) {
         if (host_.printerWrite(bytes)) return {DOS_ERROR_NONE, all};
-        CriticalAction action = criticalError_ ? criticalError_({true, CRITICAL_NOT_READY, "PRN"}) : CriticalAction::Fail;
+        CriticalAction action =
+            criticalError_ ? criticalError_({true, CRITICAL_NOT_READY, "PRN"}) : CriticalAction::Fail;
         switch (action) {
         case CriticalAction::Ignore: return {DOS_ERROR_NONE, all};
         case CriticalAction::Retry: continue;

@@ -42,7 +42,10 @@ public:
     ConventionalMemory();
 
     uint8_t byte(uint16_t segment, uint16_t offset) const { return bytes_[checked(address(segment, offset))]; }
-    void setByte(uint16_t segment, uint16_t offset, uint8_t value) { bytes_[checked(address(segment, offset))] = value; }
+    void setByte(uint16_t segment, uint16_t offset, uint8_t value)
+    {
+        bytes_[checked(address(segment, offset))] = value;
+    }
     uint16_t word(uint16_t segment, uint16_t offset) const;
     void setWord(uint16_t segment, uint16_t offset, uint16_t value);
 

@@ -24,7 +24,10 @@ public:
         return true;
     }
 
-    bool makeTone(uint32_t argument) override { return ioctl(fd_, KDMKTONE, static_cast<unsigned long>(argument)) == 0; }
+    bool makeTone(uint32_t argument) override
+    {
+        return ioctl(fd_, KDMKTONE, static_cast<unsigned long>(argument)) == 0;
+    }
 
 private:
     int fd_;

@@ -13,6 +13,7 @@ namespace vexta {
 namespace {
 
 // Index: the CP437 character.
+// clang-format off
 constexpr std::string_view ASCII_GLYPHS =
     " oo****oooooodd*><|!PS_|^v><L-^v"  // 00h
     " !\"#$%&'()*+,-./0123456789:;<=>?"  // 20h
@@ -23,6 +24,7 @@ constexpr std::string_view ASCII_GLYPHS =
     "++++-++++++++-+++++++++++++#####"  // C0h
     "aBGnSsutOOOd8oen=+><||/~o..vn2# "  // E0h
     ;
+// clang-format on
 static_assert(ASCII_GLYPHS.size() == 256);
 
 // The lines and blocks of CP437 and the VT100 alternate-set characters that draw them, the
@@ -31,6 +33,7 @@ struct AlternateGlyph {
     uint8_t character;
     std::string_view candidates;
 };
+// clang-format off
 constexpr AlternateGlyph ALTERNATE_GLYPHS[] = {
     {0xDA, "l"}, {0xC9, "l"}, {0xD5, "l"}, {0xD6, "l"},  // top left corners
     {0xBF, "k"}, {0xBB, "k"}, {0xB8, "k"}, {0xB7, "k"},  // top right
@@ -49,6 +52,7 @@ constexpr AlternateGlyph ALTERNATE_GLYPHS[] = {
     {0xF3, "y"},  {0xF2, "z"},  {0xE3, "{"},  {0x9C, "}"},               // less, greater or equal, pi, pound
     {0x18, "-"},  {0x19, "."},  {0x1A, "+"},  {0x1B, ","},               // arrows
 };
+// clang-format on
 
 // terminfo's acsc: pairs of a VT100 alternate-set character and what this terminal takes for it.
 std::map<char, char> alternatePairs(std::string_view acsc)
@@ -60,7 +64,9 @@ std::map<char, char> alternatePairs(std::string_view acsc)
 
 bool containsFolded(std::string_view text, std::string_view part)
 {
-    auto fold = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); };
+    auto fold = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
     return std::search(text.begin(), text.end(), part.begin(), part.end(), fold) != text.end();
 }
 

@@ -22,7 +22,10 @@ Scan partial(std::span<const uint8_t> bytes, InputSequence::Kind kind)
 Scan broken(size_t length) { return {ScanStatus::Broken, length, {}}; }
 
 // ESC followed by one of these is Alt with that key; before anything else ESC stands alone.
-bool isPrefixable(uint8_t byte) { return (byte >= 0x20 && byte <= 0x7E) || byte == 0x7F || byte == 0x08 || byte == 0x0D || byte == 0x09; }
+bool isPrefixable(uint8_t byte)
+{
+    return (byte >= 0x20 && byte <= 0x7E) || byte == 0x7F || byte == 0x08 || byte == 0x0D || byte == 0x09;
+}
 
 Scan scanLinuxFunction(std::span<const uint8_t> bytes)
 {
@@ -52,7 +55,8 @@ Scan scanCsi(std::span<const uint8_t> bytes)
                              .final = bytes[at],
                              .marker = marker,
                              .intermediates = at > parametersEnd && !rxvtShift,
-                             .parameters = SequenceParameters(bytes.subspan(parametersStart, parametersEnd - parametersStart))});
+                             .parameters =
+                                 SequenceParameters(bytes.subspan(parametersStart, parametersEnd - parametersStart))});
 }
 
 Scan scanSs3(std::span<const uint8_t> bytes)
@@ -61,7 +65,9 @@ Scan scanSs3(std::span<const uint8_t> bytes)
     while (at < bytes.size() && isDigit(bytes[at])) ++at;
     if (at == bytes.size()) return partial(bytes, InputSequence::Kind::Ss3);
     if (!isFinalByte(bytes[at])) return broken(at);
-    return complete(at + 1, {.kind = InputSequence::Kind::Ss3, .final = bytes[at], .parameters = SequenceParameters(bytes.subspan(2, at - 2))});
+    return complete(at + 1, {.kind = InputSequence::Kind::Ss3,
+                             .final = bytes[at],
+                             .parameters = SequenceParameters(bytes.subspan(2, at - 2))});
 }
 
 Scan scanEscape(std::span<const uint8_t> bytes)

@@ -49,8 +49,8 @@ struct InputSequence {
         LinuxFunction,  // ESC [ [ letter: the Linux console's F1 to F5
     };
     Kind kind = Kind::Control;
-    uint8_t final = 0;  // the byte itself, ESC's follower, or the sequence's last byte
-    uint8_t marker = 0;  // CSI: one of < = > ? before the parameters
+    uint8_t final = 0;           // the byte itself, ESC's follower, or the sequence's last byte
+    uint8_t marker = 0;          // CSI: one of < = > ? before the parameters
     bool intermediates = false;  // CSI: bytes 20h to 2Fh before the final byte
     char32_t glyph = 0;
     SequenceParameters parameters{};

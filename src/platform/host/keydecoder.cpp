@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "platform/bios/bda.h"
-#include "platform/textmode/codepage.h"
+#include "platform/bios/scancodes.h"
 #include "platform/host/mousereport.h"
 #include "platform/host/namedkeys.h"
-#include "platform/bios/scancodes.h"
+#include "platform/textmode/codepage.h"
 
 namespace vexta {
 
@@ -25,12 +25,14 @@ struct TildeKey {
     int number;
     Named key;
 };
+// clang-format off
 constexpr std::array<TildeKey, 20> TILDE_KEYS{{
     {1, Named::Home}, {2, Named::Insert}, {3, Named::Delete}, {4, Named::End}, {5, Named::PageUp},
     {6, Named::PageDown}, {7, Named::Home}, {8, Named::End}, {11, Named::F1}, {12, Named::F2},
     {13, Named::F3}, {14, Named::F4}, {15, Named::F5}, {17, Named::F6}, {18, Named::F7},
     {19, Named::F8}, {20, Named::F9}, {21, Named::F10}, {23, Named::F11}, {24, Named::F12},
 }};
+// clang-format on
 
 // The final bytes of the tilde family: rxvt ends its keys with Shift in '$', with Ctrl in '^'
 // and with both in '@'.
@@ -38,29 +40,35 @@ struct TildeFinal {
     uint8_t final;
     uint8_t adds;
 };
+// clang-format off
 constexpr std::array<TildeFinal, 4> TILDE_FINALS{{
     {'~', 0}, {'$', bda::LEFT_SHIFT}, {'^', bda::CTRL}, {'@', bda::CTRL | bda::LEFT_SHIFT},
 }};
+// clang-format on
 
 // "CSI letter" and "SS3 letter" keys.
 struct LetterKey {
     char final;
     Named key;
 };
+// clang-format off
 constexpr std::array<LetterKey, 11> LETTER_KEYS{{
     {'A', Named::Up}, {'B', Named::Down}, {'C', Named::Right}, {'D', Named::Left}, {'H', Named::Home},
     {'F', Named::End}, {'P', Named::F1}, {'Q', Named::F2}, {'R', Named::F3}, {'S', Named::F4},
     {'Z', Named::BackTab},
 }};
+// clang-format on
 
 // Control characters that name a key, alone and after the escape prefix (with Alt).
 struct ControlNamed {
     uint8_t byte;
     Named key;
 };
+// clang-format off
 constexpr std::array<ControlNamed, 4> CONTROL_NAMED{{
     {0x08, Named::Backspace}, {0x7F, Named::Backspace}, {0x09, Named::Tab}, {0x0D, Named::Enter},
 }};
+// clang-format on
 
 template <typename Table>
 auto lookup(const Table& table, auto wanted, auto field) -> std::optional<typename Table::value_type>
@@ -94,7 +102,8 @@ InputEvent typedEvent(uint8_t character) { return keys::keyEvent(typedCharacter(
 
 std::optional<InputEvent> letterKey(uint8_t final, uint8_t modifiers)
 {
-    if (auto key = lookup(LETTER_KEYS, static_cast<char>(final), &LetterKey::final)) return keys::namedEvent(key->key, modifiers);
+    if (auto key = lookup(LETTER_KEYS, static_cast<char>(final), &LetterKey::final))
+        return keys::namedEvent(key->key, modifiers);
     return std::nullopt;
 }
 
@@ -106,7 +115,8 @@ std::optional<InputEvent> ss3Key(const InputSequence& sequence)
 {
     uint8_t held = keys::modifiersOf(sequence.parameters, 0).held();
     if (sequence.final == 'M') return keys::namedEvent(Named::Enter, held);
-    if (auto key = lookup(keys::KEYPAD_KEYS, static_cast<char>(sequence.final), &keys::KeypadKey::ss3)) return keys::keypadEvent(*key, held);
+    if (auto key = lookup(keys::KEYPAD_KEYS, static_cast<char>(sequence.final), &keys::KeypadKey::ss3))
+        return keys::keypadEvent(*key, held);
     if (isRxvtCursorFinal(sequence.final)) return letterKey(upper(sequence.final), held | bda::CTRL);
     return letterKey(sequence.final, held);
 }
@@ -168,7 +178,8 @@ std::vector<KeyDecoder::RawKey> KeyDecoder::splitKeys(std::string_view bytes)
     for (size_t at = 0; at < all.size();) {
         events.clear();
         size_t used = scratch.decodeNext(all.subspan(at), true, events);
-        auto key = std::find_if(events.begin(), events.end(), [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; });
+        auto key = std::find_if(events.begin(), events.end(),
+                                [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; });
         keys.push_back({bytes.substr(at, used), key == events.end() ? uint16_t{0} : key->key.word()});
         at += used;
     }
@@ -197,7 +208,8 @@ void KeyDecoder::decide(const InputSequence& sequence, std::vector<InputEvent>& 
     case Kind::Control: push(controlCharacter(sequence.final), out); return;
     case Kind::Character: out.push_back(typedEvent(sequence.final)); return;
     case Kind::Glyph:
-        if (auto character = cp437FromUnicode(sequence.glyph); character && *character >= 0x80) out.push_back(typedEvent(*character));
+        if (auto character = cp437FromUnicode(sequence.glyph); character && *character >= 0x80)
+            out.push_back(typedEvent(*character));
         return;
     // ESC before anything else is the Esc key, and what follows is decoded on its own.
     case Kind::Esc: out.push_back(keys::namedEvent(Named::Esc, 0)); return;

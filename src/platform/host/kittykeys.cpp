@@ -3,9 +3,9 @@
 #include <array>
 
 #include "platform/bios/bda.h"
-#include "platform/textmode/codepage.h"
-#include "platform/host/namedkeys.h"
 #include "platform/bios/scancodes.h"
+#include "platform/host/namedkeys.h"
+#include "platform/textmode/codepage.h"
 
 namespace vexta {
 
@@ -19,12 +19,14 @@ struct KittyNamed {
     int kitty;
     Named key;
 };
+// clang-format off
 constexpr std::array<KittyNamed, 15> KITTY_NAMED{{
     {27, Named::Esc}, {13, Named::Enter}, {9, Named::Tab}, {127, Named::Backspace},
     {57414, Named::Enter}, {57417, Named::Left}, {57418, Named::Right}, {57419, Named::Up},
     {57420, Named::Down}, {57421, Named::PageUp}, {57422, Named::PageDown}, {57423, Named::Home},
     {57424, Named::End}, {57425, Named::Insert}, {57426, Named::Delete},
 }};
+// clang-format on
 
 // The modifier keys: the protocol bit each one sets and the bit of 0040:0017 it holds down.
 // A key's place in this table is its bit in the held-keys mask.
@@ -33,11 +35,13 @@ struct ModifierKey {
     unsigned modifier;
     uint8_t shiftBit;
 };
+// clang-format off
 constexpr std::array<ModifierKey, 6> MODIFIER_KEYS{{
     {57441, keys::MOD_SHIFT, bda::LEFT_SHIFT}, {57447, keys::MOD_SHIFT, bda::RIGHT_SHIFT},
     {57442, keys::MOD_CTRL, bda::CTRL}, {57448, keys::MOD_CTRL, bda::CTRL},
     {57443, keys::MOD_ALT, bda::ALT}, {57449, keys::MOD_ALT, bda::ALT},
 }};
+// clang-format on
 
 constexpr unsigned keyBit(size_t index) { return 1u << index; }
 
@@ -131,7 +135,9 @@ void KittyKeyboard::characterKey(const SequenceParameters& parameters, uint8_t h
             return;
         }
     }
-    char32_t glyph = static_cast<char32_t>(text > 0 ? text : (held & bda::LEFT_SHIFT) && shiftedCode > 0 ? shiftedCode : code);
+    char32_t glyph = static_cast<char32_t>(text > 0                                      ? text
+                                           : (held & bda::LEFT_SHIFT) && shiftedCode > 0 ? shiftedCode
+                                                                                         : code);
     if (text <= 0 && glyph < 0x80 && keys::isLetter(static_cast<char>(glyph))) {
         bool upper = ((held & bda::LEFT_SHIFT) != 0) != ((locks_ & bda::CAPS_LOCK) != 0);
         char letter = keys::lower(static_cast<char>(glyph));
@@ -143,7 +149,8 @@ void KittyKeyboard::characterKey(const SequenceParameters& parameters, uint8_t h
     Keystroke key = typedCharacter(*character);
     key.modifiers = held;
     if (key.scan == 0 && isPrintableAscii(keyCharacter))
-        if (auto position = keyForCharacter(static_cast<uint8_t>(keys::lower(static_cast<char>(keyCharacter))))) key.scan = position->scan;
+        if (auto position = keyForCharacter(static_cast<uint8_t>(keys::lower(static_cast<char>(keyCharacter)))))
+            key.scan = position->scan;
     if (key.scan == 0 && baseIsPrintable)
         if (auto position = keyForCharacter(static_cast<uint8_t>(baseCode))) key.scan = position->scan;
     out.push_back(keys::keyEvent(key));

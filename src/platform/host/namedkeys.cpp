@@ -12,6 +12,7 @@ struct NamedWords {
     uint16_t plain, shift, ctrl, alt;
 };
 
+// clang-format off
 constexpr std::array<NamedWords, 27> NAMED_WORDS{{
     {Named::Up, 0x4800, 0x4800, 0x8D00, 0x9800},
     {Named::Down, 0x5000, 0x5000, 0x9100, 0xA000},
@@ -41,15 +42,18 @@ constexpr std::array<NamedWords, 27> NAMED_WORDS{{
     {Named::Tab, 0x0F09, 0x0F00, 0x9400, 0xA500},
     {Named::BackTab, 0x0F00, 0x0F00, 0x9400, 0xA500},
 }};
+// clang-format on
 
 // The keys that type control characters with Ctrl held, by their unshifted character.
 struct CtrlPunctuation {
     char key;
     uint16_t word;
 };
+// clang-format off
 constexpr std::array<CtrlPunctuation, 6> CTRL_PUNCTUATION{{
     {'2', 0x0300}, {'[', 0x1A1B}, {'\\', 0x2B1C}, {']', 0x1B1D}, {'6', 0x071E}, {'-', 0x0C1F},
 }};
+// clang-format on
 
 // Alt with the digit row: scan codes of their own.
 struct AltDigit {

@@ -12,6 +12,7 @@
 namespace vexta::keys {
 
 // Keys that terminals send as sequences or control characters.
+// clang-format off
 enum class Named {
     Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
@@ -77,6 +78,7 @@ inline constexpr std::array<KeypadKey, 15> KEYPAD_KEYS{{
     {57407, 'x', 0x48, '8'}, {57408, 'y', 0x49, '9'}, {57409, 'n', 0x53, '.'}, {57410, 'o', 0x35, '/'},
     {57411, 'j', 0x37, '*'}, {57412, 'm', 0x4A, '-'}, {57413, 'k', 0x4E, '+'},
 }};
+// clang-format on
 InputEvent keypadEvent(const KeypadKey& key, uint8_t modifiers);
 
 }  // namespace vexta::keys

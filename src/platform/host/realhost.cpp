@@ -169,11 +169,15 @@ bool RealHost::takeWaitingInput(Pc& pc, bool signalReady)
 
 std::unique_ptr<HostProgram> RealHost::startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns)
 {
-    return std::make_unique<PtyProcess>(launch, rows, columns,
-                                        [this](Pc& pc, int terminalFd, int exitFd) { waitForProgram(pc, terminalFd, exitFd); });
+    return std::make_unique<PtyProcess>(launch, rows, columns, [this](Pc& pc, int terminalFd, int exitFd) {
+        waitForProgram(pc, terminalFd, exitFd);
+    });
 }
 
-std::unique_ptr<BoundedWork> RealHost::boundedWork(std::chrono::milliseconds limit) { return std::make_unique<Watchdog>(limit); }
+std::unique_ptr<BoundedWork> RealHost::boundedWork(std::chrono::milliseconds limit)
+{
+    return std::make_unique<Watchdog>(limit);
+}
 
 // While a program runs in the console: its terminal, the user's keys and signals all wake the
 // host, which shows the screen before it blocks.
@@ -198,9 +202,11 @@ void RealHost::waitForProgram(Pc& pc, int fd, int exitFd)
 // tells nothing of the descriptors, and the signal's own byte may be waiting.
 RealHost::Readiness RealHost::waitForInput(Nanos until, int otherFd, int exitFd)
 {
-    pollfd fds[4] = {{terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}, {exitFd, POLLIN, 0}};
+    pollfd fds[4] = {
+        {terminal_->input(), POLLIN, 0}, {signals_->fd(), POLLIN, 0}, {otherFd, POLLIN, 0}, {exitFd, POLLIN, 0}};
     Nanos left = std::max(until - monotonic(), Nanos::zero());
-    timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
+    timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000),
+                     static_cast<long>(left.count() % 1'000'000'000)};
     int ready = ::ppoll(fds, 4, &timeout, nullptr);
     quietSince_ = ready == 0 ? monotonic() : NEVER_QUIET;
     if (ready < 0) return {.input = true, .signal = true};
@@ -220,7 +226,8 @@ bool RealHost::takeInput(Pc& pc)
         if (!got) endRun(SIGHUP);
         if (*got == 0) break;
         if (rawKeys_ && !(renderer_ && renderer_->tooSmall())) {
-            for (const KeyDecoder::RawKey& key : KeyDecoder::splitKeys(std::string_view(reinterpret_cast<const char*>(bytes), *got))) {
+            for (const KeyDecoder::RawKey& key :
+                 KeyDecoder::splitKeys(std::string_view(reinterpret_cast<const char*>(bytes), *got))) {
                 if (auto report = sgrMouseReport(key.bytes))
                     rawMouse_(*report);
                 else
@@ -278,7 +285,8 @@ bool RealHost::deliver(Pc& pc)
             break;
         case InputEvent::Kind::ShiftState: {
             uint8_t shift = pc.bda.byte(bda::SHIFT_STATE);
-            pc.keyboard.setLiveShiftState(static_cast<uint8_t>((shift & ~event.shiftMask) | (event.shift & event.shiftMask)));
+            pc.keyboard.setLiveShiftState(static_cast<uint8_t>((shift & ~event.shiftMask) |
+                                                               (event.shift & event.shiftMask)));
             delivered = true;
             break;
         }

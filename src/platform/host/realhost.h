@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/host/clock.h"
 #include "platform/host/consoledevice.h"
-#include "platform/host.h"
 #include "platform/host/keydecoder.h"
 #include "platform/host/mousereport.h"
 #include "platform/host/plaintext.h"
@@ -96,9 +96,9 @@ private:
     Nanos nextConsoleSample_{};
     std::optional<uint8_t> consoleShift_;
     std::string heldError_;
-    RawKeySink rawKeys_;  // the program in the console that reads the terminal's bytes
-    MouseSink rawMouse_;  // and the mouse reports its emulator encodes for it
-    bool mouse_ = mouseWanted();  // the terminal reports clicks while the system has the screen
+    RawKeySink rawKeys_;              // the program in the console that reads the terminal's bytes
+    MouseSink rawMouse_;              // and the mouse reports its emulator encodes for it
+    bool mouse_ = mouseWanted();      // the terminal reports clicks while the system has the screen
     std::array<PlainText, 2> plain_;  // standard output and error without a terminal
     int endSignal_ = 0;
     bool displayMissing_ = false;

@@ -16,8 +16,10 @@ namespace vexta {
 namespace {
 
 constexpr std::string_view CSI = "\x1b[";
+// clang-format off
 constexpr std::string_view NOTICE[] = {"vexta needs a terminal of at least 80 x 25.",
                                         "Make the window larger: keys wait until then."};
+// clang-format on
 
 // The monochrome adapter's attributes: the low three bits of foreground and background decide.
 constexpr uint8_t MONO_UNDERLINE = 0x01;
@@ -199,7 +201,8 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
     auto changed = [&](int column) { return every || !(shown_[row * SCREEN_COLUMNS + column] == wanted(column)); };
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
         if (!changed(column)) continue;
-        if (cursorRow_ == row && cursorColumn_ >= 0 && cursorColumn_ < column && column - cursorColumn_ <= LONGEST_REWRITTEN_GAP) {
+        if (cursorRow_ == row && cursorColumn_ >= 0 && cursorColumn_ < column &&
+            column - cursorColumn_ <= LONGEST_REWRITTEN_GAP) {
             Pen pen = pen_.value_or(Pen{});
             size_t rewrite = pen_ ? 0 : SIZE_MAX / 2;
             for (int gap = cursorColumn_; gap < column; ++gap) rewrite += cellCost(pen, wanted(gap));
@@ -208,7 +211,8 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
         }
         writeCell(row, column, wanted(column));
         int same = 0;
-        while (column + same + 1 < SCREEN_COLUMNS && changed(column + same + 1) && wanted(column + same + 1) == wanted(column))
+        while (column + same + 1 < SCREEN_COLUMNS && changed(column + same + 1) &&
+               wanted(column + same + 1) == wanted(column))
             ++same;
         if (same > 0 && repeatLast(row, column + 1, same, wanted(column))) column += same;
     }
@@ -377,7 +381,8 @@ void Renderer::moveTo(int row, int column)
 Renderer::Movement Renderer::movement(int row, int column) const
 {
     if (row == cursorRow_ && column == cursorColumn_) return {Step::None, 0};
-    size_t absolute = CSI.size() + (row > 0 || column > 0 ? digits(row + 1) : 0) + (column > 0 ? 1 + digits(column + 1) : 0) + 1;
+    size_t absolute =
+        CSI.size() + (row > 0 || column > 0 ? digits(row + 1) : 0) + (column > 0 ? 1 + digits(column + 1) : 0) + 1;
     Movement best{Step::Absolute, absolute};
     if (cursorRow_ < 0) return best;
     auto consider = [&best](Step step, size_t length) {

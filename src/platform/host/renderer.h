@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/bios/video.h"
 #include "platform/host/glyphs.h"
 #include "platform/host/termcaps.h"
 #include "platform/textmode/pen.h"
-#include "platform/bios/video.h"
 
 namespace vexta {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace vexta {
@@ -86,8 +86,15 @@ struct Watched {
 const std::array<Watched, 10>& watched()
 {
     static const std::array<Watched, 10> list{{
-        {SIGTERM, onEnding}, {SIGHUP, onEnding}, {SIGINT, onEnding}, {SIGQUIT, onEnding},
-        {SIGSEGV, onCrash}, {SIGBUS, onCrash}, {SIGFPE, onCrash}, {SIGILL, onCrash}, {SIGABRT, onCrash},
+        {SIGTERM, onEnding},
+        {SIGHUP, onEnding},
+        {SIGINT, onEnding},
+        {SIGQUIT, onEnding},
+        {SIGSEGV, onCrash},
+        {SIGBUS, onCrash},
+        {SIGFPE, onCrash},
+        {SIGILL, onCrash},
+        {SIGABRT, onCrash},
         {SIGWINCH, onResize},
     }};
     return list;

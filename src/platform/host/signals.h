@@ -32,7 +32,7 @@ public:
 
 private:
     UniqueFd readEnd_;
-    UniqueFd writeEnd_;  // the handlers write here
+    UniqueFd writeEnd_;                            // the handlers write here
     std::array<struct sigaction, 10> previous_{};  // what each watched signal did before
 };
 

@@ -11,24 +11,24 @@ namespace vexta {
 // comes from here.
 struct TerminalCaps {
     std::string name;
-    int colours = 0;                 // 0 when the terminal has none
-    bool backColourErase = false;    // erasing fills with the current background
+    int colours = 0;               // 0 when the terminal has none
+    bool backColourErase = false;  // erasing fills with the current background
     bool blink = false;
     bool bold = false;
     bool underline = false;
     bool reverse = false;
-    std::string enterAlternate;      // smcup / rmcup
+    std::string enterAlternate;  // smcup / rmcup
     std::string leaveAlternate;
-    std::string hideCursor;          // civis / cnorm
+    std::string hideCursor;  // civis / cnorm
     std::string showCursor;
-    std::string blockCursor;         // Ss with a blinking block and a blinking underline, and
-    std::string underlineCursor;     // with the terminal's default shape
+    std::string blockCursor;      // Ss with a blinking block and a blinking underline, and
+    std::string underlineCursor;  // with the terminal's default shape
     std::string resetCursorShape;
-    bool columnAddress = false;      // hpa is ECMA-48's CHA, CSI n G
-    bool repeatCharacter = false;    // rep is ECMA-48's REP, CSI n b after the character
-    std::string marginsOff;          // rmam / smam: no wrap when the last column is written
+    bool columnAddress = false;    // hpa is ECMA-48's CHA, CSI n G
+    bool repeatCharacter = false;  // rep is ECMA-48's REP, CSI n b after the character
+    std::string marginsOff;        // rmam / smam: no wrap when the last column is written
     std::string marginsOn;
-    std::string backspaceKey;        // kbs
+    std::string backspaceKey;            // kbs
     std::string enableAlternateCharset;  // enacs, smacs / rmacs, acsc: the line-drawing set
     std::string enterAlternateCharset;
     std::string leaveAlternateCharset;

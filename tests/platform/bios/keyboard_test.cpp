@@ -100,12 +100,14 @@ struct KeyCase {
 TEST(BiosKeystrokes, AreTheWordsTheBiosGives)
 {
     const KeyCase cases[] = {
-        {typedCharacter('a'), 0x1E61}, {typedCharacter('A'), 0x1E41}, {typedCharacter('z'), 0x2C7A},
-        {typedCharacter('1'), 0x0231}, {typedCharacter('!'), 0x0221}, {typedCharacter(' '), 0x3920},
-        {typedCharacter('\\'), 0x2B5C}, {ctrlLetter('c'), 0x2E03}, {altLetter('x'), 0x2D00},
-        {functionKey(1), 0x3B00}, {functionKey(10), 0x4400}, {functionKey(1, bda::ALT), 0x6800},
-        {namedKey(scan::ENTER), 0x1C0D}, {namedKey(scan::ESC), 0x011B}, {namedKey(scan::UP), 0x4800},
-        {namedKey(scan::BACKSPACE), 0x0E08},
+        {typedCharacter('a'), 0x1E61},   {typedCharacter('A'), 0x1E41},
+        {typedCharacter('z'), 0x2C7A},   {typedCharacter('1'), 0x0231},
+        {typedCharacter('!'), 0x0221},   {typedCharacter(' '), 0x3920},
+        {typedCharacter('\\'), 0x2B5C},  {ctrlLetter('c'), 0x2E03},
+        {altLetter('x'), 0x2D00},        {functionKey(1), 0x3B00},
+        {functionKey(10), 0x4400},       {functionKey(1, bda::ALT), 0x6800},
+        {namedKey(scan::ENTER), 0x1C0D}, {namedKey(scan::ESC), 0x011B},
+        {namedKey(scan::UP), 0x4800},    {namedKey(scan::BACKSPACE), 0x0E08},
     };
     for (const KeyCase& c : cases) EXPECT_EQ(c.key.word(), c.word) << std::hex << c.word;
 }

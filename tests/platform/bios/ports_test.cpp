@@ -47,7 +47,7 @@ TEST_F(PortBusTest, TheByteAfterSetTypematicIsTheRate)
 
 TEST_F(PortBusTest, ControllerStatusNeverReportsAFullInputBuffer)
 {
-    EXPECT_EQ(pc.ports.in(port::KEYBOARD_CONTROLLER) & 0x02, 0);
+    EXPECT_EQ(pc.ports.in(port::KEYBOARD_CONTROLLER)&0x02, 0);
 }
 
 TEST_F(PortBusTest, TimerZeroCountsDownAsVirtualTimePasses)
@@ -74,8 +74,8 @@ TEST_F(PortBusTest, SpeakerToneIsItsFrequencyAndLength)
 
 TEST_F(PortBusTest, RetraceBitAlternatesSoEdgeWaitsEnd)
 {
-    uint8_t a = pc.ports.in(port::CGA_STATUS) & 1;
-    uint8_t b = pc.ports.in(port::CGA_STATUS) & 1;
+    uint8_t a = pc.ports.in(port::CGA_STATUS)&1;
+    uint8_t b = pc.ports.in(port::CGA_STATUS)&1;
     EXPECT_NE(a, b);
 }
 

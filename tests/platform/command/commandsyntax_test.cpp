@@ -20,6 +20,7 @@ TEST_P(ShellSyntax, OnlyTheHostShellsOwnSyntaxSendsALineToIt)
     EXPECT_EQ(usesShellSyntax(GetParam().line), GetParam().shell) << GetParam().line;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Lines, ShellSyntax,
                          ::testing::Values(SyntaxCase{"and", "cd sub && pwd", true}, SyntaxCase{"or", "make || echo failed", true},
                                            SyntaxCase{"semicolon", "cd sub; pwd", true}, SyntaxCase{"doubleQuotes", "cd \"my dir\"", true},
@@ -31,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ShellSyntax,
                                            SyntaxCase{"output", "echo hi > f.txt", false}, SyntaxCase{"append", "TYPE A.TXT >> B.TXT", false},
                                            SyntaxCase{"input", "SORT < in.txt", false}, SyntaxCase{"switch", "DIR /W", false}),
                          test::ByName{});
+// clang-format on
 
 TEST(DosRedirections, AreSplitFromTheCommand)
 {

@@ -1,6 +1,6 @@
 // DOS's internal commands typed at the interpreter, on real files of a test machine's drive.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/bios/scancodes.h"
 #include "platform/command/interpreter.h"
 #include "platform/pc.h"
-#include "platform/bios/scancodes.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -99,10 +99,11 @@ TEST(DosDir, WideListsFiveNamesToALineWithFoldersInBrackets)
     Lines lines;
     makeTree(lines);
     std::string listing = lines.run({"DIR \\WORK /W > OUT.TXT"});
-    EXPECT_EQ(withoutFreeBytes(listing), HEADER +
-                                             "[.]             [..]            A.TXT           notes.markdown  readme\r\n"
-                                             "[SUB]\r\n"
-                                             "        6 File(s)");
+    EXPECT_EQ(withoutFreeBytes(listing),
+              HEADER +
+                  "[.]             [..]            A.TXT           notes.markdown  readme\r\n"
+                  "[SUB]\r\n"
+                  "        6 File(s)");
 }
 
 TEST(DosDir, APatternListsWhatMatchesAndNothingSaysSo)
@@ -126,7 +127,8 @@ TEST(DosDir, PagedWaitsForAKeyEvery23Lines)
     size_t entries = listing.find("\r\n\r\n") + 4;
     size_t pause = listing.find("Press any key to continue . . . ");
     ASSERT_NE(pause, std::string::npos);
-    EXPECT_EQ(std::count(listing.begin() + entries, listing.begin() + pause, '\n'), 23) << "the pause follows the 23rd line";
+    EXPECT_EQ(std::count(listing.begin() + entries, listing.begin() + pause, '\n'), 23)
+        << "the pause follows the 23rd line";
     EXPECT_EQ(listing.find("Press any key", pause + 1), std::string::npos);
     EXPECT_FALSE(lines.machine.pc().keyboard.ready());
 }
@@ -134,7 +136,9 @@ TEST(DosDir, PagedWaitsForAKeyEvery23Lines)
 TEST(DosType, ShowsTheFileUpToCtrlZ)
 {
     Lines lines;
-    lines.machine.drive().write("T.TXT", "line one\r\nline two\r\n\x1A" "after the end");
+    lines.machine.drive().write("T.TXT",
+                                "line one\r\nline two\r\n\x1A"
+                                "after the end");
     EXPECT_EQ(lines.run({"TYPE T.TXT > OUT.TXT"}), "line one\r\nline two\r\n");
     EXPECT_EQ(lines.run({"TYPE NONE.TXT > OUT.TXT"}), "File not found - NONE.TXT\r\n");
     EXPECT_EQ(lines.errorLevel(), 1);
@@ -149,7 +153,8 @@ TEST(DosCopy, CopiesOneFileOrManyIntoAFolder)
     EXPECT_EQ(contentOf(lines.at("WORK/C.TXT")), "abc");
     EXPECT_EQ(lines.run({"COPY *.TXT SUB > \\OUT.TXT"}), "A.TXT\r\nB.TXT\r\nC.TXT\r\n        3 file(s) copied\r\n");
     EXPECT_EQ(contentOf(lines.at("WORK/SUB/B.TXT")), "bee");
-    EXPECT_EQ(lines.run({"COPY A.TXT A.TXT > \\OUT.TXT"}), "File cannot be copied onto itself\r\n        0 file(s) copied\r\n");
+    EXPECT_EQ(lines.run({"COPY A.TXT A.TXT > \\OUT.TXT"}),
+              "File cannot be copied onto itself\r\n        0 file(s) copied\r\n");
     EXPECT_EQ(lines.errorLevel(), 1);
     EXPECT_EQ(lines.run({"COPY *.TXT *.BAK > \\OUT.TXT"}), "A.TXT\r\nB.TXT\r\nC.TXT\r\n        3 file(s) copied\r\n");
     EXPECT_EQ(contentOf(lines.at("WORK/B.BAK")), "bee");

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios/scancodes.h"
 #include "platform/command/interpreter.h"
 #include "platform/pc.h"
-#include "platform/bios/scancodes.h"
 #include "support/casename.h"
 #include "support/scopedenv.h"
 #include "support/tempdrive.h"
@@ -150,8 +150,8 @@ TEST(Interpreter, RunsABatchFileThroughASecondInterpreter)
 {
     TestMachine machine;
     fs::create_directories(machine.drive().root() / "back");
-    machine.drive().write("vext.bat",
-                          "ECHO OFF\r\nCLS\r\nC:\\COMMAND /C ECHO inner\r\nPAUSE\r\nC:\r\nCD \\back\r\nEXIT\r\nECHO never");
+    machine.drive().write(
+        "vext.bat", "ECHO OFF\r\nCLS\r\nC:\\COMMAND /C ECHO inner\r\nPAUSE\r\nC:\r\nCD \\back\r\nEXIT\r\nECHO never");
     machine.press(typedCharacter(' '));
     Interpreter::Flow flow{};
     machine.run([&](Shell& shell) { flow = shell.pc.interpreter.runLine("VEXT"); });
@@ -181,7 +181,10 @@ HostChoices withSelf(const fs::path& self)
 
 // A machine whose own executable is a script on another machine's drive.
 struct WithOwnExecutable {
-    explicit WithOwnExecutable(const std::string& body) : self(script(probe, "bin/vexta", body)), machine(withSelf(self)) {}
+    explicit WithOwnExecutable(const std::string& body)
+        : self(script(probe, "bin/vexta", body)), machine(withSelf(self))
+    {
+    }
     TestMachine probe;
     fs::path self;
     TestMachine machine;
@@ -345,6 +348,7 @@ TEST_P(ProgramLookup, FindsTheProgramANameNames)
     EXPECT_TRUE(shows(machine, GetParam().shown)) << screen(machine);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Names, ProgramLookup,
     ::testing::Values(LookupCase{"on_path", {"vx-where"}, "vx-where on path"},
@@ -355,6 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"found_nowhere", {"vx-nowhere"}, "vx-nowhere: not found"},
                       LookupCase{"dos_path_found_nowhere", {"C:\\WORK\\VX-NOWHERE"}, "Bad command or file name"}),
     test::ByName{});
+// clang-format on
 
 // The console hears of a program's end when it comes, through the wait itself: a program
 // that leaves a job writing to the terminal, or one that is silent for long, is no different.
@@ -364,7 +369,8 @@ TEST(Interpreter, AProgramsEndWakesTheWaitForIt)
     script(machine, "bin/vx-leaves-job", "sleep 300 &\necho job left");
     ScopedEnv path("PATH", (machine.drive().root() / "bin").string() + ":/usr/bin:/bin");
     auto result = machine.run([](Shell& shell) {
-        for (std::string_view line : {"vx-leaves-job", "sleep 0.2", "true", "ECHO after"}) shell.pc.interpreter.runLine(line);
+        for (std::string_view line : {"vx-leaves-job", "sleep 0.2", "true", "ECHO after"})
+            shell.pc.interpreter.runLine(line);
     });
     EXPECT_EQ(result.how, test::RunEnd::Returned);
     EXPECT_TRUE(shows(machine, "job left"));

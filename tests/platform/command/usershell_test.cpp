@@ -38,7 +38,8 @@ TEST(UserShell, NeverVextaItself)
         {"the account's shell is vexta too", shells.vexta.string(), shells.link.string(), "/bin/sh"},
         {"an account without a shell", shells.vexta.string(), "", "/bin/sh"},
     };
-    for (const Case& c : cases) EXPECT_EQ(chooseUserShell(c.shellVariable, c.accountShell, shells.vexta), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(chooseUserShell(c.shellVariable, c.accountShell, shells.vexta), c.expected) << c.name;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST_P(AnsiSysFilter, PassesWhatTheEmulatorShouldSee)
     EXPECT_EQ(pushed(ansi, GetParam().writes), GetParam().emulatorGets);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Streams, AnsiSysFilter,
     ::testing::Values(FilterCase{"plain_text", {"dir\r\n"}, "dir\r\n"},
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"runaway_sequence_shown_whole", {"\x1b[" + std::string(300, '1'), "2"},
                                  "\x1b[" + std::string(300, '1') + "2"}),
     test::ByName{});
+// clang-format on
 
 TEST(AnsiSysKeys, KeepsAssignmentsAndResetsThem)
 {

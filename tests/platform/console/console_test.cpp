@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/bios/scancodes.h"
 #include "platform/console/console.h"
 #include "platform/host/programs/environment.h"
 #include "platform/host/watchdog.h"
 #include "platform/pc.h"
-#include "platform/bios/scancodes.h"
 #include "screen/video.h"
 #include "support/casename.h"
 #include "support/testmachine.h"
@@ -55,7 +55,8 @@ TEST_P(ConsoleScreen, DrawsIntoVideoMemory)
     else
         console.feed(bytesOf(c.bytes));
     for (const Cell& cell : c.cells) {
-        EXPECT_EQ(machine.pc().video.character(cell.row, cell.column), cell.character) << cell.row << "," << cell.column;
+        EXPECT_EQ(machine.pc().video.character(cell.row, cell.column), cell.character)
+            << cell.row << "," << cell.column;
         EXPECT_EQ(attrAt(machine.pc(), cell.row, cell.column), cell.attribute) << cell.row << "," << cell.column;
     }
     EXPECT_EQ(machine.pc().video.cursor().row, c.cursor.row);
@@ -146,6 +147,7 @@ TEST_P(ConsoleKeys, AreReencodedAsXtermInput)
     EXPECT_EQ(machine.pc().console.keyBytes(GetParam().key.word()), GetParam().bytes);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, ConsoleKeys,
     ::testing::Values(KeyCase{"letter", typedCharacter('a'), "a"}, KeyCase{"enter", namedKey(scan::ENTER), "\r"},
@@ -158,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"f10", functionKey(10), "\x1b[21~"}, KeyCase{"alt_x", altLetter('X'), "\x1bx"},
                       KeyCase{"cp437_letter", Keystroke{0, 0x82, 0}, "\xc3\xa9"}),
     test::ByName{});
+// clang-format on
 
 TEST(ConsoleKeys, ReassignedKeysSendTheirAssignment)
 {
@@ -246,7 +249,8 @@ TEST(ConsoleRun, ProgramOutputReachesVideoMemory)
     TestMachine machine;
     int status = 0;
     machine.run([&](Shell& shell) {
-        status = shell.pc.console.run(shell.pc, shellCommand("printf 'hello\\n\\033[32mgreen\\n'; stty size; echo $TERM; exit 3"));
+        status = shell.pc.console.run(
+            shell.pc, shellCommand("printf 'hello\\n\\033[32mgreen\\n'; stty size; echo $TERM; exit 3"));
     });
     EXPECT_EQ(status, 3);
     EXPECT_EQ(textAt(machine.pc(), 0, 0, 5), "hello");
@@ -290,7 +294,9 @@ TEST(ConsoleRun, CtrlCInterruptsTheProgram)
     machine.press(ctrlLetter('C'));
     int status = 0;
     auto start = std::chrono::steady_clock::now();
-    machine.run([&](Shell& shell) { status = shell.pc.console.run(shell.pc, {{"/bin/sleep", "30"}, "/", consoleEnvironment()}); });
+    machine.run([&](Shell& shell) {
+        status = shell.pc.console.run(shell.pc, {{"/bin/sleep", "30"}, "/", consoleEnvironment()});
+    });
     EXPECT_EQ(status, 128 + 2);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }

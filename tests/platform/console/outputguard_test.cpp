@@ -13,8 +13,8 @@
 namespace vexta {
 namespace {
 
-using test::textAt;
 using test::TestMachine;
+using test::textAt;
 
 std::span<const uint8_t> bytesOf(const std::string& s)
 {
@@ -45,6 +45,7 @@ TEST_P(OutputGuardFilter, PassesOnlyWholeSafeUnits)
     EXPECT_EQ(passed, GetParam().passed);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Bytes, OutputGuardFilter,
     ::testing::Values(
@@ -94,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"stray_string_terminator", {"\x1b\\ok"}, "ok"},
         GuardCase{"sequence_opened_after_intermediates", {"\x1b*P$q\\\x07\x1b([1;2H\x1b#]0;t\x07ok"}, "$q\\\x07" "1;2H0;t\x07ok"}),
     test::ByName{});
+// clang-format on
 
 TEST(OutputGuard, ResetForgetsAnUnfinishedSequence)
 {
@@ -225,7 +227,8 @@ TEST(HostileOutput, ProgramsInThePseudoTerminalEndAndKeepDrawing)
         TestMachine machine;
         int status = -1;
         machine.run([&](Shell& shell) {
-            status = shell.pc.console.run(shell.pc, shellCommand(std::string(command) + "; printf '\\033[Hafter'; exit 7"));
+            status =
+                shell.pc.console.run(shell.pc, shellCommand(std::string(command) + "; printf '\\033[Hafter'; exit 7"));
         });
         EXPECT_EQ(status, 7) << command;
         EXPECT_EQ(textAt(machine.pc(), 0, 0, 5), "after") << command;

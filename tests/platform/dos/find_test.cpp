@@ -1,24 +1,24 @@
 #include "platform/dos/find.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <sys/time.h>
 
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
-#include "support/dostree.h"
 #include "platform/host/drive/stamphelpers.h"
 #include "platform/strings/joined.h"
 #include "support/casename.h"
+#include "support/dostree.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -58,6 +58,7 @@ TEST_P(AttributeMasks, HiddenSystemAndDirectoriesOnlyWhenAsked)
     EXPECT_EQ(test::namesOf(searchAll(dos(), "C:\\*.*", GetParam().mask)), GetParam().names);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, AttributeMasks,
     ::testing::Values(MaskCase{0x00, {"locked.txt", "plain.txt"}}, MaskCase{0x01, {"locked.txt", "plain.txt"}},
@@ -70,11 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{0x17, {".hidden", ".hiddendir", "Dir", "locked.txt", "pipe", "plain.txt"}},
                       MaskCase{0x08, {}}),
     [](const auto& p) { return test::caseName("mask " + std::to_string(p.param.mask)); });
+// clang-format on
 
 TEST_F(KindsOfEntries, RecordsCarryAttributesAndSizes)
 {
-    std::map<std::string, uint8_t> expected = {{".hidden", 0x22}, {".hiddendir", 0x12}, {"Dir", 0x10},
-                                               {"locked.txt", 0x21}, {"pipe", 0x04}, {"plain.txt", 0x20}};
+    std::map<std::string, uint8_t> expected = {{".hidden", 0x22},    {".hiddendir", 0x12}, {"Dir", 0x10},
+                                               {"locked.txt", 0x21}, {"pipe", 0x04},       {"plain.txt", 0x20}};
     std::map<std::string, uint8_t> seen;
     for (const Found& f : searchAll(dos(), "*.*", 0x17)) seen[f.name] = f.attributes;
     EXPECT_EQ(seen, expected);
@@ -89,8 +91,7 @@ TEST_F(KindsOfEntries, RecordsCarryAttributesAndSizes)
 // "." and ".." lead the entries of a subdirectory, never of the root.
 TEST_F(KindsOfEntries, DotEntriesOutsideTheRootOnly)
 {
-    EXPECT_EQ(searchAll(dos(), "DIR\\*.*", 0x10),
-              (std::vector<Found>{{".", 0x10}, {"..", 0x10}, {"inner.txt", 0x20}}));
+    EXPECT_EQ(searchAll(dos(), "DIR\\*.*", 0x10), (std::vector<Found>{{".", 0x10}, {"..", 0x10}, {"inner.txt", 0x20}}));
     EXPECT_EQ(test::namesOf(searchAll(dos(), "DIR\\*.*", 0x00)), std::vector<std::string>{"inner.txt"});
     std::vector<std::string> atRoot = test::namesOf(searchAll(dos(), "\\*.*", 0x17));
     EXPECT_EQ(std::count(atRoot.begin(), atRoot.end(), "."), 0);
@@ -161,7 +162,8 @@ TEST(FindDates, LastChangeInLocalTimePackedAsDosPacksIt)
 TEST(Searches, InterleavedSearchesKeepTheirOwnPositions)
 {
     TestMachine machine;
-    for (const char* name : {"A.TXT", "B.TXT", "C.DOC", "Sub/D.TXT", "Sub/E.TXT", "Sub/F.TXT"}) machine.drive().write(name, "");
+    for (const char* name : {"A.TXT", "B.TXT", "C.DOC", "Sub/D.TXT", "Sub/E.TXT", "Sub/F.TXT"})
+        machine.drive().write(name, "");
     Dos& dos = machine.pc().dos;
     std::vector<std::string> alone = test::namesOf(searchAll(dos, "*.*", 0x10));
     std::vector<std::string> aloneBelow = test::namesOf(searchAll(dos, "SUB\\*.TXT", 0));
@@ -332,6 +334,7 @@ TEST_P(ChangesBetweenSearches, TheNextSearchSeesThem)
     EXPECT_EQ(stamped(dos, "DIR\\*.*", 0), GetParam().after);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ChangesBetweenSearches,
     ::testing::Values(
@@ -359,6 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Dos&, const fs::path& dir) { fs::permissions(dir / "B.TXT", fs::perms::owner_read); },
                    {"A.TXT 32 1", "B.TXT 33 2"}}),
     [](const auto& p) { return std::string(p.param.what); });
+// clang-format on
 
 // Entries the helpers looked up ahead are looked up again once their directory changed.
 TEST(Searches, ChangesDuringALongSearchAreSeenByFindNext)
@@ -408,15 +412,18 @@ TEST(Searches, AWalkWithReadAheadFindsEveryEntryOnce)
             }
     Dos& dos = machine.pc().dos;
     std::vector<std::string> walked;
-    std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& at, const std::string& host) {
+    std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& at,
+                                                                           const std::string& host) {
         std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
         dos.setDta(record);
         for (DosResult r = dos.findFirst(at + "\\*.*", 0x10); r.ok(); dos.setDta(record), r = dos.findNext()) {
             std::string name(foundName(record));
             if (name == "." || name == "..") continue;
             std::string path = host.empty() ? name : host + "/" + name;
-            if (foundAttributes(record) & ATTR_DIRECTORY) walk(at + "\\" + name, path);
-            else if (foundSize(record) == std::stoul(name.substr(1))) walked.push_back(path);
+            if (foundAttributes(record) & ATTR_DIRECTORY)
+                walk(at + "\\" + name, path);
+            else if (foundSize(record) == std::stoul(name.substr(1)))
+                walked.push_back(path);
         }
     };
     walk("C:", "");

@@ -3,16 +3,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
-#include <atomic>
 
 #include "platform/dos/dos.h"
-#include "support/dostree.h"
 #include "support/casename.h"
+#include "support/dostree.h"
 #include "support/tempdrive.h"
 #include "support/testmachine.h"
 
@@ -23,7 +23,10 @@ namespace fs = std::filesystem;
 using test::contentOf;
 using test::TestMachine;
 
-std::span<const uint8_t> bytesOf(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 std::string readAll(Dos& dos, int handle)
 {
@@ -79,10 +82,11 @@ TEST_F(Handles, OpenRefusals)
         uint8_t mode;
         uint16_t error;
     };
-    for (const Case& c : {Case{"MISSING.TXT", 0, DOS_ERROR_FILE_NOT_FOUND}, Case{"NOWHERE\\A.TXT", 0, DOS_ERROR_PATH_NOT_FOUND},
-                          Case{"DOCS", 0, DOS_ERROR_ACCESS_DENIED}, Case{"DOCS\\*.TXT", 0, DOS_ERROR_FILE_NOT_FOUND},
-                          Case{"RO.TXT", 2, DOS_ERROR_ACCESS_DENIED}, Case{"DOCS\\A.TXT", 3, DOS_ERROR_INVALID_ACCESS},
-                          Case{"EMMXXXX0", 0, DOS_ERROR_FILE_NOT_FOUND}})
+    for (const Case& c :
+         {Case{"MISSING.TXT", 0, DOS_ERROR_FILE_NOT_FOUND}, Case{"NOWHERE\\A.TXT", 0, DOS_ERROR_PATH_NOT_FOUND},
+          Case{"DOCS", 0, DOS_ERROR_ACCESS_DENIED}, Case{"DOCS\\*.TXT", 0, DOS_ERROR_FILE_NOT_FOUND},
+          Case{"RO.TXT", 2, DOS_ERROR_ACCESS_DENIED}, Case{"DOCS\\A.TXT", 3, DOS_ERROR_INVALID_ACCESS},
+          Case{"EMMXXXX0", 0, DOS_ERROR_FILE_NOT_FOUND}})
         EXPECT_EQ(dos().openFile(c.path, c.mode).error, c.error) << c.path;
     EXPECT_TRUE(dos().openFile("RO.TXT", 0x40).ok()) << "sharing bits are ignored";
 }
@@ -336,6 +340,7 @@ TEST_P(PrinterWrites, FailureReachesTheCriticalErrorHandler)
     EXPECT_EQ(machine.printerOutput().size(), c.printed);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, PrinterWrites,
     ::testing::Values(CriticalCase{"NoHandlerFails", {}, DOS_ERROR_FAIL_ON_INT24, 0, 0},
@@ -343,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CriticalCase{"Fail", {CriticalAction::Fail}, DOS_ERROR_FAIL_ON_INT24, 0, 0},
                       CriticalCase{"RetryThenDelivered", {CriticalAction::Retry, CriticalAction::Retry}, DOS_ERROR_NONE, 10, 10}),
     test::ByName{});
+// clang-format on
 
 TEST(Devices, AbortFromTheHandlerEndsTheProgram)
 {
@@ -369,7 +375,8 @@ TEST_F(Handles, SetAttributesNeverFollowsANameSwappedForALink)
             fs::rename(root() / "link.new", root() / "target.txt");
         }
     });
-    for (int i = 0; i < 20000 && modeOf(outside / "secret.txt") == 0644; ++i) (void)dos().setAttributes("TARGET.TXT", ATTR_READ_ONLY);
+    for (int i = 0; i < 20000 && modeOf(outside / "secret.txt") == 0644; ++i)
+        (void)dos().setAttributes("TARGET.TXT", ATTR_READ_ONLY);
     done = true;
     swapper.join();
     EXPECT_EQ(modeOf(outside / "secret.txt"), 0644u);
@@ -397,10 +404,12 @@ TEST_P(UpdateRace, NeverLosesTheOtherChange)
     GetParam().meanwhile(dos, machine.drive().root() / "SELF.EXE");
     ASSERT_TRUE(dos.write(update.handle, bytesOf("update")).ok());
     EXPECT_EQ(dos.close(update.handle).ok(), GetParam().closes);
-    EXPECT_EQ(contentOf(machine.drive().root() / "SELF.EXE").substr(0, GetParam().expected.size()), GetParam().expected);
+    EXPECT_EQ(contentOf(machine.drive().root() / "SELF.EXE").substr(0, GetParam().expected.size()),
+              GetParam().expected);
     EXPECT_EQ(test::hostListing(machine.drive().root()), std::vector<std::string>{"SELF.EXE"});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Meanwhile, UpdateRace,
     ::testing::Values(
@@ -426,6 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "replaced", false}),
     test::ByName{});
+// clang-format on
 
 }  // namespace
 }  // namespace vexta

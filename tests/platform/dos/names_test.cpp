@@ -56,8 +56,8 @@ TEST(Names, SplitKeepsDotEntriesAndLeadingDotsWhole)
         const char* base;
         const char* extension;
     };
-    for (const Case& c : {Case{"README.TXT", "README", "TXT"}, Case{"a.b.c", "a.b", "c"}, Case{".profile", ".profile", ""},
-                          Case{"..", "..", ""}, Case{"NAME", "NAME", ""}}) {
+    for (const Case& c : {Case{"README.TXT", "README", "TXT"}, Case{"a.b.c", "a.b", "c"},
+                          Case{".profile", ".profile", ""}, Case{"..", "..", ""}, Case{"NAME", "NAME", ""}}) {
         NameParts parts = splitName(c.name);
         EXPECT_EQ(parts.base, c.base) << c.name;
         EXPECT_EQ(parts.extension, c.extension) << c.name;

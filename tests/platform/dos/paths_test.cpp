@@ -6,8 +6,8 @@
 
 #include "platform/dos/dos.h"
 #include "support/casename.h"
-#include "support/testmachine.h"
 #include "support/dostree.h"
+#include "support/testmachine.h"
 
 namespace vexta {
 namespace {
@@ -19,7 +19,7 @@ struct MappingCase {
     const char* name;
     const char* current;  // made current first
     const char* dos;
-    const char* host;     // below the root; nullptr: path not found
+    const char* host;  // below the root; nullptr: path not found
 };
 
 class PathMapping : public ::testing::TestWithParam<MappingCase> {};
@@ -44,6 +44,7 @@ TEST_P(PathMapping, DosPathsBecomeHostPathsBelowTheRoot)
     EXPECT_EQ(mapped.path, expected) << c.dos;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, PathMapping,
     ::testing::Values(MappingCase{"upperCase", "\\", "C:\\DOCS\\LETTER.TXT", "Docs/Letter.txt"},
@@ -65,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MappingCase{"absoluteFromADirectory", "DOCS", "\\WORK", "Work"},
                       MappingCase{"upTwoAndDown", "docs\\sub", "..\\..\\work\\", "Work"}),
     test::ByName{});
+// clang-format on
 
 TEST(CurrentDirectory, KeepsTheHostSpellingAndRefusesWhatIsNotADirectory)
 {

@@ -35,7 +35,8 @@ TEST(LocalClock, EveryMomentReadsAsItsOwnConversion)
     LocalClock clock;
     for (auto step : steps) {
         auto moment = changeover + step;
-        EXPECT_EQ(fields(clock.at(moment)), fields(localDateTimeFrom(moment))) << duration_cast<milliseconds>(step).count();
+        EXPECT_EQ(fields(clock.at(moment)), fields(localDateTimeFrom(moment)))
+            << duration_cast<milliseconds>(step).count();
     }
     EXPECT_EQ(clock.at(changeover).hour, 1);
     EXPECT_EQ(clock.at(changeover + 1s).hour, 3);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "keyboard/keyboardspeed.h"
-#include "support/pty.h"
 #include "platform/host/realhost.h"
 #include "platform/pc.h"
+#include "support/pty.h"
 #include "support/scopedenv.h"
 
 namespace vexta {
@@ -75,7 +75,7 @@ TEST(KeyRepeatFor, TheDialogsThreeRatesAndTheEndsOfTheRange)
         {TYPEMATIC_SETTINGS[2].byte, {250, 33}},    // Fast: 30.0 per second
         {0x1F, {250, 500}},                         // 2.0 per second, the slowest repeat
         {0x7F, {1000, 500}},
-        {0xE0, {1000, 33}},                         // bit 7 is not part of the rate
+        {0xE0, {1000, 33}},  // bit 7 is not part of the rate
     };
     for (const Case& c : cases) EXPECT_EQ(keyRepeatFor(c.typematic), c.expected) << int(c.typematic);
 }
@@ -111,7 +111,8 @@ TEST(ConsoleDevice, ARefusedConsoleIsReportedAndNothingIsGivenBack)
     EXPECT_FALSE(device->setTypematic(0x74));
     EXPECT_FALSE(device->speaker(true, 880));
     device.reset();
-    EXPECT_EQ(console.calls, (std::vector<Call>{repeatCall(0, 0), toneCall(toneArgument(880, ConsoleDevice::LONGEST_TONE))}));
+    EXPECT_EQ(console.calls,
+              (std::vector<Call>{repeatCall(0, 0), toneCall(toneArgument(880, ConsoleDevice::LONGEST_TONE))}));
 }
 
 TEST(ConsoleDevice, AConsoleWithoutARepeatingKeyboardHasNothingToGiveBack)

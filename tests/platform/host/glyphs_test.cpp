@@ -68,8 +68,8 @@ TEST(Glyphs, LinesAndBlocksByTheAlternateSetOrAsciiTheRestAsTheNearestLetter)
     const Case cases[] = {
         {0xDA, "l", '+'}, {0xC4, "q", '-'}, {0xB3, "x", '|'}, {0xD9, "j", '+'}, {0xC5, "n", '+'},
         {0xC9, "l", '+'}, {0xCD, "q", '-'}, {0xBA, "x", '|'}, {0xB9, "u", '+'},  // double lines as single
-        {0xB1, "a", '#'}, {0xDB, "a", '#'}, {0xDC, "a", '#'},  // vt100 has no solid block: the shade
-        {'A', "", 'A'},   {0x82, "", 'e'},  {0x00, "", ' '},   {0x10, "", '>'},
+        {0xB1, "a", '#'}, {0xDB, "a", '#'}, {0xDC, "a", '#'},                    // vt100 has no solid block: the shade
+        {'A', "", 'A'},   {0x82, "", 'e'},  {0x00, "", ' '},  {0x10, "", '>'},
     };
     for (const Case& c : cases) {
         GlyphSet::Glyph drawn = vt100.glyph(c.character);
@@ -98,9 +98,12 @@ TEST(Glyphs, TheLocaleIsUtf8ByTheFirstVariableSet)
         bool utf8;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "C.UTF-8", true},         {nullptr, nullptr, "de_DE.utf8", true},
-        {"C", nullptr, "en_US.UTF-8", false},        {nullptr, "en_GB.UTF-8", "C", true},
-        {nullptr, nullptr, "en_US.ISO-8859-1", false}, {nullptr, nullptr, nullptr, false},
+        {nullptr, nullptr, "C.UTF-8", true},
+        {nullptr, nullptr, "de_DE.utf8", true},
+        {"C", nullptr, "en_US.UTF-8", false},
+        {nullptr, "en_GB.UTF-8", "C", true},
+        {nullptr, nullptr, "en_US.ISO-8859-1", false},
+        {nullptr, nullptr, nullptr, false},
         {"", nullptr, "C.UTF-8", true},
     };
     for (const Case& c : cases) {

@@ -11,7 +11,10 @@ namespace {
 using Kind = InputSequence::Kind;
 using Status = ScanStatus;
 
-std::span<const uint8_t> bytesOf(const std::string& text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
+std::span<const uint8_t> bytesOf(const std::string& text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 // How far the front of the input reaches, and whether it is whole, unfinished or broken.
 TEST(ScanInput, TellsCompletePartialAndBrokenApart)
@@ -101,13 +104,17 @@ TEST(SequenceParameters, ReadFieldsAndSubFieldsIntoFixedPlaces)
         {"a number stops growing", "99999999999999999999", 1, {{0, 0, 9'999'999}}},
         {"fields beyond the last place", twenty, SequenceParameters::FIELDS, {{15, 0, 16}, {16, 0, -1}}},
         {"sub-fields beyond the last place", "1:2:3:4:5:6", 1, {{0, 3, 4}, {0, 4, -1}}},
-        {"sub-fields of a field not kept", twenty + "17:5:6", SequenceParameters::FIELDS, {{15, 0, 16}, {15, 1, -1}, {15, 2, -1}}},
+        {"sub-fields of a field not kept",
+         twenty + "17:5:6",
+         SequenceParameters::FIELDS,
+         {{15, 0, 16}, {15, 1, -1}, {15, 2, -1}}},
     };
     for (const Case& c : cases) {
         SequenceParameters parameters(bytesOf(c.text));
         EXPECT_EQ(parameters.fields(), c.fields) << c.name;
         for (const Place& place : c.places)
-            EXPECT_EQ(parameters.value(place.field, place.sub, -1), place.value) << c.name << " at " << place.field << ":" << place.sub;
+            EXPECT_EQ(parameters.value(place.field, place.sub, -1), place.value)
+                << c.name << " at " << place.field << ":" << place.sub;
     }
 }
 

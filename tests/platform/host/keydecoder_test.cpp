@@ -65,6 +65,7 @@ struct Encoding {
     std::vector<Stroke> expected;
 };
 
+// clang-format off
 const std::vector<Encoding> ENCODINGS = {
     // Text and control characters.
     {"letter", "a", {{0x1E61, 0}}},
@@ -162,6 +163,7 @@ const std::vector<Encoding> ENCODINGS = {
     {"device attributes reply", "\x1b[?62;22c", {}},
     {"secondary attributes reply", "\x1b[>41;330;0c", {}},
 };
+// clang-format on
 
 TEST(KeyDecoder, EncodingsGiveBiosKeystrokes)
 {
@@ -177,8 +179,8 @@ TEST(KeyDecoder, InsertKeyTogglesOnlyOnItsPress)
         const char* bytes;
         int toggles;
     };
-    for (const Case& c : {Case{"\x1b[2~", 1}, Case{"\x1b[2~\x1b[2~", 2}, Case{"\x1b[57425u", 1},
-                          Case{"\x1b[2;1:2~", 1}, Case{"\x1b[57425;1:2u", 0}, Case{"\x1b[3~", 0}}) {
+    for (const Case& c : {Case{"\x1b[2~", 1}, Case{"\x1b[2~\x1b[2~", 2}, Case{"\x1b[57425u", 1}, Case{"\x1b[2;1:2~", 1},
+                          Case{"\x1b[57425;1:2u", 0}, Case{"\x1b[3~", 0}}) {
         int toggles = 0;
         for (const InputEvent& event : decodeAll(c.bytes)) toggles += event.togglesInsert;
         EXPECT_EQ(toggles, c.toggles) << c.bytes + 1;
@@ -256,23 +258,23 @@ TEST(KeyDecoder, LoneEscIsTheEscKeyOnlyWhenNothingFollows)
 TEST(KeyDecoder, MalformedSequencesNeverLoseTheNextKey)
 {
     const std::vector<std::string> broken = {
-        "\x1b[1;5",             // cut off, then a key
-        "\x1b[99",              // unknown final never came
-        "\x1b[1;5x",            // unknown final
-        "\x1b[200~",            // a paste bracket we never asked for
-        "\x1b[?",               // a reply cut off
-        "\x1b[[",               // Linux F-key cut off
-        "\x1b[[Z",              // Linux sequence with no key
-        "\x1bO",                // SS3 cut off
-        "\x1bO5",               // SS3 with modifier cut off
-        "\x1b[1\x1b",           // a new sequence starts inside one
-        "\xc3",                 // UTF-8 cut off
-        "\xe2\x94",             // UTF-8 cut off later
-        "\x80\xbf",             // stray continuation bytes
-        "\xff\xfe",             // bytes that are never UTF-8
+        "\x1b[1;5",                       // cut off, then a key
+        "\x1b[99",                        // unknown final never came
+        "\x1b[1;5x",                      // unknown final
+        "\x1b[200~",                      // a paste bracket we never asked for
+        "\x1b[?",                         // a reply cut off
+        "\x1b[[",                         // Linux F-key cut off
+        "\x1b[[Z",                        // Linux sequence with no key
+        "\x1bO",                          // SS3 cut off
+        "\x1bO5",                         // SS3 with modifier cut off
+        "\x1b[1\x1b",                     // a new sequence starts inside one
+        "\xc3",                           // UTF-8 cut off
+        "\xe2\x94",                       // UTF-8 cut off later
+        "\x80\xbf",                       // stray continuation bytes
+        "\xff\xfe",                       // bytes that are never UTF-8
         "\x1b[" + std::string(200, '1'),  // endless parameters
         "\x1b[99999999999999999999u",     // a number too big for any key
-        "\x1b[;;;;::u",         // empty fields
+        "\x1b[;;;;::u",                   // empty fields
     };
     for (const std::string& prefix : broken) {
         for (const std::string& tail : {std::string("q"), std::string("\x1b[B")}) {
@@ -299,7 +301,8 @@ TEST(KeyDecoder, RandomBytesNeverBreakTheDecoder)
         std::string noise;
         int size = length(random);
         for (int i = 0; i < size; ++i)
-            noise += run % 2 ? static_cast<char>(byte(random)) : alphabet[static_cast<size_t>(byte(random)) % alphabet.size()];
+            noise += run % 2 ? static_cast<char>(byte(random))
+                             : alphabet[static_cast<size_t>(byte(random)) % alphabet.size()];
         KeyDecoder decoder;
         std::vector<InputEvent> events;
         for (size_t at = 0; at < noise.size(); at += 3) decoder.feed(noise.substr(at, 3), events);

@@ -41,7 +41,9 @@ TEST(KittyKeyboard, OrdinaryKeysCorrectTheModifierKeysHeld)
         {"alt reported holds an alt", {"109;3"}, bda::ALT},
         {"a right alt whose release was missed", {"57449;3", "97"}, 0},
         {"ctrl and alt held, a key with ctrl alone lets alt go", {"57442;5", "57443;7", "99;5"}, bda::CTRL},
-        {"both shifts held, a key with shift keeps both", {"57441;2", "57447;2", "65;2"}, bda::LEFT_SHIFT | bda::RIGHT_SHIFT},
+        {"both shifts held, a key with shift keeps both",
+         {"57441;2", "57447;2", "65;2"},
+         bda::LEFT_SHIFT | bda::RIGHT_SHIFT},
         {"caps lock comes with every key", {"97;65"}, bda::CAPS_LOCK},
     };
     for (const Case& c : cases) EXPECT_EQ(shiftAfter(c.keys), c.shift) << c.name;

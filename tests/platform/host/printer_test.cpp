@@ -14,7 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-std::span<const uint8_t> bytesOf(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 TEST(HostPrinter, AFilePathIsAppendedTo)
 {

@@ -1,31 +1,31 @@
 #include "platform/host/realhost.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/bios/bda.h"
-#include "platform/textmode/codepage.h"
-#include "support/pty.h"
-#include "platform/host/programs/environment.h"
-#include "support/terminalmodel.h"
 #include "platform/command/interpreter.h"
+#include "platform/host/programs/environment.h"
 #include "platform/pc.h"
+#include "platform/textmode/codepage.h"
 #include "programs/demopattern.h"
+#include "support/pty.h"
 #include "support/scopedenv.h"
+#include "support/terminalmodel.h"
 
 namespace vexta {
 namespace {
@@ -77,7 +77,9 @@ TEST(RealHostOnSmallPty, KeysWaitUntilTheScreenCanBeShown)
     RealHost host(pty.slave(), pty.slave());
     Pc pc(host);
     EXPECT_FALSE(pc.keyReady());
-    pty.type("x\x03" "cd");
+    pty.type(
+        "x\x03"
+        "cd");
     for (int i = 0; i < 10; ++i) {
         std::this_thread::sleep_for(5ms);
         ASSERT_FALSE(pc.keyReady()) << "a key acted while the screen was not shown";
@@ -135,7 +137,10 @@ TEST_F(RealHostOnPty, AProgramReadsEveryByteAsTyped)
     for (int c = 0; c < 256; ++c) every.push_back(static_cast<char>(c));
     EXPECT_EQ(readByProgram(pty, pc, every, every.size()), hexOf(every));
     // Keys an xterm sends, Esc with a key straight after it as a quick typist gives them.
-    const std::string keys = "\x1b[A\x1b[1;5C\x1bOP\x1b[15;2~\x1b.\x1b" "1\x1b" "A\x1b:wq\r\xc5\x82\xe2\x82\xac";
+    const std::string keys =
+        "\x1b[A\x1b[1;5C\x1bOP\x1b[15;2~\x1b.\x1b"
+        "1\x1b"
+        "A\x1b:wq\r\xc5\x82\xe2\x82\xac";
     EXPECT_EQ(readByProgram(pty, pc, keys, keys.size()), hexOf(keys));
     host.finish(0);
 }
@@ -145,7 +150,11 @@ TEST_F(RealHostOnPty, AKeyTheDriverReassignedArrivesAsItsCommand)
     RealHost host(pty.slave(), pty.slave());
     Pc pc(host);
     pc.keyReady();
-    EXPECT_EQ(readByProgram(pty, pc, "a\x1bOS" "b", 6, "\x1b[0;62;\"dir\";13p"), hexOf("adir\rb"));
+    EXPECT_EQ(readByProgram(pty, pc,
+                            "a\x1bOS"
+                            "b",
+                            6, "\x1b[0;62;\"dir\";13p"),
+              hexOf("adir\rb"));
     host.finish(0);
 }
 
@@ -185,7 +194,8 @@ TEST_F(RealHostOnPty, WaitingRendersVideoMemory)
     model.write(pty.readWhile([&] { pc.delay(1); }));
     for (int row = 0; row < SCREEN_ROWS; ++row)
         for (int column = 0; column < SCREEN_COLUMNS; ++column)
-            ASSERT_EQ(model.cell(row, column).glyph, unicodeFromCp437(pc.video.character(row, column))) << row << "," << column;
+            ASSERT_EQ(model.cell(row, column).glyph, unicodeFromCp437(pc.video.character(row, column)))
+                << row << "," << column;
     EXPECT_EQ(model.cursorRow(), 7);
     EXPECT_EQ(model.cursorColumn(), 9);
 
@@ -269,7 +279,9 @@ TEST_F(RealHostOnPty, KittyReportingIsOffWhileAProgramRuns)
     ASSERT_NE(pty.readFor(100ms).find("\x1b[>31u"), std::string::npos);
 
     std::thread program([&] {
-        pc.console.run(pc, {{"/bin/sh", "-c", "stty raw -echo; printf READY; head -c 1 >/dev/null"}, "/tmp", consoleEnvironment()});
+        pc.console.run(pc, {{"/bin/sh", "-c", "stty raw -echo; printf READY; head -c 1 >/dev/null"},
+                            "/tmp",
+                            consoleEnvironment()});
     });
     std::string during = pty.readUntil([](const std::string& got) { return got.find("READY") != std::string::npos; });
     EXPECT_NE(during.find("\x1b[<u"), std::string::npos) << "kitty reporting is on for the program";
@@ -304,14 +316,12 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack)
 {
     struct Case {
         const char* name;
-        int signal;             // sent to the program; 0: the quit key
+        int signal;  // sent to the program; 0: the quit key
         std::string ending;
     };
     const Case cases[] = {
-        {"quit key", 0, "exit 0"},
-        {"SIGTERM", SIGTERM, "signal 15"},
-        {"SIGHUP", SIGHUP, "signal 1"},
-        {"SIGINT from elsewhere", SIGINT, "signal 2"},
+        {"quit key", 0, "exit 0"},         {"SIGTERM", SIGTERM, "signal 15"},
+        {"SIGHUP", SIGHUP, "signal 1"},    {"SIGINT from elsewhere", SIGINT, "signal 2"},
         {"a crash", SIGSEGV, "signal 11"},
     };
     TerminalCaps caps = xtermCaps();
@@ -319,14 +329,16 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack)
         Pty pty;
         termios before = modeOf(pty.master());
         pid_t child = pty.spawn({VEXTA_TERMINAL_DEMO}, "xterm-256color");
-        std::string shown = pty.readUntil([&](const std::string& got) { return got.find("\x1b[?u") != std::string::npos; });
+        std::string shown =
+            pty.readUntil([&](const std::string& got) { return got.find("\x1b[?u") != std::string::npos; });
         ASSERT_NE(shown.find(caps.enterAlternate), std::string::npos) << c.name;
         EXPECT_FALSE(modeOf(pty.master()).c_lflag & ICANON) << c.name;
         if (c.signal)
             kill(child, c.signal);
         else
             pty.type("\x1b[21~");
-        std::string end = pty.readUntil([&](const std::string& got) { return got.find(caps.leaveAlternate) != std::string::npos; });
+        std::string end =
+            pty.readUntil([&](const std::string& got) { return got.find(caps.leaveAlternate) != std::string::npos; });
         EXPECT_EQ(test::waitForEnd(child), c.ending) << c.name;
         EXPECT_NE(end.find(caps.leaveAlternate), std::string::npos) << c.name;
         // The user's own cursor shape, not the steady block of the terminfo entry's Se.
@@ -351,7 +363,8 @@ pid_t demoShowingTheNotice(Pty& pty)
     pty.readUntil([](const std::string& got) { return got.find("\x1b[?u") != std::string::npos; });
     pty.readFor(100ms);
     resizeTo(pty, 70, 20);
-    std::string notice = pty.readUntil([](const std::string& got) { return got.find("at least 80 x 25") != std::string::npos; });
+    std::string notice =
+        pty.readUntil([](const std::string& got) { return got.find("at least 80 x 25") != std::string::npos; });
     EXPECT_NE(notice.find("vexta needs a terminal of at least 80 x 25"), std::string::npos);
     return child;
 }
@@ -367,7 +380,8 @@ TEST(TerminalDemo, ResizeShowsTheNoticeThenRepaints)
     model.write(pty.readFor(200ms));
     for (int row = 0; row < test::PATTERN_ROWS; ++row)
         for (int column = 0; column < SCREEN_COLUMNS; ++column)
-            ASSERT_EQ(model.cell(row, column).glyph, unicodeFromCp437(test::patternCharacter(row, column))) << row << "," << column;
+            ASSERT_EQ(model.cell(row, column).glyph, unicodeFromCp437(test::patternCharacter(row, column)))
+                << row << "," << column;
     pty.type("\x1b[21~");
     EXPECT_EQ(test::waitForEnd(child), "exit 0");
 }
@@ -422,7 +436,8 @@ TEST(TerminalDemo, WithoutATerminalSaysSoAndFails)
     while ((n = read(out[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     EXPECT_EQ(test::waitForEnd(child), "exit 1");
-    EXPECT_EQ(said, "vexta: the screen needs a terminal: standard input and output are not one, or TERM names none known\n");
+    EXPECT_EQ(said,
+              "vexta: the screen needs a terminal: standard input and output are not one, or TERM names none known\n");
 }
 
 }  // namespace

@@ -110,11 +110,11 @@ TEST(Renderer, MonochromeModeShowsTheAdaptersRenditions)
         bool shown, bold, underline, reverse, blink;
     };
     const Case cases[] = {
-        {0x07, true, false, false, false, false}, {0x0F, true, true, false, false, false},
-        {0x70, true, false, false, true, false},  {0x01, true, false, true, false, false},
-        {0x09, true, true, true, false, false},   {0x87, true, false, false, false, true},
+        {0x07, true, false, false, false, false},  {0x0F, true, true, false, false, false},
+        {0x70, true, false, false, true, false},   {0x01, true, false, true, false, false},
+        {0x09, true, true, true, false, false},    {0x87, true, false, false, false, true},
         {0x00, false, false, false, false, false}, {0x08, false, false, false, false, false},
-        {0x17, true, false, false, false, false}, {0x78, true, true, false, true, false},
+        {0x17, true, false, false, false, false},  {0x78, true, true, false, true, false},
     };
     Screen screen("xterm-256color", 25, 80, false);
     ASSERT_EQ(screen.video.mode(), MODE_MONOCHROME);
@@ -152,10 +152,10 @@ TEST(Renderer, OneChangedCellSendsOnlyThatCell)
     const Change changes[] = {
         {10, 40, 'x', 0x17, "\x1b[11;41Hx"},
         {10, 40, 'x', 0x4F, "\x1b[11;41H\x1b[97;41mx"},  // bright white on red
-        {10, 40, 'x', 0x13, "\x1b[11;41H\x1b[36mx"},      // cyan on blue
+        {10, 40, 'x', 0x13, "\x1b[11;41H\x1b[36mx"},     // cyan on blue
         {0, 0, 0xDA, 0x17, "\x1b[H\xe2\x94\x8c"},
         {24, 79, '!', 0x17, "\x1b[25;80H!"},
-        {5, 0, ' ', 0x1E, "\x1b[6H\x1b[93m "},     // yellow on blue
+        {5, 0, ' ', 0x1E, "\x1b[6H\x1b[93m "},  // yellow on blue
     };
     for (const Change& change : changes) {
         Screen screen;
@@ -187,13 +187,13 @@ TEST(Renderer, CursorFollowsTheBiosCursor)
         int terminalShape;
     };
     const Case cases[] = {
-        {{0, 7}, {9, 51}, true, 1},     // Tall: a block
-        {{4, 7}, {9, 51}, true, 1},     // Box: half the cell, a block
-        {{6, 7}, {3, 2}, true, 2},      // Default: an underline
-        {{7, 0}, {9, 51}, false, 0},    // Hide: start below end shows nothing on a VGA
-        {{0x26, 7}, {9, 51}, false, 0}, // bit 5 switches the cursor off
-        {{6, 7}, {25, 0}, false, 0},    // parked below the screen
-        {{6, 7}, {12, 12}, true, 2},    // back again
+        {{0, 7}, {9, 51}, true, 1},      // Tall: a block
+        {{4, 7}, {9, 51}, true, 1},      // Box: half the cell, a block
+        {{6, 7}, {3, 2}, true, 2},       // Default: an underline
+        {{7, 0}, {9, 51}, false, 0},     // Hide: start below end shows nothing on a VGA
+        {{0x26, 7}, {9, 51}, false, 0},  // bit 5 switches the cursor off
+        {{6, 7}, {25, 0}, false, 0},     // parked below the screen
+        {{6, 7}, {12, 12}, true, 2},     // back again
     };
     for (const Case& c : cases) {
         screen.video.setCursorShape(c.shape);
@@ -306,10 +306,10 @@ TEST(Renderer, RunsOfOneCellAreRepeatedWhereTheTerminalCan)
     };
     const Run runs[] = {
         {"xterm-256color", 10, 20, '=', "\x1b[11;11H=\x1b[19b\x1b[12;11Hx"},
-        {"xterm-256color", 10, 4, '=', "\x1b[11;11H====\x1b[12;11Hx"},                 // REP is no shorter
+        {"xterm-256color", 10, 4, '=', "\x1b[11;11H====\x1b[12;11Hx"},                  // REP is no shorter
         {"xterm-256color", 10, 3, 0xCD, "\x1b[11;11H\xe2\x95\x90\x1b[2b\x1b[12;11Hx"},  // three bytes a glyph
-        {"xterm-256color", 60, 20, '-', "\x1b[11;61H-\x1b[19b\x1b[12;61Hx"},           // to the last column
-        {"screen", 10, 20, '=', "\x1b[11;11H====================\x1b[12;11Hx"},       // no REP
+        {"xterm-256color", 60, 20, '-', "\x1b[11;61H-\x1b[19b\x1b[12;61Hx"},            // to the last column
+        {"screen", 10, 20, '=', "\x1b[11;11H====================\x1b[12;11Hx"},         // no REP
     };
     for (const Run& run : runs) {
         Screen screen(run.term);
@@ -363,7 +363,8 @@ TEST(Renderer, RandomChangesAlwaysReadBack)
                 for (int column = 0; column < SCREEN_COLUMNS; ++column) {
                     uint8_t attribute = screen.video.attribute(row, column);
                     ShownCell shown = screen.model.cell(row, column);
-                    ASSERT_EQ(shown.glyph, unicodeFromCp437(screen.video.character(row, column))) << term << " frame " << frame;
+                    ASSERT_EQ(shown.glyph, unicodeFromCp437(screen.video.character(row, column)))
+                        << term << " frame " << frame;
                     int fg = std::string(term) == "linux" ? attribute & 0x07 : attribute & 0x0F;
                     ASSERT_EQ(shown.fg, ANSI[fg]) << term << " frame " << frame << " at " << row << "," << column;
                     ASSERT_EQ(shown.bg, ANSI[attribute >> 4 & 0x07]) << term << " frame " << frame;
@@ -391,8 +392,12 @@ TEST(Renderer, WithoutUtf8LinesGoThroughTheAlternateSetOrAscii)
 {
     const uint8_t row[] = {0xDA, 0xC4, 0xC4, 0xBF, ' ', 'H', 'i', ' ', 0xC9, 0xCD, 0xBB, ' ', 0xDB, ' ', 0x82};
     const LineDrawingCase cases[] = {
-        {"vt100", "vt100", true, "\x1b(B\x1b)0", "\x0elqqk\x0f Hi \x0elqk\x0f \x0e" "a\x0f e", U"┌──┐ Hi ┌─┐ ▒ e"},
-        {"xterm", "xterm-256color", true, "", "\x1b(0lqqk\x1b(B Hi \x1b(0lqk\x1b(B \x1b(0a\x1b(B e", U"┌──┐ Hi ┌─┐ ▒ e"},
+        {"vt100", "vt100", true, "\x1b(B\x1b)0",
+         "\x0elqqk\x0f Hi \x0elqk\x0f \x0e"
+         "a\x0f e",
+         U"┌──┐ Hi ┌─┐ ▒ e"},
+        {"xterm", "xterm-256color", true, "", "\x1b(0lqqk\x1b(B Hi \x1b(0lqk\x1b(B \x1b(0a\x1b(B e",
+         U"┌──┐ Hi ┌─┐ ▒ e"},
         {"neither", "vt100", false, "", "+--+ Hi +-+ # e", U"+--+ Hi +-+ # e"},
     };
     for (const LineDrawingCase& c : cases) {
@@ -401,7 +406,8 @@ TEST(Renderer, WithoutUtf8LinesGoThroughTheAlternateSetOrAscii)
         if (!c.alternateSet) terminal.alternateCharsetPairs.clear();
         Screen screen(terminal, 25, 80, true);
         EXPECT_NE(screen.renderer.begin().find(c.begins), std::string::npos) << c.name;
-        for (size_t column = 0; column < std::size(row); ++column) screen.put(0, static_cast<int>(column), row[column], 0x17);
+        for (size_t column = 0; column < std::size(row); ++column)
+            screen.put(0, static_cast<int>(column), row[column], 0x17);
         std::string bytes = screen.frame();
         EXPECT_NE(bytes.find(c.written), std::string::npos) << c.name << ": " << testing::PrintToString(bytes);
         for (char byte : bytes) ASSERT_LT(static_cast<uint8_t>(byte), 0x80) << c.name;

@@ -38,6 +38,7 @@ TEST_P(ExecutableHint, NamesWhatKeepsTheSettingsFromTheFile)
     EXPECT_EQ(hint, GetParam().hint(choices));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Executables, ExecutableHint,
     ::testing::Values(
@@ -63,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return "vexta: " + self(choices) + " lies outside drive C: (VEXTA_DRIVE_C=" + choices.driveC.string() + ")\n";
                  }}),
     test::ByName{});
+// clang-format on
 
 }  // namespace
 }  // namespace vexta

@@ -16,14 +16,14 @@ TEST(LinuxConsole, ShiftStateAndLocksGiveTheBiosShiftByte)
     };
     const Case cases[] = {
         {0x00, 0x00, 0},
-        {0x01, 0x00, bda::LEFT_SHIFT},                    // plain Shift
-        {0x10, 0x00, bda::LEFT_SHIFT},                    // ShiftL
-        {0x20, 0x00, bda::RIGHT_SHIFT},                   // ShiftR
-        {0x31, 0x00, bda::LEFT_SHIFT | bda::RIGHT_SHIFT}, // both sides
+        {0x01, 0x00, bda::LEFT_SHIFT},                     // plain Shift
+        {0x10, 0x00, bda::LEFT_SHIFT},                     // ShiftL
+        {0x20, 0x00, bda::RIGHT_SHIFT},                    // ShiftR
+        {0x31, 0x00, bda::LEFT_SHIFT | bda::RIGHT_SHIFT},  // both sides
         {0x04, 0x00, bda::CTRL},
-        {0x80, 0x00, bda::CTRL},                          // CtrlR
+        {0x80, 0x00, bda::CTRL},  // CtrlR
         {0x08, 0x00, bda::ALT},
-        {0x02, 0x00, bda::ALT},                           // AltGr is the right Alt
+        {0x02, 0x00, bda::ALT},  // AltGr is the right Alt
         {0x00, 0x01, bda::SCROLL_LOCK},
         {0x00, 0x02, bda::NUM_LOCK},
         {0x00, 0x04, bda::CAPS_LOCK},

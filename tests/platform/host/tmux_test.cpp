@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/textmode/codepage.h"
-#include "support/terminalmodel.h"
 #include "programs/demopattern.h"
+#include "support/terminalmodel.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -56,12 +56,11 @@ TEST_F(InTmux, PaneShowsVideoMemoryAndKeysReachTheBiosBuffer)
         uint8_t shift;
     };
     const Key keys[] = {
-        {"a", 0x1E61, 0},     {"A", 0x1E41, 0},     {"7", 0x0837, 0},     {"Space", 0x3920, 0},
-        {"Enter", 0x1C0D, 0}, {"Escape", 0x011B, 0}, {"BSpace", 0x0E08, 0}, {"Tab", 0x0F09, 0},
-        {"F1", 0x3B00, 0},    {"F5", 0x3F00, 0},    {"F9", 0x4300, 0},    {"Up", 0x4800, 0},
-        {"Down", 0x5000, 0},  {"Left", 0x4B00, 0},  {"Right", 0x4D00, 0}, {"Home", 0x4700, 0},
-        {"End", 0x4F00, 0},   {"C-a", 0x1E01, 0},   {"C-c", 0x2E03, 0},   {"M-x", 0x2D00, 0},
-        {"IC", 0x5200, 0x80}, {"z", 0x2C7A, 0x80},
+        {"a", 0x1E61, 0},      {"A", 0x1E41, 0},      {"7", 0x0837, 0},    {"Space", 0x3920, 0}, {"Enter", 0x1C0D, 0},
+        {"Escape", 0x011B, 0}, {"BSpace", 0x0E08, 0}, {"Tab", 0x0F09, 0},  {"F1", 0x3B00, 0},    {"F5", 0x3F00, 0},
+        {"F9", 0x4300, 0},     {"Up", 0x4800, 0},     {"Down", 0x5000, 0}, {"Left", 0x4B00, 0},  {"Right", 0x4D00, 0},
+        {"Home", 0x4700, 0},   {"End", 0x4F00, 0},    {"C-a", 0x1E01, 0},  {"C-c", 0x2E03, 0},   {"M-x", 0x2D00, 0},
+        {"IC", 0x5200, 0x80},  {"z", 0x2C7A, 0x80},
     };
     int n = 0;
     for (const Key& key : keys) {

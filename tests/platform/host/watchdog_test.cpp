@@ -51,7 +51,11 @@ TEST(Watchdog, WorkThatNeverEndsIsStopped)
 {
     Watchdog watchdog(100ms);
     std::atomic<long> spins{0};
-    auto spinAlone = [&] { Watchdog::interruptible([&] { for (;;) spins.fetch_add(1, std::memory_order_relaxed); }); };
+    auto spinAlone = [&] {
+        Watchdog::interruptible([&] {
+            for (;;) spins.fetch_add(1, std::memory_order_relaxed);
+        });
+    };
     EXPECT_EQ(watchdog.run(spinAlone), Watchdog::Outcome::Stopped);
     EXPECT_GT(spins.load(), 0);
 

@@ -22,6 +22,7 @@ TEST_P(HostNameGlyphs, EachCharacterShowsAsItsGlyphOrAQuestionMark)
     EXPECT_EQ(cp437FromUtf8(GetParam().host), GetParam().shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Names, HostNameGlyphs,
                          ::testing::Values(NameCase{"ascii", "READ.ME", "READ.ME"},
                                            NameCase{"latin", "caf\xC3\xA9 \xC3\x9C", "caf\x82 \x9A"},
@@ -34,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Names, HostNameGlyphs,
                                            NameCase{"surrogate", "\xED\xA0\x80", "???"},
                                            NameCase{"lone_continuation", "\x80x", "?x"}),
                          test::ByName{});
+// clang-format on
 
 }  // namespace
 }  // namespace vexta

@@ -12,12 +12,14 @@ struct ColourCase {
     int ansi;
 };
 
+// clang-format off
 constexpr ColourCase COLOURS[] = {
     {"black", 0, 0},         {"blue", 1, 4},          {"green", 2, 2},         {"cyan", 3, 6},
     {"red", 4, 1},           {"magenta", 5, 5},       {"brown", 6, 3},         {"light_grey", 7, 7},
     {"dark_grey", 8, 8},     {"light_blue", 9, 12},   {"light_green", 10, 10}, {"light_cyan", 11, 14},
     {"light_red", 12, 9},    {"light_magenta", 13, 13}, {"yellow", 14, 11},    {"white", 15, 15},
 };
+// clang-format on
 
 TEST(ColourOrder, EachColourKeepsItsNameInBothOrders)
 {

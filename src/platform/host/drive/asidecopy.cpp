@@ -7,9 +7,9 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <limits>
-#include <csignal>
 
 #include "platform/dos/memory.h"
 #include "platform/host/drive/hoststat.h"
@@ -159,8 +159,7 @@ bool AsideCopy::linkIn(int fd)
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::string temp = tempNameFor(attempt);
         int linked = ::linkat(AT_FDCWD, self, directory_.get(), temp.c_str(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno == ENOENT)
-            linked = ::linkat(fd, "", directory_.get(), temp.c_str(), AT_EMPTY_PATH);
+        if (linked != 0 && errno == ENOENT) linked = ::linkat(fd, "", directory_.get(), temp.c_str(), AT_EMPTY_PATH);
         if (linked == 0) {
             tempName_ = std::move(temp);
             return true;
@@ -203,8 +202,9 @@ uint16_t AsideCopy::commit(int fd, bool replace, const struct stat* keep, bool r
         discard();
         return DOS_ERROR_ACCESS_DENIED;
     }
-    int moved = replace ? ::renameat(directory_.get(), tempName_.c_str(), directory_.get(), name_.c_str())
-                        : ::renameat2(directory_.get(), tempName_.c_str(), directory_.get(), name_.c_str(), RENAME_NOREPLACE);
+    int moved =
+        replace ? ::renameat(directory_.get(), tempName_.c_str(), directory_.get(), name_.c_str())
+                : ::renameat2(directory_.get(), tempName_.c_str(), directory_.get(), name_.c_str(), RENAME_NOREPLACE);
     if (moved != 0) {
         uint16_t error = dosErrorFor(errno);
         ::unlinkat(directory_.get(), tempName_.c_str(), 0);

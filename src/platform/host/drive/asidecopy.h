@@ -31,7 +31,9 @@ public:
 
 private:
     AsideCopy(UniqueFd directory, std::string name, std::string tempName)
-        : directory_(std::move(directory)), name_(std::move(name)), tempName_(std::move(tempName)) {}
+        : directory_(std::move(directory)), name_(std::move(name)), tempName_(std::move(tempName))
+    {
+    }
     bool linkIn(int fd);
     bool stillInPlace(int original, const struct stat& then) const;
     bool syncDirectory() const;

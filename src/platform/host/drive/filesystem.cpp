@@ -68,7 +68,8 @@ int openForReading(const HostDrive& drive, const HostDrive::Entry& entry, int* e
         if (!names) errno = EXDEV;
     }
     if (fd < 0 && errno == ENOSYS)
-        fd = ::openat(entry.parent.fd.get(), entry.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        fd = ::openat(entry.parent.fd.get(), entry.name.c_str(),
+                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         *error = errno == EXDEV || errno == ELOOP ? EACCES : errno;
         return -1;
@@ -103,7 +104,10 @@ std::vector<std::string> namesOfEntry(const HostDrive::Entry& entry)
 }
 }  // namespace
 
-std::unique_ptr<Drive> mountHostDrive(const std::filesystem::path& root) { return std::make_unique<HostFileSystem>(root); }
+std::unique_ptr<Drive> mountHostDrive(const std::filesystem::path& root)
+{
+    return std::make_unique<HostFileSystem>(root);
+}
 
 HostFileSystem::HostFileSystem(std::filesystem::path root)
     : drive_(std::move(root)), helpers_(drive_.user()), listings_(drive_, helpers_)
@@ -138,7 +142,8 @@ FileResult HostFileSystem::openHost(const std::filesystem::path& file, bool forW
     struct stat st {};
     if (::fstatat(parent.get(), name.c_str(), &st, 0) != 0) return {DOS_ERROR_FILE_NOT_FOUND, nullptr};
     if (!S_ISREG(st.st_mode)) return {DOS_ERROR_ACCESS_DENIED, nullptr};
-    if (forWriting && (dosAttributes(name, st, drive_.user()) & ATTR_READ_ONLY)) return {DOS_ERROR_ACCESS_DENIED, nullptr};
+    if (forWriting && (dosAttributes(name, st, drive_.user()) & ATTR_READ_ONLY))
+        return {DOS_ERROR_ACCESS_DENIED, nullptr};
     UniqueFd original(::openat(parent.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!original.valid()) return {dosErrorFor(errno), nullptr};
     if (!forWriting) return {DOS_ERROR_NONE, std::make_unique<HostFile>(std::move(original))};
@@ -263,7 +268,8 @@ VolumeResult HostFileSystem::volume(std::span<const std::string> names)
     HostDrive::Directory directory = drive_.openDirectory(names);
     if (!directory.ok()) return {directory.error};
     struct statx figures {};
-    if (::statx(directory.fd.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &figures) == 0 && (figures.stx_mask & STATX_MNT_ID))
+    if (::statx(directory.fd.get(), "", AT_EMPTY_PATH, STATX_MNT_ID, &figures) == 0 &&
+        (figures.stx_mask & STATX_MNT_ID))
         return {DOS_ERROR_NONE, figures.stx_mnt_id};
     return {DOS_ERROR_NONE, static_cast<uint64_t>(directory.device)};
 }
@@ -287,7 +293,10 @@ HostPathResult HostFileSystem::hostPath(const DosPath& path, Links links)
     return {DOS_ERROR_NONE, drive_.hostPath(namesOfEntry(entry))};
 }
 
-std::filesystem::path HostFileSystem::hostPathOf(std::span<const std::string> names) const { return drive_.hostPath(names); }
+std::filesystem::path HostFileSystem::hostPathOf(std::span<const std::string> names) const
+{
+    return drive_.hostPath(names);
+}
 
 std::optional<std::vector<std::string>> HostFileSystem::namesOf(const std::filesystem::path& host) const
 {

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // File systems that show the kernel's state, not files: a walk never goes into them.
+// clang-format off
 constexpr std::array<unsigned long, 19> KERNEL_FILE_SYSTEMS = {
     PROC_SUPER_MAGIC, SYSFS_MAGIC,    CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, DEVPTS_SUPER_MAGIC,
     DEBUGFS_MAGIC,    TRACEFS_MAGIC,  SECURITYFS_MAGIC,   PSTOREFS_MAGIC,      BPF_FS_MAGIC,
@@ -26,6 +27,7 @@ constexpr std::array<unsigned long, 19> KERNEL_FILE_SYSTEMS = {
     BINFMTFS_MAGIC,   EFIVARFS_MAGIC, SELINUX_MAGIC,      SMACK_MAGIC,         NSFS_MAGIC,
     AUTOFS_SUPER_MAGIC,
 };
+// clang-format on
 
 }  // namespace
 
@@ -198,7 +200,8 @@ HostDrive::Entry HostDrive::resolveEntry(const DosPath& path, Links links)
     const std::string& last = path.names.back();
     std::optional<std::string> hostName = findName(entry.parent.fd.get(), last);
     entry.name = hostName.value_or(last);
-    entry.exists = hostName && ::fstatat(entry.parent.fd.get(), entry.name.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0;
+    entry.exists =
+        hostName && ::fstatat(entry.parent.fd.get(), entry.name.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0;
     return entry;
 }
 

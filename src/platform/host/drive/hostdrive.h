@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/dos/paths.h"
-#include "platform/host/drive/hoststat.h"
 #include "platform/host/drive/changes.h"
+#include "platform/host/drive/hoststat.h"
 #include "platform/host/drive/recentdirectories.h"
 #include "platform/host/fd.h"
 
@@ -66,7 +66,7 @@ public:
     struct Entry {
         uint16_t error = DOS_ERROR_NONE;
         Directory parent;
-        std::string name;    // host spelling, or as given when nothing of that name exists
+        std::string name;  // host spelling, or as given when nothing of that name exists
         bool exists = false;
         struct stat st {};  // of the entry itself (a link is not followed)
         bool ok() const { return error == DOS_ERROR_NONE; }

@@ -39,11 +39,11 @@ private:
 
     UniqueFd fd_;
     std::optional<AsideCopy> aside_;
-    bool replace_ = true;                 // create-new: only while the name is free
-    std::optional<struct stat> keep_;     // the file replaced, whose mode and owner stay
-    bool readOnly_ = false;               // created with the read-only attribute
-    UniqueFd original_;                   // the file an update was made from
-    DriveChanges* changes_ = nullptr;     // told once the copy has taken the file's place
+    bool replace_ = true;              // create-new: only while the name is free
+    std::optional<struct stat> keep_;  // the file replaced, whose mode and owner stay
+    bool readOnly_ = false;            // created with the read-only attribute
+    UniqueFd original_;                // the file an update was made from
+    DriveChanges* changes_ = nullptr;  // told once the copy has taken the file's place
 };
 
 }  // namespace vexta

@@ -35,8 +35,8 @@ PackedDateTime packDateTime(std::time_t when)
     std::tm local{};
     if (!::localtime_r(&when, &local)) return {0x0021, 0};
     int year = local.tm_year + 1900;
-    if (year < 1980) return {0x0021, 0};                   // 1980-01-01 00:00:00
-    if (year > 2107) return {0xFF9F, 0xBF7D};              // 2107-12-31 23:59:58
+    if (year < 1980) return {0x0021, 0};       // 1980-01-01 00:00:00
+    if (year > 2107) return {0xFF9F, 0xBF7D};  // 2107-12-31 23:59:58
     auto date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
     auto time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
     return {date, time};

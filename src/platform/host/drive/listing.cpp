@@ -135,7 +135,8 @@ bool Listing::stillHolds(const struct stat& now, DriveChanges::Moment lastChange
 {
     if (reading_.load(std::memory_order_acquire) != FOUND || readAt_ <= lastChange) return false;
     if (now.st_dev != seen_.st_dev || now.st_ino != seen_.st_ino || now.st_size != seen_.st_size ||
-        now.st_nlink != seen_.st_nlink || !sameTime(now.st_mtim, seen_.st_mtim) || !sameTime(now.st_ctim, seen_.st_ctim))
+        now.st_nlink != seen_.st_nlink || !sameTime(now.st_mtim, seen_.st_mtim) ||
+        !sameTime(now.st_ctim, seen_.st_ctim))
         return false;
     return seen_.st_ctim.tv_sec + CLOCK_STEP_SECONDS < readFrom_.tv_sec &&
            seen_.st_mtim.tv_sec + CLOCK_STEP_SECONDS < readFrom_.tv_sec;
@@ -307,7 +308,8 @@ void Listings::readAhead(const std::shared_ptr<Listing>& parent, std::span<const
     std::vector<std::shared_ptr<Listing>> readings;
     for (uint32_t i : entries) {
         std::shared_ptr<Listing> listing = Listing::ahead(parent, parent->name(i));
-        bool known = std::any_of(kept_.begin(), kept_.end(), [&](const auto& kept) { return kept->awaits(listing->path()); });
+        bool known =
+            std::any_of(kept_.begin(), kept_.end(), [&](const auto& kept) { return kept->awaits(listing->path()); });
         if (known) continue;
         readings.push_back(std::move(listing));
         readings.back()->lastUse = ++uses_;
@@ -327,8 +329,8 @@ void Listings::release(Listing& listing)
 void Listings::trim()
 {
     if (kept_.size() <= 2 * KEPT_UNUSED) return;
-    size_t unused = static_cast<size_t>(
-        std::count_if(kept_.begin(), kept_.end(), [](const auto& listing) { return listing->searches == 0; }));
+    size_t unused = static_cast<size_t>(std::count_if(kept_.begin(), kept_.end(),
+                                                      [](const auto& listing) { return listing->searches == 0; }));
     while (unused > KEPT_UNUSED) {
         auto oldest = std::end(kept_);
         for (auto it = kept_.begin(); it != kept_.end(); ++it)

@@ -110,11 +110,11 @@ private:
 
     std::shared_ptr<const UniqueFd> directory_;
     bool readable_ = false;
-    struct stat seen_ {};                    // the directory before it was read
+    struct stat seen_ {};                     // the directory before it was read
     std::atomic<uint32_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
     struct timespec readFrom_ {};             // host time when the reading began
     DriveChanges::Moment readAt_ = 0;         // and steady time
-    std::string names_;  // each name followed by its zero
+    std::string names_;                       // each name followed by its zero
     std::vector<Entry> entries_;
 
     std::string path_;  // the searching thread's

@@ -27,7 +27,8 @@ RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string>
     return found;
 }
 
-std::optional<struct stat> RecentDirectories::statOf(std::span<const std::string> names, DriveChanges::Moment lastChange) const
+std::optional<struct stat> RecentDirectories::statOf(std::span<const std::string> names,
+                                                     DriveChanges::Moment lastChange) const
 {
     DriveChanges::Moment now = DriveChanges::now();
     for (const Recent& recent : recent_)
@@ -54,7 +55,8 @@ size_t RecentDirectories::replaced(std::span<const std::string> names)
 void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                                  std::shared_ptr<const UniqueFd> fd, const struct stat& st)
 {
-    auto same = std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return sameNames(r.names, names); });
+    auto same =
+        std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return sameNames(r.names, names); });
     if (same == recent_.end()) same = recent_.begin() + static_cast<std::ptrdiff_t>(replaced(names));
     Recent& recent = *same;
     recent.fd = std::move(fd);

@@ -27,10 +27,10 @@ public:
     static constexpr size_t KEPT = 16;
 
     struct Found {
-        int fd = -1;                                  // held's
+        int fd = -1;  // held's
         std::shared_ptr<const UniqueFd> held;
         const std::vector<std::string>* hostNames = nullptr;
-        size_t names = 0;                             // how many of the asked names it stands for
+        size_t names = 0;  // how many of the asked names it stands for
     };
     // The directory of these names, or else of all but the last; fd -1 when neither is known.
     Found nearest(std::span<const std::string> names, DriveChanges::Moment lastChange) const;

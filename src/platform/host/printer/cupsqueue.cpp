@@ -30,10 +30,11 @@ struct CupsCalls {
         if (!library) return nullptr;
         auto calls = std::make_unique<CupsCalls>(std::move(*library));
         const SharedLibrary& l = calls->library;
-        bool bound = l.bind(calls->setPasswordCB2, "cupsSetPasswordCB2") && l.bind(calls->getNamedDest, "cupsGetNamedDest") &&
-                     l.bind(calls->getOption, "cupsGetOption") && l.bind(calls->freeDests, "cupsFreeDests") &&
-                     l.bind(calls->createJob, "cupsCreateJob") && l.bind(calls->startDocument, "cupsStartDocument") &&
-                     l.bind(calls->cancelJob2, "cupsCancelJob2") && l.bind(calls->writeRequestData, "cupsWriteRequestData") &&
+        bool bound = l.bind(calls->setPasswordCB2, "cupsSetPasswordCB2") &&
+                     l.bind(calls->getNamedDest, "cupsGetNamedDest") && l.bind(calls->getOption, "cupsGetOption") &&
+                     l.bind(calls->freeDests, "cupsFreeDests") && l.bind(calls->createJob, "cupsCreateJob") &&
+                     l.bind(calls->startDocument, "cupsStartDocument") && l.bind(calls->cancelJob2, "cupsCancelJob2") &&
+                     l.bind(calls->writeRequestData, "cupsWriteRequestData") &&
                      l.bind(calls->finishDocument, "cupsFinishDocument");
         if (!bound) return nullptr;
         return calls;
@@ -48,10 +49,7 @@ constexpr const char* STOPPED = "5";  // printer-state: idle 3, processing 4, st
 
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-bool forbidden(char c)
-{
-    return c <= ' ' || c >= 0x7F || c == '/' || c == '\\' || c == '\'' || c == '"' || c == '#';
-}
+bool forbidden(char c) { return c <= ' ' || c >= 0x7F || c == '/' || c == '\\' || c == '\'' || c == '"' || c == '#'; }
 
 }  // namespace
 
@@ -84,7 +82,8 @@ bool CupsQueue::askAccepting() const
 {
     if (!cups_) return false;
     auto release = [this](cups_dest_t* dest) { cups_->freeDests(1, dest); };
-    std::unique_ptr<cups_dest_t, decltype(release)> dest(cups_->getNamedDest(CUPS_HTTP_DEFAULT, name_.c_str(), nullptr), release);
+    std::unique_ptr<cups_dest_t, decltype(release)> dest(cups_->getNamedDest(CUPS_HTTP_DEFAULT, name_.c_str(), nullptr),
+                                                         release);
     if (!dest) return false;
     const char* accepting = cups_->getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const char* state = cups_->getOption("printer-state", dest->num_options, dest->options);

@@ -18,8 +18,12 @@ constexpr double SCRIPT_SCALE = 0.6;
 constexpr double SUPER_RAISE = 3.6;
 constexpr double SUB_DROP = 1.4;
 constexpr int TAB_COLUMNS = 8;
+// clang-format off
 constexpr double NEAR = 0.01;  // positions closer than this are the same
+// clang-format on
+// clang-format off
 constexpr size_t TAB_LIST_LIMIT = 64;  // a tab list that never ends is cut off here
+// clang-format on
 constexpr double LONGEST_PAGE = PAPER_HEIGHT;  // the forms are letter sheets
 
 // The parameter bytes after ESC and the command letter; commands not listed take none.
@@ -28,11 +32,10 @@ struct EscapeShape {
     uint8_t parameters;
 };
 constexpr std::array<EscapeShape, 44> ESCAPE_SHAPES = {{
-    {'x', 1}, {'S', 1}, {'l', 1}, {'Q', 1}, {'3', 1}, {'A', 1}, {'+', 1}, {'N', 1}, {'-', 1},
-    {'W', 1}, {'!', 1}, {'J', 1}, {'j', 1}, {'C', 1}, {'$', 2}, {'\\', 2}, {'p', 1}, {'k', 1},
-    {'q', 1}, {'r', 1}, {'t', 1}, {'R', 1}, {'U', 1}, {'a', 1}, {'I', 1}, {'m', 1}, {'s', 1},
-    {'i', 1}, {'w', 1}, {'e', 2}, {'f', 2}, {'c', 2}, {'h', 1}, {'%', 1}, {'X', 3}, {'K', 2},
-    {'L', 2}, {'Y', 2}, {'Z', 2}, {'*', 3}, {'(', 3}, {'^', 3}, {'b', 1}, {'.', 6},
+    {'x', 1}, {'S', 1}, {'l', 1}, {'Q', 1}, {'3', 1},  {'A', 1}, {'+', 1}, {'N', 1}, {'-', 1}, {'W', 1}, {'!', 1},
+    {'J', 1}, {'j', 1}, {'C', 1}, {'$', 2}, {'\\', 2}, {'p', 1}, {'k', 1}, {'q', 1}, {'r', 1}, {'t', 1}, {'R', 1},
+    {'U', 1}, {'a', 1}, {'I', 1}, {'m', 1}, {'s', 1},  {'i', 1}, {'w', 1}, {'e', 2}, {'f', 2}, {'c', 2}, {'h', 1},
+    {'%', 1}, {'X', 3}, {'K', 2}, {'L', 2}, {'Y', 2},  {'Z', 2}, {'*', 3}, {'(', 3}, {'^', 3}, {'b', 1}, {'.', 6},
 }};
 
 size_t parametersOf(uint8_t command)
@@ -204,7 +207,9 @@ void EscpPrinter::escape(uint8_t command, std::span<const uint8_t> p)
         break;
     }
     case 'J': advanceLines(p[0] * POINTS_PER_INCH / 216); break;
-    case '$': x_ = std::min(rightMargin_, leftMargin_ + static_cast<double>(word(p[0], p[1])) * POINTS_PER_INCH / 60); break;
+    case '$':
+        x_ = std::min(rightMargin_, leftMargin_ + static_cast<double>(word(p[0], p[1])) * POINTS_PER_INCH / 60);
+        break;
     case '\\': {
         auto units = static_cast<int16_t>(word(p[0], p[1]));
         x_ = std::clamp(x_ + units * POINTS_PER_INCH / 120, leftMargin_, rightMargin_);

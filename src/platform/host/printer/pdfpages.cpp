@@ -45,16 +45,17 @@ struct CairoCalls {
         if (!library) return std::nullopt;
         CairoCalls c(std::move(*library));
         const SharedLibrary& l = c.library;
-        bool bound = l.bind(c.pdfSurfaceCreateForStream, "cairo_pdf_surface_create_for_stream") &&
-                     l.bind(c.surfaceDestroy, "cairo_surface_destroy") && l.bind(c.surfaceFinish, "cairo_surface_finish") &&
-                     l.bind(c.surfaceStatus, "cairo_surface_status") && l.bind(c.create, "cairo_create") &&
-                     l.bind(c.destroy, "cairo_destroy") && l.bind(c.status, "cairo_status") &&
-                     l.bind(c.setSourceRgb, "cairo_set_source_rgb") && l.bind(c.showPage, "cairo_show_page") &&
-                     l.bind(c.selectFontFace, "cairo_select_font_face") && l.bind(c.setFontSize, "cairo_set_font_size") &&
-                     l.bind(c.textExtents, "cairo_text_extents") && l.bind(c.matrixInitScale, "cairo_matrix_init_scale") &&
-                     l.bind(c.setFontMatrix, "cairo_set_font_matrix") && l.bind(c.moveTo, "cairo_move_to") &&
-                     l.bind(c.showText, "cairo_show_text") && l.bind(c.setLineWidth, "cairo_set_line_width") &&
-                     l.bind(c.lineTo, "cairo_line_to") && l.bind(c.stroke, "cairo_stroke");
+        bool bound =
+            l.bind(c.pdfSurfaceCreateForStream, "cairo_pdf_surface_create_for_stream") &&
+            l.bind(c.surfaceDestroy, "cairo_surface_destroy") && l.bind(c.surfaceFinish, "cairo_surface_finish") &&
+            l.bind(c.surfaceStatus, "cairo_surface_status") && l.bind(c.create, "cairo_create") &&
+            l.bind(c.destroy, "cairo_destroy") && l.bind(c.status, "cairo_status") &&
+            l.bind(c.setSourceRgb, "cairo_set_source_rgb") && l.bind(c.showPage, "cairo_show_page") &&
+            l.bind(c.selectFontFace, "cairo_select_font_face") && l.bind(c.setFontSize, "cairo_set_font_size") &&
+            l.bind(c.textExtents, "cairo_text_extents") && l.bind(c.matrixInitScale, "cairo_matrix_init_scale") &&
+            l.bind(c.setFontMatrix, "cairo_set_font_matrix") && l.bind(c.moveTo, "cairo_move_to") &&
+            l.bind(c.showText, "cairo_show_text") && l.bind(c.setLineWidth, "cairo_set_line_width") &&
+            l.bind(c.lineTo, "cairo_line_to") && l.bind(c.stroke, "cairo_stroke");
         if (!bound) return std::nullopt;
         return c;
     }

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/command/usershell.h"
 #include "platform/console/console.h"
 #include "platform/host/loadedimage.h"
-#include "platform/command/usershell.h"
 
 extern char** environ;
 

@@ -79,7 +79,8 @@ UniqueFd openTerminal(uint16_t rows, uint16_t columns, std::array<char, 128>& na
 {
     UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!master.valid()) throw LaunchError{errno};
-    if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0 || ::ptsname_r(master.get(), name.data(), name.size()) != 0)
+    if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0 ||
+        ::ptsname_r(master.get(), name.data(), name.size()) != 0)
         throw LaunchError{errno};
     winsize size{};
     size.ws_row = rows;

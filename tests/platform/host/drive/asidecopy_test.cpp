@@ -35,9 +35,15 @@ TEST(AsideCopies, TheNextStartRemovesOnlyCopiesOfEndedRuns)
         bool removed;
     };
     const std::vector<Name> files = {
-        {".~vexta-" + dead + "-0", true},   {".~vexta-" + dead + "-12", true},  {".~vexta-" + self + "-0", false},
-        {".~vexta-1-0", false},             {".~vexta-" + dead + "-0x", false}, {".~vexta-" + dead, false},
-        {".~vexta--0", false},              {"~vexta-" + dead + "-0", false},   {"VEXTA.EXE", false},
+        {".~vexta-" + dead + "-0", true},
+        {".~vexta-" + dead + "-12", true},
+        {".~vexta-" + self + "-0", false},
+        {".~vexta-1-0", false},
+        {".~vexta-" + dead + "-0x", false},
+        {".~vexta-" + dead, false},
+        {".~vexta--0", false},
+        {"~vexta-" + dead + "-0", false},
+        {"VEXTA.EXE", false},
     };
     for (const Name& file : files) drive.write(file.name, "copy");
     fs::create_directory(drive.root() / (".~vexta-" + dead + "-1"));

@@ -56,9 +56,11 @@ TEST(Listings, ADirectoryReadLongAfterItsLastChangeStillShowsLaterChanges)
     std::this_thread::sleep_for(std::chrono::seconds(Listing::CLOCK_STEP_SECONDS + 1));
 
     Dos& dos = machine.pc().dos;
-    for (const HostChange& c : changes) ASSERT_EQ(stamped(dos, std::string(c.directory) + "\\*.*"), std::vector<std::string>{"A.TXT 32 1"});
+    for (const HostChange& c : changes)
+        ASSERT_EQ(stamped(dos, std::string(c.directory) + "\\*.*"), std::vector<std::string>{"A.TXT 32 1"});
     for (const HostChange& c : changes) c.change(machine.drive().root() / c.directory);
-    for (const HostChange& c : changes) EXPECT_EQ(stamped(dos, std::string(c.directory) + "\\*.*"), c.after) << c.directory;
+    for (const HostChange& c : changes)
+        EXPECT_EQ(stamped(dos, std::string(c.directory) + "\\*.*"), c.after) << c.directory;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "support/dostree.h"
 #include "platform/strings/joined.h"
+#include "support/dostree.h"
 #include "support/testmachine.h"
 
 namespace vexta {
@@ -35,9 +35,11 @@ TEST(RecentDirectories, ASearchBelowARecentDirectoryFindsTheHostSpellingAndNoLin
 {
     test::TestMachine machine;
     machine.drive().write("Top/Lower/one.txt", "");
-    std::filesystem::create_directory_symlink(machine.drive().root() / "Top" / "Lower", machine.drive().root() / "Top" / "Link");
+    std::filesystem::create_directory_symlink(machine.drive().root() / "Top" / "Lower",
+                                              machine.drive().root() / "Top" / "Link");
     Dos& dos = machine.pc().dos;
-    ASSERT_EQ(test::namesOf(test::searchAll(dos, "TOP\\*.*", 0x10)), (std::vector<std::string>{".", "..", "Link", "Lower"}));
+    ASSERT_EQ(test::namesOf(test::searchAll(dos, "TOP\\*.*", 0x10)),
+              (std::vector<std::string>{".", "..", "Link", "Lower"}));
     EXPECT_EQ(test::namesOf(test::searchAll(dos, "TOP\\LOWER\\*.*", 0)), std::vector<std::string>{"one.txt"});
     std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
     dos.setDta(record);
@@ -49,7 +51,8 @@ TEST(RecentDirectories, ASearchBelowARecentDirectoryFindsTheHostSpellingAndNoLin
 TEST(RecentDirectories, TheDirectoriesAboveTheOneRememberedStayKnown)
 {
     test::TestMachine machine;
-    auto fd = std::make_shared<const UniqueFd>(::open(machine.drive().root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    auto fd =
+        std::make_shared<const UniqueFd>(::open(machine.drive().root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(fd->valid());
     struct stat st {};
     RecentDirectories recent;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/dostree.h"
 #include "platform/host/printer.h"
 #include "support/cupsserver.h"
+#include "support/dostree.h"
 #include "support/pdftools.h"
 
 namespace vexta {
@@ -16,7 +16,10 @@ namespace {
 
 using std::chrono::seconds;
 
-std::span<const uint8_t> bytesOf(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 class RealCups : public ::testing::Test {
 protected:
@@ -34,7 +37,10 @@ TEST_F(RealCups, ARawQueueGetsTheBytesAsSentOneJobPerPrintout)
     ASSERT_TRUE(cups.addRawQueue("Office_1"));
     std::string all;
     for (int value = 0; value < 256; ++value) all.push_back(static_cast<char>(value));
-    std::string first = "\x1B@\x1B" "E" + all + "\r\n\f";
+    std::string first =
+        "\x1B@\x1B"
+        "E" +
+        all + "\r\n\f";
     {
         HostPrinter printer("lp:Office_1");
         ASSERT_TRUE(printer.ready());
@@ -57,7 +63,10 @@ TEST_F(RealCups, APdfQueueGetsTheRenderedPrintoutAsPdf)
     {
         HostPrinter printer("print:Laser");
         ASSERT_TRUE(printer.ready());
-        EXPECT_TRUE(printer.write(bytesOf("\x1B" "EHello from vexta\x1B" "F\r\nSecond line\r\n"), seconds(1)));
+        EXPECT_TRUE(printer.write(bytesOf("\x1B"
+                                          "EHello from vexta\x1B"
+                                          "F\r\nSecond line\r\n"),
+                                  seconds(1)));
     }
     std::vector<std::filesystem::path> jobs = cups.jobFiles("Laser", 1);
     ASSERT_EQ(jobs.size(), 1u);

@@ -13,7 +13,10 @@
 namespace vexta {
 namespace {
 
-std::span<const uint8_t> bytesOf(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 std::vector<PrintedPage> printOut(std::string_view stream)
 {
@@ -65,6 +68,7 @@ constexpr PrintStyle UNDERLINED{false, false, true, Script::None};
 constexpr PrintStyle SUPER{false, false, false, Script::Super};
 constexpr PrintStyle SUB{false, false, false, Script::Sub};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, EscpLayout,
     ::testing::Values(
@@ -105,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"UnknownEscapeSkipped", "\x1B~A", "A", 18, 0, 7.2, PLAIN},
         LayoutCase{"HighCharacters", "\xC9\xCD\xBB", "\u2554\u2550\u2557", 18, 0, 7.2, PLAIN}),
     test::ByName{});
+// clang-format on
 
 // A sequence may arrive over several writes, as the options send it.
 TEST(EscpPrinter, ASequenceSplitOverWritesStillCounts)
@@ -141,6 +146,7 @@ TEST_P(EscpPaging, LinesFillPagesOfElevenInches)
     EXPECT_EQ(pages.back().runs.back().text, "line " + std::to_string(c.lines));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, EscpPaging,
     ::testing::Values(PagingCase{"SixLinesAnInch", "", 100, {66, 34}},
@@ -151,17 +157,26 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"SkipOff", "\x1BN\x08\x1BO", 100, {66, 34}},
                       PagingCase{"PageLengthInLines", "\x1B" "C\x14", 50, {20, 20, 10}}),
     test::ByName{});
+// clang-format on
 
 TEST(EscpPrinter, FormFeedsEjectPagesAndModesOutliveAPrintout)
 {
     struct Case {
         std::string stream;
         size_t pages;
-    } cases[] = {{"a\fb", 2}, {"a\f", 1}, {"a\f\fb", 3}, {"", 0}, {"\x1B" "E\x1B@", 0}};
+    } cases[] = {{"a\fb", 2},
+                 {"a\f", 1},
+                 {"a\f\fb", 3},
+                 {"", 0},
+                 {"\x1B"
+                  "E\x1B@",
+                  0}};
     for (const Case& c : cases) EXPECT_EQ(printOut(c.stream).size(), c.pages) << c.stream;
 
     EscpPrinter printer;
-    printer.feed(bytesOf("\x1B" "E"));
+    printer.feed(
+        bytesOf("\x1B"
+                "E"));
     EXPECT_TRUE(printer.takePages().empty()) << "codes alone print nothing";
     printer.feed(bytesOf("bold"));
     std::vector<PrintedPage> pages = printer.takePages();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/host/printer.h"
-#include "support/pdftools.h"
 #include "support/casename.h"
+#include "support/pdftools.h"
 #include "support/tempdrive.h"
 
 namespace vexta {
@@ -19,7 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-std::span<const uint8_t> bytesOf(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 class PdfPrinter : public ::testing::Test {
 protected:
@@ -47,7 +50,11 @@ protected:
 
 TEST_F(PdfPrinter, ThePrintedLinesStandInOrderOnTheirPages)
 {
-    fs::path pdf = print("First line\r\n\x1B" "E" "Second line\x1B" "F\r\n\tThird\r\n\fNext page\r\n");
+    fs::path pdf = print(
+        "First line\r\n\x1B"
+        "E"
+        "Second line\x1B"
+        "F\r\n\tThird\r\n\fNext page\r\n");
     std::vector<std::string> pages = test::pdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(test::nonBlankLines(pages[0]), (std::vector<std::string>{"First line", "Second line", "Third"}));
@@ -59,7 +66,12 @@ TEST_F(PdfPrinter, BoldAndItalicAreFontChanges)
 {
     std::vector<std::string> plain = test::pdfFonts(print("plain text\r\n", "plain.pdf"));
     EXPECT_EQ(plain, std::vector<std::string>{"DejaVuSansMono"});
-    std::vector<std::string> styled = test::pdfFonts(print("plain \x1B" "Ebold\x1B" "F \x1B" "4italic\r\n", "styled.pdf"));
+    std::vector<std::string> styled =
+        test::pdfFonts(print("plain \x1B"
+                             "Ebold\x1B"
+                             "F \x1B"
+                             "4italic\r\n",
+                             "styled.pdf"));
     std::sort(styled.begin(), styled.end());
     EXPECT_EQ(styled, (std::vector<std::string>{"DejaVuSansMono", "DejaVuSansMono-Bold", "DejaVuSansMono-Oblique"}));
 }
@@ -70,7 +82,8 @@ int underlineRun(const test::GreyImage& image, int dpi)
 {
     const double scale = dpi / 72.0;
     int longest = 0;
-    for (int y = static_cast<int>((BASELINE_DROP + 0.6) * scale); y <= static_cast<int>((BASELINE_DROP + 3) * scale); ++y) {
+    for (int y = static_cast<int>((BASELINE_DROP + 0.6) * scale); y <= static_cast<int>((BASELINE_DROP + 3) * scale);
+         ++y) {
         int run = 0;
         for (int x = 0; x < image.width; ++x) {
             run = image.at(x, y) < 128 ? run + 1 : 0;
@@ -120,6 +133,7 @@ TEST_P(PdfPaging, SpacingAndFormFeedsGiveTheLineAndPageCounts)
     for (int i = 1; i <= c.lines; ++i) EXPECT_EQ(numbered[static_cast<size_t>(i - 1)], "Line " + std::to_string(i));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, PdfPaging,
     ::testing::Values(CountCase{"Single", "", 70, {66, 4}}, CountCase{"Tight", "\x1B" "0", 90, {88, 2}},
@@ -127,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"SkipPageBreak", "\x1BN\x08", 60, {58, 2}},
                       CountCase{"FormFeedFirst", "Cover\r\n\f", 3, {1, 3}}),
     test::ByName{});
+// clang-format on
 
 // The file holds every page of the run; a printout of codes alone adds no page.
 TEST_F(PdfPrinter, EachPrintoutAddsItsPagesToTheFile)
@@ -135,7 +150,9 @@ TEST_F(PdfPrinter, EachPrintoutAddsItsPagesToTheFile)
     HostPrinter printer("pdf:" + pdf.string());
     printer.write(bytesOf("first printout\r\n"), seconds(1));
     printer.idle(seconds(10));
-    printer.write(bytesOf("\x1B" "E"), seconds(20));
+    printer.write(bytesOf("\x1B"
+                          "E"),
+                  seconds(20));
     printer.idle(seconds(30));
     EXPECT_EQ(test::pdfPageTexts(pdf).size(), 1u);
     printer.write(bytesOf("second printout\r\n"), seconds(40));
@@ -146,7 +163,8 @@ TEST_F(PdfPrinter, EachPrintoutAddsItsPagesToTheFile)
     std::vector<std::string> fonts = test::pdfFonts(pdf);
     std::sort(fonts.begin(), fonts.end());
     EXPECT_EQ(fonts, (std::vector<std::string>{"DejaVuSansMono", "DejaVuSansMono-Bold"})) << "bold outlived the pause";
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1) << "nothing left beside it";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1)
+        << "nothing left beside it";
 }
 
 TEST_F(PdfPrinter, APdfFileInAFolderThatCannotBeWrittenIsNotReady)

@@ -25,7 +25,8 @@ TEST(Scratch, EachIsNewEmptyAndPrivate)
     for (const Made& m : made) {
         ASSERT_FALSE(m.path.empty());
         EXPECT_EQ(fs::symlink_status(m.path).type(), m.type) << m.path;
-        EXPECT_EQ(fs::status(m.path).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << m.path;
+        EXPECT_EQ(fs::status(m.path).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+            << m.path;
         EXPECT_TRUE(fs::is_empty(m.path)) << m.path;
     }
     EXPECT_NE(made[0].path, made[1].path);
