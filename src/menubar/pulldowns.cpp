@@ -16,6 +16,7 @@
 #include "printer/printoptions.h"
 #include "printer/status.h"
 #include "screen/cells.h"
+#include "screen/dialogkeys.h"
 #include "screen/furniture.h"
 #include "screen/glyphs.h"
 #include "screensettings/cursorsize.h"
@@ -314,9 +315,8 @@ std::optional<PullDownId> runPullDown(Shell& shell, const PullDownMenu& menu)
             shell.flags.QuitRequest = 1;
             return closeBar(shell, menu);
         }
+        if (endsDialog(shell, key)) return closeBar(shell, menu);
         switch (key) {
-        case scan::ESC:
-        case scan::F2: return closeBar(shell, menu);
         case scan::RIGHT: return handOver(shell, menu, menu.right);
         case scan::LEFT: return handOver(shell, menu, menu.left);
         case scan::DOWN:
