@@ -40,6 +40,13 @@ private:
 };
 
 // The file is as it was when it was opened: same size, not written to, not replaced by another.
+// A file system without owners (FAT) refuses chown, yet the copy may already have the owner.
+bool ownedAs(int fd, const struct stat& wanted)
+{
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_uid == wanted.st_uid && now.st_gid == wanted.st_gid;
+}
+
 bool unchangedSince(const struct stat& now, const struct stat& then)
 {
     return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
@@ -188,7 +195,9 @@ bool AsideCopy::stillInPlace(int original, const struct stat& then) const
 uint16_t AsideCopy::commit(int fd, bool replace, const struct stat* keep, bool readOnly, int original)
 {
     if (keep) {
-        if (::geteuid() == 0) (void)::fchown(fd, keep->st_uid, keep->st_gid);
+        // Root writes other users' files: the copy takes their owner, or it does not replace theirs.
+        if (::geteuid() == 0 && ::fchown(fd, keep->st_uid, keep->st_gid) != 0 && !ownedAs(fd, *keep))
+            return DOS_ERROR_ACCESS_DENIED;
         ::fchmod(fd, keep->st_mode & 07777);
     }
     if (readOnly) {
