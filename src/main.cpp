@@ -9,8 +9,10 @@
 #include "platform/dos/names.h"
 #include "platform/host/drive/asidecopy.h"
 #include "platform/host/fdio.h"
+#include "platform/host/installedguide.h"
 #include "platform/host/loadedimage.h"
 #include "platform/host/programs/environment.h"
+#include "platform/host/programs/loginenvironment.h"
 #include "platform/host/realhost.h"
 #include "platform/host/startchecks.h"
 #include "platform/pc.h"
@@ -98,11 +100,14 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     switch (vexta::hostRequest(arguments)) {
-    case vexta::HostRequest::Help: vexta::writeAll(STDOUT_FILENO, vexta::hostHelpText()); return 0;
+    case vexta::HostRequest::Help:
+        vexta::writeAll(STDOUT_FILENO, vexta::hostHelpText(vexta::installedGuide()));
+        return 0;
     case vexta::HostRequest::Version: vexta::writeAll(STDOUT_FILENO, vexta::versionText()); return 0;
     case vexta::HostRequest::ShellCommand: runInUsersShell(arguments);
     case vexta::HostRequest::Run: break;
     }
+    vexta::takeLoginEnvironment(argv[0], arguments);
     if (auto problem = vexta::startProblem(vexta::choicesFromEnvironment())) {
         vexta::writeAll(STDERR_FILENO, *problem);
         return 1;

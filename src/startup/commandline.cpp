@@ -68,12 +68,12 @@ std::vector<std::string> dosEnvironment(const std::vector<std::string>& hostEnvi
     return out;
 }
 
-std::string hostHelpText()
+std::string hostHelpText(const std::filesystem::path& guide)
 {
     std::string text;
     for (char c : helpText())
         if (c != '\r') text.push_back(c);
-    return text + std::string(HOST_SETTINGS);
+    return text + std::string(HOST_SETTINGS) + "\nThe user's guide: " + guide.string() + "\n";
 }
 
 std::string versionText() { return std::string("vexta ") + VEXTA_VERSION_TEXT + "\n"; }

@@ -22,8 +22,9 @@ std::string commandTail(const std::vector<std::string>& arguments);
 // program's path.
 std::vector<std::string> dosEnvironment(const std::vector<std::string>& hostEnvironment, std::string_view programPath);
 
-// --help: the help text of the "?" switch with host line ends, then the host settings.
-std::string hostHelpText();
+// --help: the help text of the "?" switch with host line ends, then the host settings and where
+// the user's guide is.
+std::string hostHelpText(const std::filesystem::path& guide);
 std::string versionText();
 
 }  // namespace vexta

@@ -1,17 +1,20 @@
 // The real binary in tmux as a login shell: started as "-vexta" with SHELL naming itself, as
-// login and sshd start it; and the hang-up of its session.
+// login and sshd start it, or with -l; the environment of its profile; and the hang-up of its
+// session.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "e2e/expectedscreens.h"
 #include "e2e/programcopy.h"
+#include "platform/host/programs/loginenvironment.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -42,17 +45,32 @@ protected:
         if (!test::tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
     }
 
-    // As login starts a login shell: argv[0] "-vexta", SHELL naming the program, HOME of the user.
-    std::unique_ptr<Tmux> startAsLoginShell() const
+    // As login starts a login shell: argv[0] "-vexta", SHELL naming the program, HOME of the
+    // user; or by its name with the first argument -l.
+    std::unique_ptr<Tmux> startAsLoginShell(bool dashL = false) const
     {
         std::vector<std::string> environment = copy.environment();
         std::erase_if(environment, [](const std::string& e) { return e.starts_with("SHELL="); });
         environment.push_back("SHELL=" + copy.program().string());
         environment.push_back("HOME=" + copy.drive().string());
         environment.push_back("ZDOTDIR=" + copy.drive().string());
+        if (dashL)
+            return std::make_unique<Tmux>(std::vector<std::string>{copy.program().string(), "-l"}, environment,
+                                          copy.work());
         return std::make_unique<Tmux>(std::vector<std::string>{"/bin/bash", "-c", "exec -a -vexta \"$0\"",
                                                                copy.program().string()},
                                       environment, copy.work());
+    }
+
+    void writeProfile(const std::string& text) const { std::ofstream(copy.drive() / ".profile") << text; }
+
+    // At the DOS prompt, the value the user's shell has for a variable.
+    bool promptShows(const Tmux& tmux, const std::string& variable, const std::string& value) const
+    {
+        tmux.tmux("send-keys F3");
+        tmux.tmux("send-keys -l 'echo \"" + variable + "=[$" + variable + "]\"'");
+        tmux.tmux("send-keys Enter");
+        return tmux.eventually([&] { return paneShows(tmux, variable + "=[" + value + "]"); }, STEP_SPAN);
     }
 
     bool paneShows(const Tmux& tmux, const std::string& text) const
@@ -100,6 +118,41 @@ TEST_F(LoginShellInTmux, AHangUpLeavesTheProgramAndItsSettingsIntact)
     ASSERT_TRUE(tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) << "a hang-up left it running";
     EXPECT_EQ(copy.content(), before);
     EXPECT_EQ(filesBeside(copy.program()), beside);
+}
+
+TEST_F(LoginShellInTmux, TheProfilesEnvironmentReachesTheDosPromptEitherWayOfStarting)
+{
+    writeProfile("FOO_FROM_PROFILE=set-in-profile; export FOO_FROM_PROFILE\numask 027\n");
+    for (bool dashL : {false, true}) {
+        auto tmux = startAsLoginShell(dashL);
+        ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN)) << "-l: " << dashL;
+        EXPECT_TRUE(promptShows(*tmux, "FOO_FROM_PROFILE", "set-in-profile")) << "-l: " << dashL;
+        tmux->tmux("send-keys -l 'echo \"mask=[$(umask)]\"'");
+        tmux->tmux("send-keys Enter");
+        EXPECT_TRUE(tmux->eventually([&] { return paneShows(*tmux, "mask=[0027]"); }, STEP_SPAN)) << "-l: " << dashL;
+    }
+}
+
+// The profile runs in the foreground of the terminal: it can ask, and the user's answer reaches it.
+TEST_F(LoginShellInTmux, AProfileThatAsksOnTheTerminalGetsTheAnswer)
+{
+    writeProfile("printf 'Which project? '\nread PROJECT\nexport PROJECT\n");
+    auto tmux = startAsLoginShell();
+    ASSERT_TRUE(tmux->eventually([&] { return paneShows(*tmux, "Which project?"); }, STARTUP_SPAN));
+    tmux->tmux("send-keys -l apollo");
+    tmux->tmux("send-keys Enter");
+    ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN));
+    EXPECT_TRUE(promptShows(*tmux, "PROJECT", "apollo"));
+}
+
+TEST_F(LoginShellInTmux, AProfileThatHangsDoesNotKeepTheUserOut)
+{
+    writeProfile("export NEVER_SET=1\nsleep 600\n");
+    auto start = std::chrono::steady_clock::now();
+    auto tmux = startAsLoginShell();
+    ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, PROFILE_LIMIT + STARTUP_SPAN));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, PROFILE_LIMIT);
+    EXPECT_TRUE(promptShows(*tmux, "NEVER_SET", ""));
 }
 
 }  // namespace
