@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages vexta needs, only those missing. Usage: deps.sh build|test|fuzz|tidy
+# Installs the Debian packages vexta needs, only those missing. Usage: deps.sh build|test|package|fuzz|tidy
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses-dev
           libcairo2-dev libcups2-dev fonts-dejavu-core)
-# The .deb (dpkg-shlibdeps finds its dependencies), the man page check, the screenshots' font and PNGs.
-packaging=(dpkg-dev file man-db console-data libpng-dev)
+# The .deb (dpkg-shlibdeps finds its dependencies, dpkg-buildflags the flags, lintian checks it),
+# the man page check, the screenshots' font and PNGs.
+packaging=(dpkg-dev file lintian desktop-file-utils man-db console-data libpng-dev)
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client poppler-utils zsh vim less dialog
              liburing-dev clang-format "${packaging[@]}")
+fi
+if [ "${1:-build}" = package ]; then
+  packages+=(dpkg-dev file)
 fi
 if [ "${1:-build}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)

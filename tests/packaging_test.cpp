@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "settings/settingsblock.h"
@@ -62,6 +64,9 @@ TEST(Packaging, TheInstalledProgramIsStrippedAndStillSavesIntoItself)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.find(" vEXTA v2.07 "), 0u) << help.out;
     EXPECT_TRUE(contains(help.out, "VEXTA_DRIVE_C"));
+    EXPECT_TRUE(contains(help.out,
+                         "The user's guide: " + (prefix.root() / "share/doc/vexta/VEXTA.DOC").string() + "\n"))
+        << help.out;
 
     // A command written into the installed file is gone after /RESET: the block was found and saved.
     writeFirstCommand(program, "ECHO installed");
@@ -79,40 +84,182 @@ TEST(Packaging, TheInstalledProgramIsStrippedAndStillSavesIntoItself)
     EXPECT_FALSE(allZero(resetPart(program))) << "a read-only program keeps its settings";
 }
 
+// Every picture and file the installed README links to is installed beside it.
+TEST(Packaging, TheInstalledReadmeFindsItsPictures)
+{
+    test::TempDrive prefix;
+    ASSERT_EQ(run("cmake --install " + quoted(VEXTA_BUILD_DIR) + " --prefix " + quoted(prefix.root())).status, 0);
+    fs::path docs = prefix.root() / "share/doc/vexta";
+    std::ifstream in(docs / "README.md");
+    std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::regex link(R"(\]\(([^)#:]+\.(png|DOC))\))");
+    int pictures = 0;
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), link); it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(fs::is_regular_file(docs / (*it)[1].str())) << (*it)[1];
+        pictures += (*it)[2] == "png";
+    }
+    EXPECT_GE(pictures, 20) << "the README's pictures were not found in it";
+}
+
 TEST(Packaging, TheManualPageFormatsWithoutWarnings)
 {
     Ran page =
         run("MANWIDTH=80 man --warnings -l " + quoted(fs::path(VEXTA_SOURCE_DIR) / "doc/vexta.1") + " 2>&1 >/dev/null");
     EXPECT_EQ(page.status, 0);
     EXPECT_EQ(page.out, "") << "man reports problems in the page";
-    Ran text = run("MANWIDTH=80 man -l " + quoted(fs::path(VEXTA_SOURCE_DIR) / "doc/vexta.1"));
-    for (const char* part : {"NAME", "SYNOPSIS", "/RESET", "VEXTA_DRIVE_C", "EXIT STATUS", "EXAMPLES"})
+    // Lines wide enough that no phrase is broken or spread.
+    Ran text = run("MANWIDTH=2000 man -l " + quoted(fs::path(VEXTA_SOURCE_DIR) / "doc/vexta.1"));
+    for (const char* part :
+         {"NAME", "SYNOPSIS", "/RESET", "VEXTA_DRIVE_C", "EXIT STATUS", "EXAMPLES", "SECURITY", "no security boundary",
+          "ssh user@host sh", "~/.config/vexta/settings", "/etc/vexta/settings", "VEXTA_SETTINGS", "/etc/profile",
+          "dialog(1)", "whiptail(1)", "mc(1)"})
         EXPECT_TRUE(contains(text.out, part)) << part;
+    // whatis reads the NAME line as it is written.
+    Ran name = run("lexgrog " + quoted(fs::path(VEXTA_SOURCE_DIR) / "doc/vexta.1"));
+    EXPECT_TRUE(contains(name.out, "vexta - menu shell with 22 commands of your own on an 80x25 screen")) << name.out;
+    std::ifstream source(fs::path(VEXTA_SOURCE_DIR) / "doc/vexta.1");
+    std::string title;
+    std::getline(source, title);
+    EXPECT_TRUE(std::regex_search(title, std::regex(R"(^\.TH VEXTA 1 "\d{4}-\d{2}-\d{2}")"))) << title;
 }
 
-TEST(Packaging, TheDebianPackageHoldsTheProgramItsManualAndItsDependencies)
+// The flags of the package build come from dpkg-buildflags: the hardened compile and link.
+TEST(Packaging, ThePackageBuildTakesTheHardeningOfDpkgBuildflags)
 {
-    test::TempDrive out;
-    Ran pack = run("cpack -G DEB --config " + quoted(fs::path(VEXTA_BUILD_DIR) / "CPackConfig.cmake") + " -B " +
-                   quoted(out.root()));
-    ASSERT_EQ(pack.status, 0) << pack.out;
-    fs::path deb;
-    for (const fs::directory_entry& entry : fs::directory_iterator(out.root()))
-        if (entry.path().extension() == ".deb") deb = entry.path();
-    ASSERT_FALSE(deb.empty()) << pack.out;
+    if (run("command -v dpkg-buildflags").status != 0) GTEST_SKIP() << "dpkg-buildflags is not installed";
+    test::TempDrive tree;
+    Ran configure = run("cmake -S " + quoted(VEXTA_SOURCE_DIR) + " -B " + quoted(tree.root()) +
+                        " -G Ninja -DVEXTA_DPKG_BUILDFLAGS=ON -DVEXTA_TESTS=OFF -DVEXTA_BENCH=OFF");
+    ASSERT_EQ(configure.status, 0) << configure.out;
+    Ran compile = run("ninja -C " + quoted(tree.root()) + " -t commands vexta");
+    for (const char* flag :
+         {"-D_FORTIFY_SOURCE=2", "-fstack-protector-strong", "-Werror=format-security", "-Wl,-z,relro", "-Wl,-z,now"})
+        EXPECT_TRUE(contains(compile.out, flag)) << flag;
+    EXPECT_FALSE(contains(compile.out, " -O2 ")) << "the build type keeps its optimisation";
+
+    Ran plain = run("ninja -C " + quoted(VEXTA_BUILD_DIR) + " -t commands vexta");
+    EXPECT_FALSE(contains(plain.out, "-Wl,-z,now")) << "only the package build asks for them";
+}
+
+// The package of the tests' build, made once for the tests below.
+class DebianPackage : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        out = new test::TempDrive;
+        Ran pack = run("cpack -G DEB --config " + quoted(fs::path(VEXTA_BUILD_DIR) / "CPackConfig.cmake") + " -B " +
+                       quoted(out->root()));
+        packOutput = pack.out;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out->root()))
+            if (entry.path().extension() == ".deb") deb = entry.path();
+    }
+    static void TearDownTestSuite()
+    {
+        delete out;
+        out = nullptr;
+    }
+    void SetUp() override { ASSERT_FALSE(deb.empty()) << packOutput; }
+
+    static std::string field(const std::string& name)
+    {
+        std::string value = run("dpkg-deb -f " + quoted(deb) + " " + name).out;
+        while (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
+    }
+
+    static inline test::TempDrive* out = nullptr;
+    static inline fs::path deb;
+    static inline std::string packOutput;
+};
+
+TEST_F(DebianPackage, HoldsTheProgramItsDocumentsAndItsDependencies)
+{
     EXPECT_TRUE(deb.filename().string().starts_with("vexta_2.07")) << deb;
-
     Ran contents = run("dpkg-deb -c " + quoted(deb));
-    for (const char* file : {"./usr/bin/vexta", "./usr/share/man/man1/vexta.1.gz", "./usr/share/doc/vexta/VEXTA.DOC"})
+    for (const char* file :
+         {"./usr/bin/vexta", "./usr/share/man/man1/vexta.1.gz", "./usr/share/doc/vexta/VEXTA.DOC",
+          "./usr/share/doc/vexta/copyright", "./usr/share/doc/vexta/changelog.gz", "./usr/share/doc/vexta/README.md",
+          "./usr/share/doc/vexta/screens/main.png", "./usr/share/applications/vexta.desktop"})
         EXPECT_TRUE(contains(contents.out, file)) << file << "\n" << contents.out;
-    Ran depends = run("dpkg-deb -f " + quoted(deb) + " Depends");
     for (const char* library : {"libc6", "libvterm0", "libsodium23", "libtinfo6"})
-        EXPECT_TRUE(contains(depends.out, library)) << library << " in " << depends.out;
+        EXPECT_TRUE(contains(field("Depends"), library)) << library << " in " << field("Depends");
+    // The printing libraries bring X11 and D-Bus with them: only suggested.
+    EXPECT_EQ(field("Suggests"), "libcups2, libcairo2");
+    EXPECT_EQ(field("Recommends"), "");
+    EXPECT_FALSE(contains(field("Depends"), "libcups") || contains(field("Depends"), "libcairo"));
+    std::string maintainer = field("Maintainer");
+    EXPECT_TRUE(std::regex_match(maintainer, std::regex(R"([^<>]+ <[^@<>\s]+@[^@<>\s]+\.[a-z]+>)"))) << maintainer;
+    EXPECT_FALSE(contains(maintainer, "localhost")) << maintainer;
 
-    fs::path unpacked = out.root() / "root";
+    fs::path unpacked = out->root() / "root";
     ASSERT_EQ(run("dpkg-deb -x " + quoted(deb) + " " + quoted(unpacked)).status, 0);
     Ran version = run(quoted(unpacked / "usr/bin/vexta") + " --version");
     EXPECT_EQ(version.out, "vexta 2.07\n");
+    Ran help = run(quoted(unpacked / "usr/bin/vexta") + " --help");
+    EXPECT_TRUE(contains(help.out, "The user's guide: " + (unpacked / "usr/share/doc/vexta/VEXTA.DOC").string()))
+        << help.out;
+    Ran changelog = run("gzip -dc " + quoted(unpacked / "usr/share/doc/vexta/changelog.gz"));
+    EXPECT_TRUE(changelog.out.starts_with("vexta (2.07) ")) << changelog.out;
+    EXPECT_TRUE(contains(changelog.out, " -- " + maintainer + "  ")) << changelog.out;
+    Ran desktop = run("grep -x Terminal=true " + quoted(unpacked / "usr/share/applications/vexta.desktop"));
+    EXPECT_EQ(desktop.status, 0) << "the menu entry does not open a terminal";
+    if (run("command -v desktop-file-validate").status == 0) {
+        Ran valid = run("desktop-file-validate " + quoted(unpacked / "usr/share/applications/vexta.desktop"));
+        EXPECT_EQ(valid.status, 0) << valid.out;
+        EXPECT_EQ(valid.out, "");
+    }
+}
+
+struct MaintainerScriptCase {
+    const char* script;
+    const char* action;
+    const char* recorded;  // what add-shell and remove-shell were asked to do
+};
+
+// The maintainer scripts as dpkg runs them, with add-shell and remove-shell recording their
+// calls instead of changing this machine's /etc/shells.
+TEST_F(DebianPackage, ListsTheShellWhileInstalledAndKeepsItOverAnUpgrade)
+{
+    fs::path control = out->root() / "control";
+    ASSERT_EQ(run("dpkg-deb -e " + quoted(deb) + " " + quoted(control)).status, 0);
+    for (const char* script : {"postinst", "postrm"})
+        EXPECT_EQ(fs::status(control / script).permissions(), fs::perms(0755)) << script;
+    test::TempDrive tools;
+    for (const char* tool : {"add-shell", "remove-shell"}) {
+        fs::path path = tools.write(tool, std::string("#!/bin/sh\necho ") + tool + " \"$@\" >> \"$RECORD\"\n");
+        fs::permissions(path, fs::perms(0755));
+    }
+    // clang-format off
+    const MaintainerScriptCase cases[] = {
+        {"postinst", "configure",      "add-shell /usr/bin/vexta\n"},
+        {"postinst", "abort-upgrade",  "add-shell /usr/bin/vexta\n"},
+        {"postrm",   "remove",         "remove-shell /usr/bin/vexta\n"},
+        {"postrm",   "purge",          "remove-shell /usr/bin/vexta\n"},
+        {"postrm",   "abort-install",  "remove-shell /usr/bin/vexta\n"},
+        {"postrm",   "upgrade",        ""},
+        {"postrm",   "failed-upgrade", ""},
+    };
+    // clang-format on
+    for (const MaintainerScriptCase& c : cases) {
+        fs::path record = tools.root() / "record";
+        fs::remove(record);
+        Ran ran = run("RECORD=" + quoted(record) + " PATH=" + quoted(tools.root()) + ":\"$PATH\" " +
+                      quoted(control / c.script) + " " + c.action + " 2.06");
+        EXPECT_EQ(ran.status, 0) << c.script << " " << c.action << ": " << ran.out;
+        std::ifstream in(record);
+        std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(recorded, c.recorded) << c.script << " " << c.action;
+    }
+}
+
+// lintian as Debian's archive runs it: no error and no warning. The tests' build is not
+// hardened (the package build is: see above), which lintian reports only as information.
+TEST_F(DebianPackage, LintianFindsNoErrorAndNoWarning)
+{
+    if (run("command -v lintian").status != 0) GTEST_SKIP() << "lintian is not installed";
+    Ran lint = run("lintian --fail-on error,warning " + quoted(deb) + " 2>/dev/null");
+    EXPECT_EQ(lint.status, 0) << lint.out;
+    EXPECT_FALSE(std::regex_search(lint.out, std::regex("^[EW]: ", std::regex::multiline))) << lint.out;
 }
 
 }  // namespace
