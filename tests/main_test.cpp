@@ -87,6 +87,26 @@ TEST(Main, HelpAndVersionAreAnsweredByTheHost)
     EXPECT_EQ(version.out, "vexta 2.07\n");
 }
 
+// A host answer that cannot be written fails and says why; "-c" alone is a usage error, as in sh.
+TEST(Main, AnAnswerNotWrittenAndADashCWithoutCommandFail)
+{
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"--help >/dev/full", 1, "vexta: standard output: No space left on device\n"},
+        {"--version >/dev/full", 1, "vexta: standard output: No space left on device\n"},
+        {"-c", 2, "vexta: -c: option requires an argument\n"},
+    };
+    for (const Case& c : cases) {
+        Ran ran = test::runShellCommand("{ '" VEXTA_BINARY "' " + std::string(c.arguments) + "; }");
+        EXPECT_EQ(ran.status, c.status) << c.arguments;
+        EXPECT_EQ(ran.out, c.said) << c.arguments;
+    }
+}
+
 // sshd, scp and su hand a login shell "-c COMMAND": the user's real shell runs it, also when
 // SHELL names vexta itself.
 TEST(Main, DashCRunsTheCommandInTheUsersRealShell)
