@@ -1,19 +1,25 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/command/interpreter.h"
 #include "platform/host/programs/environment.h"
 #include "platform/host/programs/pty.h"
+#include "settings/settingsblock.h"
+#include "support/elfsection.h"
 #include "support/scopedenv.h"
 #include "support/shellcommand.h"
 #include "support/tempdrive.h"
@@ -105,6 +111,40 @@ TEST(Main, AnAnswerNotWrittenAndADashCWithoutCommandFail)
         EXPECT_EQ(ran.status, c.status) << c.arguments;
         EXPECT_EQ(ran.out, c.said) << c.arguments;
     }
+}
+
+// /RESET clears the settings in the file at once, so a run that cannot show its screen must not
+// get that far: without a terminal the executable keeps its bytes and stays the same file. A run
+// that ends at its arguments (/E) needs no screen and resets.
+TEST(Main, AResetWithoutATerminalChangesNothingUnlessTheRunEndsAtItsArguments)
+{
+    test::TempDrive here;
+    fs::path program = here.root() / "vexta";
+    fs::copy_file(VEXTA_BINARY, program);
+    std::optional<test::FileSection> section = test::findSection(program, ".vexta_settings");
+    ASSERT_TRUE(section);
+    {
+        std::fstream file(program, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(section->offset + offsetof(SettingsBlock, commands)));
+        file << "ECHO kept";
+    }
+    auto fileState = [&] {
+        struct stat st {};
+        ::stat(program.c_str(), &st);
+        return std::make_pair(st.st_ino, test::readBytes(program, 0, fs::file_size(program)));
+    };
+    auto before = fileState();
+
+    const std::string quoted = test::shellQuoted(program.string());
+    Ran refused = test::runShellCommand(quoted + " /RESET");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("vexta: the screen needs a terminal"), std::string::npos) << refused.out;
+    EXPECT_TRUE(fileState() == before) << "the settings were changed by a run that could not go on";
+
+    Ran exited = test::runShellCommand(quoted + " /RESET /E");
+    EXPECT_EQ(exited.status, 0) << exited.out;
+    std::vector<uint8_t> reset = test::readBytes(program, section->offset, SETTINGS_RESET_SIZE);
+    EXPECT_TRUE(std::all_of(reset.begin(), reset.end(), [](uint8_t b) { return b == 0; }));
 }
 
 // sshd, scp and su hand a login shell "-c COMMAND": the user's real shell runs it, also when
