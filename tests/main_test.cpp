@@ -67,20 +67,6 @@ size_t occurrences(std::string_view text, std::string_view part)
     return count;
 }
 
-// A copy of the binary whose DOS path is longer than the program keeps: start-up ends fatally.
-struct DeepCopy {
-    test::TempDrive drive;
-    fs::path file;
-    DeepCopy()
-    {
-        fs::path folder = fs::canonical(drive.root());
-        while (folder.string().size() < 90) folder /= "deeper";
-        fs::create_directories(folder);
-        file = folder / "vexta";
-        fs::copy_file(VEXTA_BINARY, file);
-    }
-};
-
 TEST(Main, HelpAndVersionAreAnsweredByTheHost)
 {
     Ran help = runPiped("--help");
@@ -267,15 +253,17 @@ TEST(Main, ExitSwitchLeavesTheSignOnLineInTheSwitchesColours)
 
 TEST(Main, AFatalEndSaysSoOnceAndFails)
 {
-    DeepCopy copy;
-    Ran onTerminal = runOnTerminal({}, copy.file.string());
+    const std::string missing = "COMSPEC=C:\\NOWHERE.COM";
+    std::vector<std::string> environment = consoleEnvironment();
+    environment.push_back(missing);
+    Ran onTerminal = runOnTerminal({}, VEXTA_BINARY, environment);
     EXPECT_EQ(onTerminal.status, 1);
-    EXPECT_EQ(occurrences(onTerminal.out, "SubDirectory path too long"), 1u) << onTerminal.out;
+    EXPECT_EQ(occurrences(onTerminal.out, "Cannot Find COMMAND.COM"), 1u) << onTerminal.out;
     EXPECT_EQ(onTerminal.out.find("Wait"), std::string::npos);
 
-    Ran piped = test::runShellCommand("'" + copy.file.string() + "'");
+    Ran piped = runPiped("", ".", missing);
     EXPECT_EQ(piped.status, 1);
-    EXPECT_EQ(occurrences(piped.out, "SubDirectory path too long"), 1u) << piped.out;
+    EXPECT_EQ(occurrences(piped.out, "Cannot Find COMMAND.COM"), 1u) << piped.out;
 }
 
 TEST(Main, ADriveCThatIsNoFolderIsRefusedByName)

@@ -311,7 +311,7 @@ TEST(Startup, AHostComspecLeavesTheConfigFilesOnDriveC)
 TEST(Startup, APathTooLongEndsBeforeAnythingIsDrawn)
 {
     TestMachine machine;
-    loadProgram(machine, "/RED", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(77, 'P'));
+    loadProgram(machine, "/RED", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(4095, 'P'));
     RunResult result = machine.run(runStartup);
     EXPECT_EQ(result.how, RunEnd::Terminated);
     EXPECT_EQ(machine.standardError(), "\r\nSubDirectory path too long\r\n");
