@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
     Exits, StartupBreakState,
     ::testing::Values(BreakCase{"help", "?", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", false},
                       BreakCase{"exit_switch", "/E", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", false},
-                      BreakCase{"path_too_long", "", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(90, 'P'), false},
+                      BreakCase{"path_too_long", "", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(4095, 'P'), false},
                       BreakCase{"no_comspec", "", {"PATH=C:\\"}, "C:\\VEXTA.EXE", false},
                       BreakCase{"quit_from_the_main_loop", "", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", true}),
     test::ByName{});
