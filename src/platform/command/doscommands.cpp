@@ -285,7 +285,7 @@ int DosCommands::dir(std::string_view arguments)
     std::string search = dirSearch(argument, pc_.dos.getAttributes(argument));
     std::string directory = directoryPart(search);
     HostPathResult host = pc_.dos.hostPath(directory.empty() ? "." : directory);
-    out_(dirHeading(shownDirectory(directory, pc_.dos.currentDirectory().path)));
+    out_(dirHeading(shownDirectory(directory, shownName(pc_.dos.currentDirectory().path))));
     std::vector<Found> entries = host.ok() ? findAll(pc_.dos, search, ATTR_DIRECTORY) : std::vector<Found>{};
     if (entries.empty()) {
         out_("File not found\r\n");

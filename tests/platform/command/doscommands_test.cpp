@@ -144,6 +144,22 @@ TEST(DosDir, HostNamesAreListedInTheCodePage)
     EXPECT_EQ(test::textAt(lines.machine.pc(), 5, 0, 12),
               "\x9A"
               "bung    txt");
+
+    // The heading names the current folder in the code page too.
+    std::filesystem::create_directory(
+        lines.at("NAMES/\xC3\x9C"
+                 "bungen"));
+    ASSERT_TRUE(lines.machine.pc()
+                    .dos
+                    .changeDirectory("C:\\NAMES\\\xC3\x9C"
+                                     "bungen")
+                    .ok());
+    std::string heading = lines.run({"DIR > \\OUT.TXT"});
+    EXPECT_NE(heading.find(" Directory of  C:\\NAMES\\\x9A"
+                           "bungen\r\n"),
+              std::string::npos)
+        << heading;
+    EXPECT_EQ(heading.find("\xC3"), std::string::npos);
 }
 
 TEST(DosDir, APatternListsWhatMatchesAndNothingSaysSo)
