@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -83,6 +84,16 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
     std::_Exit(127);
 }
 
+// The host's own answer on standard output; one that could not be written is a failure, and
+// says why on standard error.
+int answer(const std::string& text)
+{
+    errno = 0;
+    if (vexta::writeAll(STDOUT_FILENO, text)) return 0;
+    vexta::writeAll(STDERR_FILENO, vexta::answerNotWrittenText(errno != 0 ? errno : EIO));
+    return 1;
+}
+
 [[noreturn]] void restart(const char* program, const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv{const_cast<char*>(program)};
@@ -100,11 +111,12 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     switch (vexta::hostRequest(arguments)) {
-    case vexta::HostRequest::Help:
-        vexta::writeAll(STDOUT_FILENO, vexta::hostHelpText(vexta::installedGuide()));
-        return 0;
-    case vexta::HostRequest::Version: vexta::writeAll(STDOUT_FILENO, vexta::versionText()); return 0;
+    case vexta::HostRequest::Help: return answer(vexta::hostHelpText(vexta::installedGuide()));
+    case vexta::HostRequest::Version: return answer(vexta::versionText());
     case vexta::HostRequest::ShellCommand: runInUsersShell(arguments);
+    case vexta::HostRequest::MissingCommand:
+        vexta::writeAll(STDERR_FILENO, vexta::missingCommandText());
+        return vexta::USAGE_STATUS;
     case vexta::HostRequest::Run: break;
     }
     vexta::takeLoginEnvironment(argv[0], arguments);

@@ -1,19 +1,25 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/command/interpreter.h"
 #include "platform/host/programs/environment.h"
 #include "platform/host/programs/pty.h"
+#include "settings/settingsblock.h"
+#include "support/elfsection.h"
 #include "support/scopedenv.h"
 #include "support/shellcommand.h"
 #include "support/tempdrive.h"
@@ -61,20 +67,6 @@ size_t occurrences(std::string_view text, std::string_view part)
     return count;
 }
 
-// A copy of the binary whose DOS path is longer than the program keeps: start-up ends fatally.
-struct DeepCopy {
-    test::TempDrive drive;
-    fs::path file;
-    DeepCopy()
-    {
-        fs::path folder = fs::canonical(drive.root());
-        while (folder.string().size() < 90) folder /= "deeper";
-        fs::create_directories(folder);
-        file = folder / "vexta";
-        fs::copy_file(VEXTA_BINARY, file);
-    }
-};
-
 TEST(Main, HelpAndVersionAreAnsweredByTheHost)
 {
     Ran help = runPiped("--help");
@@ -85,6 +77,60 @@ TEST(Main, HelpAndVersionAreAnsweredByTheHost)
     EXPECT_EQ(help.out.find('\r'), std::string::npos);
     Ran version = runPiped("--version");
     EXPECT_EQ(version.out, "vexta 2.07\n");
+}
+
+// A host answer that cannot be written fails and says why; "-c" alone is a usage error, as in sh.
+TEST(Main, AnAnswerNotWrittenAndADashCWithoutCommandFail)
+{
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"--help >/dev/full", 1, "vexta: standard output: No space left on device\n"},
+        {"--version >/dev/full", 1, "vexta: standard output: No space left on device\n"},
+        {"-c", 2, "vexta: -c: option requires an argument\n"},
+    };
+    for (const Case& c : cases) {
+        Ran ran = test::runShellCommand("{ '" VEXTA_BINARY "' " + std::string(c.arguments) + "; }");
+        EXPECT_EQ(ran.status, c.status) << c.arguments;
+        EXPECT_EQ(ran.out, c.said) << c.arguments;
+    }
+}
+
+// /RESET clears the settings in the file at once, so a run that cannot show its screen must not
+// get that far: without a terminal the executable keeps its bytes and stays the same file. A run
+// that ends at its arguments (/E) needs no screen and resets.
+TEST(Main, AResetWithoutATerminalChangesNothingUnlessTheRunEndsAtItsArguments)
+{
+    test::TempDrive here;
+    fs::path program = here.root() / "vexta";
+    fs::copy_file(VEXTA_BINARY, program);
+    std::optional<test::FileSection> section = test::findSection(program, ".vexta_settings");
+    ASSERT_TRUE(section);
+    {
+        std::fstream file(program, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(section->offset + offsetof(SettingsBlock, commands)));
+        file << "ECHO kept";
+    }
+    auto fileState = [&] {
+        struct stat st {};
+        ::stat(program.c_str(), &st);
+        return std::make_pair(st.st_ino, test::readBytes(program, 0, fs::file_size(program)));
+    };
+    auto before = fileState();
+
+    const std::string quoted = test::shellQuoted(program.string());
+    Ran refused = test::runShellCommand(quoted + " /RESET");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("vexta: the screen needs a terminal"), std::string::npos) << refused.out;
+    EXPECT_TRUE(fileState() == before) << "the settings were changed by a run that could not go on";
+
+    Ran exited = test::runShellCommand(quoted + " /RESET /E");
+    EXPECT_EQ(exited.status, 0) << exited.out;
+    std::vector<uint8_t> reset = test::readBytes(program, section->offset, SETTINGS_RESET_SIZE);
+    EXPECT_TRUE(std::all_of(reset.begin(), reset.end(), [](uint8_t b) { return b == 0; }));
 }
 
 // sshd, scp and su hand a login shell "-c COMMAND": the user's real shell runs it, also when
@@ -207,15 +253,17 @@ TEST(Main, ExitSwitchLeavesTheSignOnLineInTheSwitchesColours)
 
 TEST(Main, AFatalEndSaysSoOnceAndFails)
 {
-    DeepCopy copy;
-    Ran onTerminal = runOnTerminal({}, copy.file.string());
+    const std::string missing = "COMSPEC=C:\\NOWHERE.COM";
+    std::vector<std::string> environment = consoleEnvironment();
+    environment.push_back(missing);
+    Ran onTerminal = runOnTerminal({}, VEXTA_BINARY, environment);
     EXPECT_EQ(onTerminal.status, 1);
-    EXPECT_EQ(occurrences(onTerminal.out, "SubDirectory path too long"), 1u) << onTerminal.out;
+    EXPECT_EQ(occurrences(onTerminal.out, "Cannot Find COMMAND.COM"), 1u) << onTerminal.out;
     EXPECT_EQ(onTerminal.out.find("Wait"), std::string::npos);
 
-    Ran piped = test::runShellCommand("'" + copy.file.string() + "'");
+    Ran piped = runPiped("", ".", missing);
     EXPECT_EQ(piped.status, 1);
-    EXPECT_EQ(occurrences(piped.out, "SubDirectory path too long"), 1u) << piped.out;
+    EXPECT_EQ(occurrences(piped.out, "Cannot Find COMMAND.COM"), 1u) << piped.out;
 }
 
 TEST(Main, ADriveCThatIsNoFolderIsRefusedByName)

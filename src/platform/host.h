@@ -96,6 +96,9 @@ public:
     // While a program runs in the console: the mouse reporting it asked for (0 none, 1 clicks,
     // 2 drags, 3 all motion), which the user's terminal then gives.
     virtual void programMouse(int mode) { (void)mode; }
+    // Ends the run as its first wait would when no terminal shows video memory; a run that is
+    // going to show its screen asks before it changes anything that lasts.
+    virtual void needScreen() {}
 
     // Where programs are found and what they start with.
     virtual HostPrograms& programs() = 0;

@@ -68,6 +68,9 @@ public:
     // A delay of units of 1190 timer counts; with endOnKey it ends early when a key arrives.
     void delay(uint16_t units, bool endOnKey = false);
     static Nanos delayLength(uint32_t units);
+    // Returns only where the screen can be shown; otherwise the run ends as it would at its
+    // first wait.
+    void needScreen() { host.needScreen(); }
 
     // Interrupt 67h, function 42h: the expanded-memory manager's 16 KB pages.
     EmsPageCounts emsPageCounts() const;

@@ -19,7 +19,8 @@ constexpr std::string_view JULIAN_LABEL = " Julian ";
 constexpr TextAttr SLASH_ATTR = 0x1C;
 constexpr uint8_t MARCH = 3;
 
-bool leapYear(uint16_t year) { return year % 4 == 0; }
+// The Gregorian rule: a century year is a leap year only when 400 divides it.
+bool leapYear(uint16_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 }  // namespace
 

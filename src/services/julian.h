@@ -16,7 +16,7 @@ struct JulianDay {
     uint16_t daysLeft;
 };
 
-// Every fourth year is a leap year; there is no century rule.
+// Leap years by the Gregorian calendar: every fourth year, but of the centuries only every fourth.
 JulianDay julianDay(uint16_t year, uint8_t month, uint8_t day);
 
 // " Julian " and "day/left" on row 1 from column 60 while julianEnabled is 1; nothing otherwise.

@@ -10,7 +10,9 @@ namespace vexta {
 
 // The size the program keeps of its memory block before it runs anything, in paragraphs.
 inline constexpr uint16_t KEEP_PARAGRAPHS = 0x0F80;
-inline constexpr size_t SELF_PATH_SIZE = 80;
+// The program's own path is a host path, in DOS form: the longest the host opens (PATH_MAX with
+// its zero, 4096 bytes) after "C:".
+inline constexpr size_t SELF_PATH_SIZE = 4096 + 2;
 inline constexpr size_t COMSPEC_PATH_SIZE = 81;
 inline constexpr size_t COMMAND_BUFFER_SIZE = 81;
 

@@ -58,6 +58,26 @@ std::string_view argumentWord(Shell& shell, int k)
     return std::string_view(reinterpret_cast<const char*>(buffer.data() + at), end - at);
 }
 
+namespace {
+
+// /E among the words examined: the run ends after them and never shows its screen.
+bool endsAtItsArguments(Shell& shell)
+{
+    int examined = std::min<int>(shell.startup.ArgCount, ARGUMENTS_EXAMINED);
+    for (int k = 0; k < examined; ++k)
+        if (argumentWord(shell, k) == "/E") return true;
+    return false;
+}
+
+// The file is cleared at once: only by a run that is sure to go on.
+void resetBeforeGoingOn(Shell& shell)
+{
+    if (!endsAtItsArguments(shell)) shell.pc.needScreen();
+    resetSettings(shell);
+}
+
+}  // namespace
+
 void processArguments(Shell& shell)
 {
     StartupState& s = shell.startup;
@@ -68,7 +88,7 @@ void processArguments(Shell& shell)
             exitProgram(shell);
         }
         if (word == "/S") shell.settings.block.saverEnabled = 1;
-        if (word == "/RESET") resetSettings(shell);
+        if (word == "/RESET") resetBeforeGoingOn(shell);
         if (word == "/N" && s.NumLockDone == 0) {
             uint8_t shift = shell.pc.bda.byte(bda::SHIFT_STATE);
             if (shift & bda::NUM_LOCK) {

@@ -31,7 +31,8 @@ constexpr std::string_view HOST_SETTINGS =
 
 HostRequest hostRequest(const std::vector<std::string>& arguments)
 {
-    if (arguments.size() >= 2 && arguments[0] == "-c") return HostRequest::ShellCommand;
+    if (!arguments.empty() && arguments[0] == "-c")
+        return arguments.size() >= 2 ? HostRequest::ShellCommand : HostRequest::MissingCommand;
     for (const std::string& argument : arguments) {
         if (argument == "--help") return HostRequest::Help;
         if (argument == "--version") return HostRequest::Version;
@@ -77,5 +78,12 @@ std::string hostHelpText(const std::filesystem::path& guide)
 }
 
 std::string versionText() { return std::string("vexta ") + VEXTA_VERSION_TEXT + "\n"; }
+
+std::string missingCommandText() { return "vexta: -c: option requires an argument\n"; }
+
+std::string answerNotWrittenText(int error)
+{
+    return "vexta: standard output: " + std::generic_category().message(error) + "\n";
+}
 
 }  // namespace vexta

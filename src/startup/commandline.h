@@ -11,7 +11,8 @@ namespace vexta {
 
 // What the host does with its command line before the PC starts. ShellCommand: "-c COMMAND",
 // as sshd, scp and su give a login shell a command to run; it goes to the user's real shell.
-enum class HostRequest { Run, Help, Version, ShellCommand };
+// MissingCommand: "-c" with nothing after it, refused as sh refuses it.
+enum class HostRequest { Run, Help, Version, ShellCommand, MissingCommand };
 HostRequest hostRequest(const std::vector<std::string>& arguments);
 
 // The DOS command tail of the host's arguments: joined by single spaces, at most 126 characters.
@@ -26,6 +27,11 @@ std::vector<std::string> dosEnvironment(const std::vector<std::string>& hostEnvi
 // the user's guide is.
 std::string hostHelpText(const std::filesystem::path& guide);
 std::string versionText();
+// What the host says to "-c" alone, with the status sh gives for a usage error.
+inline constexpr int USAGE_STATUS = 2;
+std::string missingCommandText();
+// What the host says when the answer to --help or --version could not be written.
+std::string answerNotWrittenText(int error);
 
 }  // namespace vexta
 

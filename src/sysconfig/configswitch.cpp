@@ -7,6 +7,7 @@
 
 #include "platform/pc.h"
 #include "screen/fields.h"
+#include "screen/placed.h"
 #include "services/batchfile.h"
 #include "services/process.h"
 #include "settings/savesettings.h"
@@ -17,6 +18,10 @@ namespace vexta {
 
 namespace {
 
+// The selection prompt's place, in the colours of a warning bar.
+constexpr PlacedText SWITCH_FAILED = {24, 18, "          CONFIG.SYS not Switched          "};
+constexpr TextAttr SWITCH_FAILED_ATTR = 0x4F;
+
 struct Rename {
     std::string_view from;
     std::string_view to;
@@ -24,10 +29,11 @@ struct Rename {
 
 // Three renames through CONFIG.VX2. Each is checked: when one fails, those done are undone in
 // reverse, so that CONFIG.SYS never goes missing and no file ends up under another's name.
-void swapConfigFiles(Shell& shell)
+// False when the files keep their names.
+bool swapConfigFiles(Shell& shell)
 {
     std::optional<std::string> configSys = configSysOnDisk(shell);
-    if (!configSys) return;
+    if (!configSys) return false;
     const StartupState& paths = shell.startup;
     const std::array<Rename, 3> steps = {{
         {*configSys, textOf(paths.SwapConfigPath)},
@@ -38,20 +44,23 @@ void swapConfigFiles(Shell& shell)
     for (size_t done = 0; done < steps.size(); ++done) {
         if (dos.renameFile(steps[done].from, steps[done].to).ok()) continue;
         while (done-- > 0) dos.renameFile(steps[done].to, steps[done].from);
-        return;
+        return false;
     }
+    return true;
 }
 
 }  // namespace
 
 void switchConfigAndRestart(Shell& shell)
 {
-    swapConfigFiles(shell);
+    if (!swapConfigFiles(shell)) return;
     saveSettingsOnExit(shell);
     shell.pc.dos.resetDisk();
     deleteBatchFile(shell);
     warmRestart(shell);
 }
+
+void showSwitchFailed(Shell& shell) { writePlacedInAttr(shell, SWITCH_FAILED, SWITCH_FAILED_ATTR); }
 
 void warmRestart(Shell& shell)
 {

@@ -176,7 +176,12 @@ void openSwitchSys(Shell& shell)
     drawConfigList(shell);
     showConfigBar(shell);
     runSwitchSys(shell);
-    if (shell.switchSys.SwitchConfirmed == 1) switchConfigAndRestart(shell);
+    if (shell.switchSys.SwitchConfirmed != 1) return;
+    switchConfigAndRestart(shell);
+    // Back here only when every file kept its name.
+    shell.switchSys.SwitchConfirmed = 0;
+    leave(shell);
+    showSwitchFailed(shell);
 }
 
 void drawConfigList(Shell& shell)

@@ -9,7 +9,8 @@ inline constexpr int CONFIG_SYS_ROW = 5;
 inline constexpr int LAST_CONFIG_ROW = 14;
 
 // The Z key of the main screen: the list with the bar on CONFIG.SYS, its key loop, and the
-// switch and restart when a file was chosen.
+// switch and restart when a file was chosen. A switch that could not be made comes back to the
+// main screen and says so on row 24.
 void openSwitchSys(Shell& shell);
 
 // The list screen from a fresh search, the legends on rows 22 and 24 included.

@@ -114,8 +114,16 @@ void finishErase(Shell& shell, EraseRun& run)
 
 // --- Checks --------------------------------------------------------------------------------
 
-// The branch exists, is a directory that can be entered (a link never is), and its mount is
-// known; the current directory is then the branch.
+// The folder that holds the branch: its path up to the last backslash, the root keeping its own.
+std::string_view parentOf(std::string_view branch)
+{
+    size_t last = branch.rfind('\\');
+    return branch.substr(0, branch.find('\\') == last ? last + 1 : last);
+}
+
+// The branch exists, is a directory that can be entered (a link never is), and lies on the
+// volume of the folder that holds it: a file system mounted on the branch itself is as much
+// outside the drive's tree as one mounted below it. The current directory is then the branch.
 bool checkBranch(Shell& shell, EraseRun& run)
 {
     Dos& dos = shell.pc.dos;
@@ -124,7 +132,8 @@ bool checkBranch(Shell& shell, EraseRun& run)
     if (!dos.findFirst(branch, BRANCH_MASK).ok()) return false;
     if (!dos.changeDirectory(branch).ok()) return false;
     VolumeResult volume = dos.volumeOf(branch);
-    if (!volume.ok()) {
+    VolumeResult holder = dos.volumeOf(parentOf(branch));
+    if (!volume.ok() || !holder.ok() || volume.volume != holder.volume) {
         goBack(shell, run);
         return false;
     }
@@ -150,6 +159,14 @@ bool setSearchSpec(Shell& shell, const EraseRun& run)
     return setText(walkerOf(shell).searchSpec, {textOf(run.directory), ALL_BELOW});
 }
 
+// A file with other names shares its mode with them, maybe outside the branch: its name goes
+// as it is, without the attribute change that would make the others writable too.
+bool hasOtherNames(Dos& dos, std::string_view file)
+{
+    LinkCountResult links = dos.linkCount(file);
+    return links.ok() && links.count > 1;
+}
+
 // Every file of the directory being handled, hidden ones too; false when the run must stop (a
 // file whose attributes cannot be changed, or Esc).
 bool deleteFiles(Shell& shell, EraseRun& run)
@@ -162,10 +179,14 @@ bool deleteFiles(Shell& shell, EraseRun& run)
         std::string_view name = foundName(run.FindRecord);
         if (!nameable(name) || !setText(run.fileText, {textOf(run.directory), SEPARATOR, name})) continue;
         std::string_view file = textOf(run.fileText);
-        if (!dos.setAttributes(file, ARCHIVE_ONLY).ok()) return false;
+        bool shared = hasOtherNames(dos, file);
+        if (!shared && !dos.setAttributes(file, ARCHIVE_ONLY).ok()) return false;
         pollEscape(shell);
         if (shell.flags.EscPressed) return false;
-        dos.deleteFile(file);
+        if (shared)
+            dos.deleteSharedName(file);
+        else
+            dos.deleteFile(file);
     }
     clearText(run.fileText);
     return true;

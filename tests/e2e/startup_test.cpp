@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "e2e/screenimage.h"
 #include "services/signon.h"
 #include "support/casename.h"
+#include "support/tempdrive.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -63,6 +65,27 @@ TEST_F(EndToEnd, ExitSwitchPrintsTheSignOnLineAndEnds)
     EXPECT_EQ(tmux.format("pane_dead_status"), "0");
     EXPECT_EQ(tmux.format("alternate_on"), "0");
     EXPECT_EQ(tmux.lines(), std::vector<std::string>{" vEXTA v2.07 Menu shell for Linux terminals"});
+}
+
+// The program's own path is a host path, whatever its length: installed 200 characters deep,
+// blanks in its folders' names, it starts and shows its main screen.
+TEST_F(EndToEnd, AnInstallPathOfTwoHundredCharactersWithBlanksStarts)
+{
+    test::TempDrive here;
+    std::filesystem::path folder = std::filesystem::canonical(here.root());
+    while (folder.string().size() < 180) folder /= "an install folder";
+    std::filesystem::path program = folder / "vexta";
+    program += std::string(200 - program.string().size(), 'x');
+    ASSERT_EQ(program.string().size(), 200u);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(VEXTA_BINARY, program);
+
+    Tmux tmux({program.string()}, {}, here.root());
+    const std::u32string legend = U"Press Hi-Lited Key to make Selection";
+    EXPECT_TRUE(tmux.eventually([&] { return tmux.ended() || tmux.rowText(24, 22, 36) == legend; },
+                                test::STARTUP_SPAN));
+    ASSERT_FALSE(tmux.ended()) << "ended with status " << tmux.format("pane_dead_status");
+    EXPECT_EQ(tmux.rowText(24, 22, 36), legend);
 }
 
 struct SignOnCase {

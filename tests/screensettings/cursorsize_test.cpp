@@ -26,6 +26,13 @@ using test::textAt;
 
 constexpr uint8_t WORK_ATTR = 0x17;
 
+// The five choices as the dialog lists them: label and row.
+struct ListedChoice {
+    const char* label;
+    int row;
+};
+constexpr ListedChoice LISTED_CHOICES[] = {{"Box", 13}, {"Default", 14}, {"Hide", 15}, {"Restore", 16}, {"Tall", 17}};
+
 bool sameShape(CursorShape a, CursorShape b) { return a.start == b.start && a.end == b.end; }
 
 std::string shapeText(CursorShape shape) { return std::to_string(shape.start) + "-" + std::to_string(shape.end); }
@@ -58,8 +65,8 @@ TEST(CursorSize, DialogShowsItsChoicesAndTheCursorInTheSampleWindow)
         EXPECT_EQ(textAt(pc, row, 64, 1), "\xB3") << row;
     }
     EXPECT_TRUE(attrsAre(pc, 5, 39, 26, WORK_ATTR));
-    for (const CursorChoice& choice : CURSOR_SHAPES) {
-        EXPECT_EQ(textAt(pc, choice.row, 50, static_cast<int>(choice.label.size())), choice.label);
+    for (const ListedChoice& choice : LISTED_CHOICES) {
+        EXPECT_EQ(textAt(pc, choice.row, 50, static_cast<int>(std::string(choice.label).size())), choice.label);
         EXPECT_EQ(attrAt(pc, choice.row, 50), WORK_ATTR | 0x08) << choice.label;
         EXPECT_EQ(attrAt(pc, choice.row, 51), WORK_ATTR) << choice.label;
         EXPECT_EQ(textAt(pc, choice.row, 48, 1), " ") << "no mark while nothing is chosen";
@@ -113,8 +120,8 @@ TEST(CursorSize, TwoChoicesLeaveOnlyTheSecondMark)
     machine.type("bt");
     runDialog(machine);
     const Pc& pc = machine.pc();
-    for (const CursorChoice& choice : CURSOR_SHAPES) {
-        bool marked = choice.label == "Tall";
+    for (const ListedChoice& choice : LISTED_CHOICES) {
+        bool marked = std::string(choice.label) == "Tall";
         EXPECT_EQ(textAt(pc, choice.row, 48, 1), marked ? "\xFB" : " ") << choice.label;
         if (marked) {
             EXPECT_EQ(attrAt(pc, choice.row, 48), 0x1E);

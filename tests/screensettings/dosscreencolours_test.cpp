@@ -71,9 +71,12 @@ TEST(DosColours, OpensInBackgroundModeOnTheColoursOfTheDosScreen)
     for (int i = 0; i < 8; ++i) EXPECT_EQ(attrAt(pc, 5, 48 + i), titleAttrs[i]) << i;
     EXPECT_EQ(textAt(pc, 7, 46, 14), "B - Background");
     EXPECT_EQ(textAt(pc, 8, 46, 14), "F - Foreground");
-    for (const AnsiColour& colour : ANSI_COLOURS) {
-        EXPECT_EQ(textAt(pc, colour.row, 46, static_cast<int>(colour.text.size())), colour.text);
-        EXPECT_EQ(attrAt(pc, colour.row, 46), WORK_ATTR | 0x08) << colour.text;
+    const std::vector<std::string> colours = {"L - Black",   "R - Red",  "G - Green", "U - Blue",
+                                              "M - Magenta", "C - Cyan", "W - White", "Y - Yellow"};
+    for (int row = 10; row <= 17; ++row) {
+        const std::string& text = colours[static_cast<size_t>(row - 10)];
+        EXPECT_EQ(textAt(pc, row, 46, static_cast<int>(text.size())), text);
+        EXPECT_EQ(attrAt(pc, row, 46), WORK_ATTR | 0x08) << text;
     }
     EXPECT_EQ(textAt(pc, 22, 6, 3), "Esc");
     EXPECT_EQ(textAt(pc, 22, 57, 18), " - Confirm Action ");

@@ -135,7 +135,9 @@ TEST(ComspecBase, TheValueWithoutTheExtensionOfItsLastPart)
     };
     for (const Case& c :
          {Case{"COMSPEC=C:\\DOS\\COMMAND.COM", "C:\\DOS\\COMMAND"}, Case{"COMSPEC=C:\\bin\\sh", "C:\\bin\\sh"},
-          Case{"COMSPEC=C:\\my.dir\\shell", "C:\\my.dir\\shell"}, Case{"COMSPEC=C:\\4DOS.EXE", "C:\\4DOS"}}) {
+          Case{"COMSPEC=C:\\my.dir\\shell", "C:\\my.dir\\shell"}, Case{"COMSPEC=C:\\4DOS.EXE", "C:\\4DOS"},
+          Case{"COMSPEC=C:\\" + std::string(150, 'i') + " dir\\COMMAND.COM",
+               "C:\\" + std::string(150, 'i') + " dir\\COMMAND"}}) {
         TestMachine machine;
         test::loadProgram(machine, "", {"PATH=C:\\", c.variable});
         EXPECT_EQ(comspecBase(machine.shell()), c.base) << c.variable;

@@ -48,13 +48,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ColourSwitches, EachColoursSequencesGiveItsDosColourOnTheConsole)
 {
-    for (const AnsiColour& colour : ANSI_COLOURS) {
+    struct Case {
+        const char* name;
+        const char* foreground;
+        const char* background;
+        uint8_t value;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"black",   "\x1b[30m", "\x1b[40m", 0}, {"red",  "\x1b[31m", "\x1b[41m", 4},
+        {"green",   "\x1b[32m", "\x1b[42m", 2}, {"blue", "\x1b[34m", "\x1b[44m", 1},
+        {"magenta", "\x1b[35m", "\x1b[45m", 5}, {"cyan", "\x1b[36m", "\x1b[46m", 3},
+        {"white",   "\x1b[37m", "\x1b[47m", 7}, {"yellow", "\x1b[33m", "\x1b[43m", 6},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
         TestMachine machine;
         Shell& shell = machine.shell();
-        writeConsoleString(shell, colour.foreground);
-        writeConsoleString(shell, colour.background);
+        writeConsoleString(shell, c.foreground);
+        writeConsoleString(shell, c.background);
         writeConsoleString(shell, "x");
-        EXPECT_EQ(test::attrAt(machine.pc(), 0, 0), colour.value << 4 | colour.value) << colour.text;
+        EXPECT_EQ(test::attrAt(machine.pc(), 0, 0), c.value << 4 | c.value) << c.name;
     }
 }
 

@@ -56,7 +56,9 @@ TEST_P(JulianDisplay, ShowsDayOfYearAndDaysLeftOnRowOne)
 INSTANTIATE_TEST_SUITE_P(Dates, JulianDisplay,
                          ::testing::Values(JulianCase{"newYear", 1995, 1, 1, "1/364"}, JulianCase{"lastDayOfALeapYear", 1996, 12, 31, "366/0"},
                                            JulianCase{"marchOfALeapCentury", 2000, 3, 1, "61/305"}, JulianCase{"marchOfACommonYear", 1999, 3, 1, "60/305"},
-                                           JulianCase{"leapDay", 1996, 2, 29, "60/306"}, JulianCase{"december", 2026, 12, 22, "356/9"}),
+                                           JulianCase{"leapDay", 1996, 2, 29, "60/306"}, JulianCase{"december", 2026, 12, 22, "356/9"},
+                                           JulianCase{"marchOfACommonCentury", 2100, 3, 1, "60/305"}, JulianCase{"lastDayOfACommonCentury", 2100, 12, 31, "365/0"},
+                                           JulianCase{"lastDayOfALeapCentury", 2000, 12, 31, "366/0"}),
                          test::ByName{});
 // clang-format on
 

@@ -49,17 +49,22 @@ TEST(ExecComspec, ACommandOf50CharactersGivesATailCountOf54)
     EXPECT_EQ(memory.byte(data, COMMAND_TAIL_OFFSET + 5 + 50), '\r');
 }
 
-TEST(LocateSelfImage, APathOf79CharactersIsKeptAndOneOf80EndsTheProgram)
+// The program's path is where the host keeps it, not a DOS path: any path the host can open is
+// kept whole, blanks and all; only one longer than any host path (4096 bytes and "C:") ends it.
+TEST(LocateSelfImage, AnyHostPathIsKeptAndOnlyOneLongerThanTheHostOpensEndsTheProgram)
 {
-    std::string path79 = "C:\\" + std::string(70, 'D') + "\\V.EXE";
-    ASSERT_EQ(path79.size(), 79u);
-    TestMachine accepted;
-    loadProgram(accepted, "", test::DEFAULT_ENVIRONMENT, path79);
-    EXPECT_EQ(accepted.run(locateSelfImage).how, RunEnd::Returned);
-    EXPECT_EQ(textOf(accepted.shell().process.SelfPath), path79);
+    std::string spaced = "C:\\opt\\" + std::string(80, 'd') + " with blanks\\" + std::string(90, 'e') + "\\vexta";
+    std::string longest = "C:\\" + std::string(4094, 'p');
+    for (const std::string& path : {std::string("C:\\") + std::string(76, 'D'), spaced, longest}) {
+        TestMachine accepted;
+        loadProgram(accepted, "", test::DEFAULT_ENVIRONMENT, path);
+        EXPECT_EQ(accepted.run(locateSelfImage).how, RunEnd::Returned) << path.size();
+        EXPECT_EQ(std::string(textOf(accepted.shell().process.SelfPath)), path);
+        EXPECT_EQ(accepted.standardError(), "");
+    }
 
     TestMachine refused;
-    loadProgram(refused, "", test::DEFAULT_ENVIRONMENT, path79 + "X");
+    loadProgram(refused, "", test::DEFAULT_ENVIRONMENT, longest + "X");
     auto result = refused.run(locateSelfImage);
     EXPECT_EQ(result.how, RunEnd::Terminated);
     EXPECT_EQ(result.returnCode, 0);

@@ -311,7 +311,7 @@ TEST(Startup, AHostComspecLeavesTheConfigFilesOnDriveC)
 TEST(Startup, APathTooLongEndsBeforeAnythingIsDrawn)
 {
     TestMachine machine;
-    loadProgram(machine, "/RED", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(77, 'P'));
+    loadProgram(machine, "/RED", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(4095, 'P'));
     RunResult result = machine.run(runStartup);
     EXPECT_EQ(result.how, RunEnd::Terminated);
     EXPECT_EQ(machine.standardError(), "\r\nSubDirectory path too long\r\n");
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
     Exits, StartupBreakState,
     ::testing::Values(BreakCase{"help", "?", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", false},
                       BreakCase{"exit_switch", "/E", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", false},
-                      BreakCase{"path_too_long", "", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(90, 'P'), false},
+                      BreakCase{"path_too_long", "", test::DEFAULT_ENVIRONMENT, "C:\\" + std::string(4095, 'P'), false},
                       BreakCase{"no_comspec", "", {"PATH=C:\\"}, "C:\\VEXTA.EXE", false},
                       BreakCase{"quit_from_the_main_loop", "", test::DEFAULT_ENVIRONMENT, "C:\\VEXTA.EXE", true}),
     test::ByName{});

@@ -43,6 +43,35 @@ std::vector<std::string> nonBlankLines(const std::string& pageText)
     return lines;
 }
 
+namespace {
+
+// The number of an attribute of a word element: name="value".
+double attribute(const std::string& element, const std::string& name)
+{
+    size_t at = element.find(" " + name + "=\"");
+    if (at == std::string::npos) return -1;
+    return std::stod(element.substr(at + name.size() + 3));
+}
+
+}  // namespace
+
+std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf, int page)
+{
+    std::string number = std::to_string(page);
+    std::string html =
+        commandOutput(joined({"pdftotext -bbox -f ", number, " -l ", number, " ", quoted(pdf), " - 2>/dev/null"}));
+    std::vector<PdfWord> words;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        size_t close = html.find('>', at);
+        size_t end = html.find("</word>", close);
+        if (close == std::string::npos || end == std::string::npos) break;
+        std::string element = html.substr(at, close - at);
+        words.push_back({html.substr(close + 1, end - close - 1), attribute(element, "xMin"),
+                         attribute(element, "yMin"), attribute(element, "xMax"), attribute(element, "yMax")});
+    }
+    return words;
+}
+
 std::vector<std::string> pdfFonts(const std::filesystem::path& pdf)
 {
     std::istringstream in(commandOutput("pdffonts " + quoted(pdf) + " 2>/dev/null"));

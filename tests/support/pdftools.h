@@ -14,6 +14,16 @@ bool popplerInstalled();
 std::vector<std::string> pdfPageTexts(const std::filesystem::path& pdf);
 // The non-blank lines of a page's text, each with its words one blank apart.
 std::vector<std::string> nonBlankLines(const std::string& pageText);
+// A word of a page as pdftotext -bbox finds it: its box in points from the page's top left.
+struct PdfWord {
+    std::string text;
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+};
+// The words of a page (from 1), in the order pdftotext reads them.
+std::vector<PdfWord> pdfWords(const std::filesystem::path& pdf, int page);
 // The font names pdffonts lists, without the subset prefix.
 std::vector<std::string> pdfFonts(const std::filesystem::path& pdf);
 

@@ -26,6 +26,12 @@ PrivateMount::PrivateMount(const std::string& options, fs::path at) : path_(std:
     mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
 }
 
+PrivateMount::PrivateMount(const Bind& bind, fs::path at) : path_(std::move(at))
+{
+    if (!ownMountNamespace()) return;
+    mounted_ = ::mount(bind.source.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
 PrivateMount::~PrivateMount()
 {
     if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);

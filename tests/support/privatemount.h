@@ -13,12 +13,17 @@ namespace vexta::test {
 bool ownMountNamespace();
 
 // A small tmpfs mounted in the process's own namespace (made so when it is not yet): a drive
-// of a known size, or another file system inside a tree. ok() is false where mounting is not
-// allowed.
+// of a known size, or another file system inside a tree; or a directory bound at another.
+// ok() is false where mounting is not allowed.
 class PrivateMount {
 public:
     // Mounts at the given directory, or at a fresh temporary one when none is given.
     explicit PrivateMount(const std::string& options, std::filesystem::path at = {});
+    // A bind mount: the source directory shown at the given one as well.
+    struct Bind {
+        std::filesystem::path source;
+    };
+    PrivateMount(const Bind& bind, std::filesystem::path at);
     ~PrivateMount();
     PrivateMount(const PrivateMount&) = delete;
     PrivateMount& operator=(const PrivateMount&) = delete;

@@ -50,6 +50,11 @@ public:
     DosResult rename(const DosPath& from, const DosPath& to) override { return drive_->rename(from, to); }
     AttributeResult attributes(const DosPath& path) override { return drive_->attributes(path); }
     DosResult setReadOnly(const DosPath& path, bool readOnly) override { return drive_->setReadOnly(path, readOnly); }
+    LinkCountResult linkCount(const DosPath& path) override { return drive_->linkCount(path); }
+    DosResult removeSharedName(const DosPath& path) override
+    {
+        return note(DriveCallKind::DeleteFile, path.names, drive_->removeSharedName(path));
+    }
     void flush() override { drive_->flush(); }
     NamesResult enter(std::span<const std::string> names) override { return drive_->enter(names); }
     DosResult makeDirectory(const DosPath& path) override { return drive_->makeDirectory(path); }

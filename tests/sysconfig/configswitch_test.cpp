@@ -15,6 +15,7 @@
 namespace vexta {
 namespace {
 
+using test::attrsAre;
 using test::key;
 using test::RootFiles;
 using test::SwitchSysMachine;
@@ -27,13 +28,15 @@ struct SwitchCase {
     char letter;
     std::vector<std::string> vanishing;  // removed after the list was drawn
     RootFiles after;
+    bool switched = true;
 };
 
 class ConfigSwitch : public ::testing::TestWithParam<SwitchCase> {};
 
-// Every choice ends in the warm start, with vext.bat gone; a swap that cannot be made whole
-// leaves every file under the name it had.
-TEST_P(ConfigSwitch, SwapsTheChosenFileWithConfigSysOrLeavesEveryNameAndRestarts)
+// A switch made whole ends in the warm start, with vext.bat gone. One that cannot be made whole
+// leaves every file under the name it had, and the run goes on at the main screen, which says
+// on row 24 that nothing was switched.
+TEST_P(ConfigSwitch, SwapsTheChosenFileWithConfigSysAndRestartsOrSaysItDidNot)
 {
     const SwitchCase& c = GetParam();
     SwitchSysMachine sys(c.before);
@@ -42,10 +45,23 @@ TEST_P(ConfigSwitch, SwapsTheChosenFileWithConfigSysOrLeavesEveryNameAndRestarts
     for (const std::string& name : c.vanishing)
         sys.machine.act([&sys, name] { std::filesystem::remove(sys.machine.drive().root() / name); });
     sys.keys({key(c.letter)});
-    ASSERT_TRUE(sys.run());
+    bool restarted = sys.run();
 
-    EXPECT_EQ(sys.rootFiles(), c.after);
-    EXPECT_EQ(sys.machine.pc().bda.word(bda::RESET_FLAG), WARM_START_FLAG);
+    RootFiles after = c.after;
+    if (!c.switched) after["vext.bat"] = "@ECHO OFF\r\n";
+    EXPECT_EQ(sys.rootFiles(), after);
+    ASSERT_EQ(restarted, c.switched);
+    const Pc& pc = sys.machine.pc();
+    if (c.switched) {
+        EXPECT_EQ(pc.bda.word(bda::RESET_FLAG), WARM_START_FLAG);
+        return;
+    }
+    EXPECT_NE(pc.bda.word(bda::RESET_FLAG), WARM_START_FLAG);
+    EXPECT_EQ(textAt(pc, 24, 18, 43), "          CONFIG.SYS not Switched          ");
+    EXPECT_TRUE(attrsAre(pc, 24, 18, 43, 0x4F));
+    EXPECT_NE(textAt(pc, 3, 31, 17), "CONFIG.???  FILES") << "the list is gone";
+    EXPECT_EQ(textAt(pc, 16, 8, 12), "- Switch Sys") << "the main screen is back";
+    EXPECT_EQ(sys.machine.shell().switchSys.SwitchConfirmed, 0);
 }
 
 // clang-format off
@@ -77,14 +93,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}, {"CONFIG.VX2", "vx2"}},
                    'b',
                    {},
-                   {{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}, {"CONFIG.VX2", "vx2"}}},
-        SwitchCase{"chosenFileVanished",
+                   {{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}, {"CONFIG.VX2", "vx2"}},
+                   false},
+        SwitchCase{"secondRenameFailsAndIsUndone",
                    {{"config.sys", "sys"}, {"CONFIG.NET", "net"}, {"CONFIG.OLD", "old"}},
                    'b',
                    {"CONFIG.NET"},
-                   {{"config.sys", "sys"}, {"CONFIG.OLD", "old"}}},
+                   {{"config.sys", "sys"}, {"CONFIG.OLD", "old"}},
+                   false},
         SwitchCase{"configSysVanished", {{"CONFIG.SYS", "sys"}, {"CONFIG.NET", "net"}}, 'b', {"CONFIG.SYS"},
-                   {{"CONFIG.NET", "net"}}}),
+                   {{"CONFIG.NET", "net"}}, false}),
     test::ByName{});
 // clang-format on
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "shell.h"
 #include "support/dostree.h"
 #include "support/privatemount.h"
+#include "support/tempdrive.h"
 #include "support/testmachine.h"
 #include "tools/toolchecks.h"
 
@@ -371,6 +373,73 @@ TEST(EraseMountedBranch, AFileSystemMountedInsideTheBranchKeepsWhatItHolds)
     EXPECT_TRUE(fs::exists(root / "WORK/BRANCH/SUB/MOUNTED")) << "the mount point itself stays";
     for (const test::DriveCall& call : machine.driveCalls())
         EXPECT_FALSE(call.path.starts_with("WORK\\BRANCH\\SUB\\MOUNTED")) << "the mount is not entered: " << call.path;
+}
+
+// A file system mounted on the typed branch itself lies outside the drive's tree as much as one
+// mounted below it: the branch is refused as a path that is not there is, without a question.
+TEST(EraseMountedBranch, ABranchThatIsItselfAMountPointIsRefused)
+{
+    if (!test::ownMountNamespace()) GTEST_SKIP() << "no private mount here: mounting is not permitted";
+    test::TempDrive outside;
+    outside.write("SENTINEL.TXT", "kept outside drive C:");
+    outside.write("DEEP/MORE.TXT", "kept as well");
+    struct Case {
+        const char* name;
+        bool bind;  // the outside folder bound on the branch, else a fresh tmpfs there
+    };
+    for (const Case& c : {Case{"bind mount", true}, Case{"tmpfs", false}}) {
+        SCOPED_TRACE(c.name);
+        TestMachine machine;
+        const fs::path& root = machine.drive().root();
+        machine.drive().write("WORK/KEEP.TXT", "beside the branch");
+        fs::create_directories(root / "WORK/BRANCH");
+        std::optional<test::PrivateMount> mount;
+        if (c.bind)
+            mount.emplace(test::PrivateMount::Bind{outside.root()}, root / "WORK/BRANCH");
+        else
+            mount.emplace("size=1m", root / "WORK/BRANCH");
+        if (!mount->ok()) GTEST_SKIP() << "mounting is not permitted here";
+        if (!c.bind) {
+            machine.drive().write("WORK/BRANCH/SENTINEL.TXT", "kept on the other file system");
+            machine.drive().write("WORK/BRANCH/DEEP/MORE.TXT", "kept as well");
+        }
+        Snapshot mounted = snapshot(root / "WORK/BRANCH");
+        Snapshot everything = snapshot(root);
+        std::string question;
+        machine.type("C:\\WORK\\BRANCH").press(namedKey(scan::ENTER)).act([&] {
+            question = textAt(machine.pc(), 14, 8, 19);
+        });
+        machine.press(typedCharacter('y'));
+        ASSERT_EQ(machine.run(runEraseBranch).how, RunEnd::Returned);
+        EXPECT_EQ(question, std::string(19, '\0')) << "no question for a refused branch";
+        EXPECT_EQ(snapshot(root / "WORK/BRANCH"), mounted);
+        EXPECT_EQ(snapshot(root), everything);
+        EXPECT_EQ(machine.pc().dos.currentDirectory(0).path, "");
+        EXPECT_EQ(test::contentOf(outside.root() / "SENTINEL.TXT"), "kept outside drive C:");
+    }
+}
+
+// A hard link shares its mode with the file's other names: clearing read-only to delete it would
+// make a read-only file outside the branch writable. The link goes; the file outside is as it was.
+TEST_F(EraseBranch, AHardLinkToAReadOnlyFileOutsideGoesWithoutChangingItsMode)
+{
+    write("OUTSIDE/LOCKED.TXT", "read-only outside");
+    fs::permissions(root() / "OUTSIDE/LOCKED.TXT",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    write("OUTSIDE/OPEN.TXT", "writable outside");
+    makeDirectory("WORK/BRANCH/SUB");
+    fs::create_hard_link(root() / "OUTSIDE/LOCKED.TXT", root() / "WORK/BRANCH/LOCKED LINK.TXT");
+    fs::create_hard_link(root() / "OUTSIDE/OPEN.TXT", root() / "WORK/BRANCH/SUB/OPEN.LNK");
+    write("WORK/BRANCH/SUB/OWN.TXT", "only here");
+    makeReadOnly(root() / "WORK/BRANCH/SUB/OWN.TXT");
+    Snapshot before = outside("WORK/BRANCH");
+    ASSERT_EQ(erase("C:\\WORK\\BRANCH"), RunEnd::Returned);
+    EXPECT_EQ(question, " Are You Sure (Y/N)");
+    EXPECT_FALSE(fs::exists(root() / "WORK/BRANCH"));
+    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_EQ(fs::status(root() / "OUTSIDE/LOCKED.TXT").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(fs::hard_link_count(root() / "OUTSIDE/LOCKED.TXT"), 1u);
 }
 
 TEST_F(EraseBranch, EndsWithThePromptAreaClearAndNoToolMarks)

@@ -9,6 +9,7 @@
 #include "platform/dos/names.h"
 #include "platform/pc.h"
 #include "platform/strings/joined.h"
+#include "platform/textmode/codepage.h"
 
 namespace vexta {
 
@@ -90,8 +91,13 @@ std::pair<std::string, std::string> baseAndExtension(const std::string& name)
     return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
-std::string listedName(const std::string& name)
+// Host names are UTF-8; DIR writes them in the code page, one byte a character, as File Find
+// shows them.
+std::string shownName(const std::string& name) { return cp437FromUtf8(name); }
+
+std::string listedName(const std::string& hostName)
 {
+    std::string name = shownName(hostName);
     auto [base, extension] = baseAndExtension(name);
     if (base.size() > 8 || extension.size() > 3 || base.find('.') != std::string::npos) return leftAligned(name, 12);
     return leftAligned(base, 8) + " " + leftAligned(extension, 3);
@@ -193,7 +199,8 @@ std::vector<std::string> wideLines(const std::vector<Found>& entries)
         columns = 0;
     };
     for (const Found& entry : entries) {
-        std::string name = entry.directory() ? "[" + entry.name + "]" : entry.name;
+        std::string shown = shownName(entry.name);
+        std::string name = entry.directory() ? joined({"[", shown, "]"}) : shown;
         size_t width = (name.size() / WIDE_COLUMN + 1) * WIDE_COLUMN;
         if (columns + width / WIDE_COLUMN > WIDE_COLUMNS && !row.empty()) endRow();
         row += leftAligned(name, width);
@@ -278,7 +285,7 @@ int DosCommands::dir(std::string_view arguments)
     std::string search = dirSearch(argument, pc_.dos.getAttributes(argument));
     std::string directory = directoryPart(search);
     HostPathResult host = pc_.dos.hostPath(directory.empty() ? "." : directory);
-    out_(dirHeading(shownDirectory(directory, pc_.dos.currentDirectory().path)));
+    out_(dirHeading(shownDirectory(directory, shownName(pc_.dos.currentDirectory().path))));
     std::vector<Found> entries = host.ok() ? findAll(pc_.dos, search, ATTR_DIRECTORY) : std::vector<Found>{};
     if (entries.empty()) {
         out_("File not found\r\n");

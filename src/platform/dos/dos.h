@@ -121,6 +121,12 @@ public:
     // directories have the same volume only when they are on the same mount. A tool that works
     // on a branch keeps to the branch's own volume.
     VolumeResult volumeOf(std::string_view path);
+    // A host file may have other names than this one (hard links), and its attributes are theirs
+    // as well. deleteSharedName removes this one name of such a file, read-only or not, since
+    // removing a name changes only its folder; a file of one name is refused (access denied),
+    // as DOS deletes no read-only file.
+    LinkCountResult linkCount(std::string_view path);
+    DosResult deleteSharedName(std::string_view path);
 
     // Searches fill the disk transfer area, a buffer of the system of at least 43 bytes.
     void setDta(std::span<uint8_t> area) { dta_ = area; }      // 1Ah

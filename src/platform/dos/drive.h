@@ -89,6 +89,10 @@ public:
     virtual DosResult rename(const DosPath& from, const DosPath& to) = 0;
     virtual AttributeResult attributes(const DosPath& path) = 0;
     virtual DosResult setReadOnly(const DosPath& path, bool readOnly) = 0;
+    // How many names the file has; a directory counts as one.
+    virtual LinkCountResult linkCount(const DosPath& path) = 0;
+    // Removes a name of a file that has others too, read-only or not; refuses a file of one name.
+    virtual DosResult removeSharedName(const DosPath& path) = 0;
     // Writes what the drive holds in memory to its disk.
     virtual void flush() = 0;
 

@@ -196,6 +196,23 @@ AttributeResult Dos::getAttributes(std::string_view path)
     return drive_->attributes(dosPath);
 }
 
+LinkCountResult Dos::linkCount(std::string_view path)
+{
+    DosPath dosPath = parse(path);
+    if (!dosPath.ok()) return {dosPath.error, 0};
+    if (hasWildcards(lastName(dosPath))) return {DOS_ERROR_FILE_NOT_FOUND, 0};
+    return drive_->linkCount(dosPath);
+}
+
+DosResult Dos::deleteSharedName(std::string_view path)
+{
+    DosPath dosPath = parse(path);
+    if (!dosPath.ok()) return {dosPath.error};
+    if (deviceNamed(lastName(dosPath), emsPresent_) != Device::None) return {DOS_ERROR_ACCESS_DENIED};
+    if (hasWildcards(lastName(dosPath))) return {DOS_ERROR_FILE_NOT_FOUND};
+    return drive_->removeSharedName(dosPath);
+}
+
 // Only read-only can be set: hidden is the name, archive and system are the kind of file.
 DosResult Dos::setAttributes(std::string_view path, uint8_t attributes)
 {

@@ -63,6 +63,13 @@ struct DiskSpaceResult {
     uint64_t freeBytes() const { return sectorsPerCluster * bytesPerSector * freeClusters; }
 };
 
+// Result of linkCount: how many names a file has on its file system, its own included.
+struct LinkCountResult {
+    uint16_t error = DOS_ERROR_NONE;
+    uint64_t count = 0;
+    bool ok() const { return error == DOS_ERROR_NONE; }
+};
+
 // Result of volumeOf: the mounted file system a directory lies on.
 struct VolumeResult {
     uint16_t error = DOS_ERROR_NONE;

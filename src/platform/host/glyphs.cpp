@@ -1,7 +1,9 @@
 #include "platform/host/glyphs.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -62,14 +64,6 @@ std::map<char, char> alternatePairs(std::string_view acsc)
     return pairs;
 }
 
-bool containsFolded(std::string_view text, std::string_view part)
-{
-    auto fold = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    };
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), fold) != text.end();
-}
-
 constexpr std::string_view PRE_UNICODE_TERMINALS[] = {"vt52",  "vt100", "vt102", "vt220", "vt320",
                                                       "vt420", "vt520", "ansi",  "pcansi"};
 
@@ -117,13 +111,16 @@ std::string asciiFromUtf8(std::string_view text)
     return out;
 }
 
+// The environment's locale as setlocale(LC_CTYPE, "") takes it, but without changing the
+// process's own: a name that is not installed is no locale, and its character set is asked of
+// the C library rather than read from the name.
 bool utf8Locale()
 {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return containsFolded(value, "UTF-8") || containsFolded(value, "UTF8");
-    }
-    return false;
+    locale_t named = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (named == static_cast<locale_t>(nullptr)) return false;
+    bool utf8 = std::string_view(::nl_langinfo_l(CODESET, named)) == "UTF-8";
+    ::freelocale(named);
+    return utf8;
 }
 
 bool predatesUnicode(std::string_view term)

@@ -37,7 +37,8 @@ char asciiFromCp437(uint8_t character);
 // glyph ("?" where the code page has none); ASCII, escape sequences included, as it is.
 std::string asciiFromUtf8(std::string_view text);
 
-// The locale's character set, from LC_ALL, LC_CTYPE or LANG as the C library takes it: UTF-8 or not.
+// The character set of the locale LC_ALL, LC_CTYPE or LANG names, as the C library has it: UTF-8 or
+// not; a locale that is not installed is not UTF-8.
 bool utf8Locale();
 // Terminal types from before UTF-8 (the DEC VT family, PC ANSI): they get no UTF-8 in any locale.
 bool predatesUnicode(std::string_view term);

@@ -349,6 +349,11 @@ void RealHost::endRun(int signal)
     throw PowerOff{};
 }
 
+void RealHost::needScreen()
+{
+    if (!terminal_) noDisplay();
+}
+
 void RealHost::noDisplay()
 {
     displayMissing_ = true;

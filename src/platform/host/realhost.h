@@ -47,6 +47,7 @@ public:
     void typematic(uint8_t rate) override;
     void passKeys(RawKeySink keys, MouseSink mouse) override;
     void programMouse(int mode) override;
+    void needScreen() override;
     HostPrograms& programs() override { return programs_; }
 
     bool hasDisplay() const { return terminal_ != nullptr; }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/bios/scancodes.h"
 #include "platform/command/interpreter.h"
@@ -104,6 +105,61 @@ TEST(DosDir, WideListsFiveNamesToALineWithFoldersInBrackets)
                   "[.]             [..]            A.TXT           notes.markdown  readme\r\n"
                   "[SUB]\r\n"
                   "        6 File(s)");
+}
+
+// Host names are UTF-8; DIR writes them in the code page as File Find shows them, one byte a
+// character, so the columns hold and the console shows each character's glyph ("?" where the
+// code page has none).
+TEST(DosDir, HostNamesAreListedInTheCodePage)
+{
+    Lines lines;
+    lines.machine.drive().write(
+        "NAMES/\xC3\x9C"
+        "bung.txt",
+        "12");
+    lines.machine.drive().write("NAMES/na\xC3\xAFve_\xE6\x97\xA5\xE6\x9C\xAC.txt", "123");
+    stamp(lines.at("NAMES/\xC3\x9C"
+                   "bung.txt"),
+          2026, 12, 22, 10, 8);
+    stamp(lines.at("NAMES/na\xC3\xAFve_\xE6\x97\xA5\xE6\x9C\xAC.txt"), 2026, 12, 22, 10, 9);
+    struct Case {
+        const char* line;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"DIR NAMES\\*.TXT > OUT.TXT",
+         {"na\x8Bve_?? txt         3 12-22-26  10:09a\r\n",
+          "\x9A"
+          "bung    txt         2 12-22-26  10:08a\r\n"}},
+        {"DIR NAMES\\*.TXT /W > OUT.TXT",
+         {"na\x8Bve_??.txt    \x9A"
+          "bung.txt\r\n"}},
+    };
+    for (const Case& c : cases) {
+        std::string listing = lines.run({c.line});
+        for (const std::string& name : c.names) EXPECT_NE(listing.find(name), std::string::npos) << c.line << listing;
+        EXPECT_EQ(listing.find("\xC3"), std::string::npos) << c.line;
+    }
+    lines.run({"CLS", "DIR NAMES\\*.TXT"});
+    EXPECT_EQ(test::textAt(lines.machine.pc(), 5, 0, 12),
+              "\x9A"
+              "bung    txt");
+
+    // The heading names the current folder in the code page too.
+    std::filesystem::create_directory(
+        lines.at("NAMES/\xC3\x9C"
+                 "bungen"));
+    ASSERT_TRUE(lines.machine.pc()
+                    .dos
+                    .changeDirectory("C:\\NAMES\\\xC3\x9C"
+                                     "bungen")
+                    .ok());
+    std::string heading = lines.run({"DIR > \\OUT.TXT"});
+    EXPECT_NE(heading.find(" Directory of  C:\\NAMES\\\x9A"
+                           "bungen\r\n"),
+              std::string::npos)
+        << heading;
+    EXPECT_EQ(heading.find("\xC3"), std::string::npos);
 }
 
 TEST(DosDir, APatternListsWhatMatchesAndNothingSaysSo)

@@ -243,6 +243,34 @@ TEST_F(Handles, DeleteAndRename)
     EXPECT_FALSE(fs::exists(root() / "Docs/a.txt"));
 }
 
+// A name of a file that has others goes as it is, read-only or not, and the mode they share
+// stays; a file of one name keeps the DOS rule that a read-only file is not deleted.
+TEST_F(Handles, ASharedNameIsDeletedWithoutItsModeAndALoneOneIsRefused)
+{
+    fs::path shared = machine.drive().write("shared.txt", "two names");
+    fs::create_hard_link(shared, root() / "other.txt");
+    ::chmod(shared.c_str(), 0444);
+    fs::permissions(machine.drive().write("alone.txt", ""), fs::perms::owner_read);
+    machine.drive().write("Dir/x", "");
+    struct Case {
+        const char* path;
+        uint16_t error;
+        uint64_t links;
+    };
+    for (const Case& c : {Case{"ALONE.TXT", DOS_ERROR_ACCESS_DENIED, 1}, Case{"DIR", DOS_ERROR_ACCESS_DENIED, 1},
+                          Case{"MISSING", DOS_ERROR_FILE_NOT_FOUND, 0}, Case{"*.TXT", DOS_ERROR_FILE_NOT_FOUND, 0}}) {
+        EXPECT_EQ(dos().linkCount(c.path).count, c.links) << c.path;
+        EXPECT_EQ(dos().deleteSharedName(c.path).error, c.error) << c.path;
+    }
+    EXPECT_TRUE(fs::exists(root() / "alone.txt"));
+    EXPECT_EQ(dos().linkCount("SHARED.TXT").count, 2u);
+    ASSERT_TRUE(dos().deleteSharedName("SHARED.TXT").ok());
+    EXPECT_FALSE(fs::exists(shared));
+    EXPECT_EQ(modeOf(root() / "other.txt"), 0444u);
+    EXPECT_EQ(contentOf(root() / "other.txt"), "two names");
+    EXPECT_EQ(dos().deleteSharedName("OTHER.TXT").error, DOS_ERROR_ACCESS_DENIED) << "now its only name";
+}
+
 TEST_F(Handles, AttributesGetAndSet)
 {
     fs::path file = machine.drive().write("plain.txt", "");

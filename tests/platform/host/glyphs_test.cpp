@@ -89,6 +89,8 @@ TEST(Glyphs, Utf8TextBecomesAsciiWithItsEscapesKept)
     EXPECT_EQ(asciiFromUtf8("\xff"), "?") << "a byte that is no UTF-8";
 }
 
+// The locale that the first variable set names, as the C library knows it: a name that only
+// looks like UTF-8 but is not installed is the C locale.
 TEST(Glyphs, TheLocaleIsUtf8ByTheFirstVariableSet)
 {
     struct Case {
@@ -99,9 +101,11 @@ TEST(Glyphs, TheLocaleIsUtf8ByTheFirstVariableSet)
     };
     const Case cases[] = {
         {nullptr, nullptr, "C.UTF-8", true},
-        {nullptr, nullptr, "de_DE.utf8", true},
+        {nullptr, nullptr, "C.utf8", true},
+        {nullptr, nullptr, "xx_XX.UTF-8", false},
+        {"xx_XX.utf8", nullptr, "C.UTF-8", false},
         {"C", nullptr, "en_US.UTF-8", false},
-        {nullptr, "en_GB.UTF-8", "C", true},
+        {nullptr, "C.UTF-8", "C", true},
         {nullptr, nullptr, "en_US.ISO-8859-1", false},
         {nullptr, nullptr, nullptr, false},
         {"", nullptr, "C.UTF-8", true},

@@ -200,6 +200,26 @@ AttributeResult HostFileSystem::attributes(const DosPath& path)
     return {DOS_ERROR_NONE, dosAttributes(entry.name, entry.st, drive_.user())};
 }
 
+LinkCountResult HostFileSystem::linkCount(const DosPath& path)
+{
+    HostDrive::Entry entry = drive_.resolveEntry(path);
+    if (!entry.ok()) return {entry.error, 0};
+    if (!entry.exists) return {DOS_ERROR_FILE_NOT_FOUND, 0};
+    return {DOS_ERROR_NONE, S_ISDIR(entry.st.st_mode) ? 1 : static_cast<uint64_t>(entry.st.st_nlink)};
+}
+
+// The mode is left alone: it is the other names' too, and unlinking asks only the folder.
+DosResult HostFileSystem::removeSharedName(const DosPath& path)
+{
+    HostDrive::Entry entry = drive_.resolveEntry(path);
+    if (!entry.ok()) return {entry.error};
+    if (!entry.exists) return {DOS_ERROR_FILE_NOT_FOUND};
+    if (S_ISDIR(entry.st.st_mode) || entry.st.st_nlink < 2) return {DOS_ERROR_ACCESS_DENIED};
+    if (::unlinkat(entry.parent.fd.get(), entry.name.c_str(), 0) != 0) return {dosErrorFor(errno)};
+    drive_.changes().note();
+    return {};
+}
+
 // A link has no permissions of its own and keeps the target's.
 DosResult HostFileSystem::setReadOnly(const DosPath& path, bool readOnly)
 {

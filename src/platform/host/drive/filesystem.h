@@ -25,6 +25,8 @@ public:
     DosResult remove(const DosPath& path) override;
     DosResult rename(const DosPath& from, const DosPath& to) override;
     AttributeResult attributes(const DosPath& path) override;
+    LinkCountResult linkCount(const DosPath& path) override;
+    DosResult removeSharedName(const DosPath& path) override;
     DosResult setReadOnly(const DosPath& path, bool readOnly) override;
     void flush() override;
 

@@ -260,7 +260,7 @@ void EscpPrinter::advanceLines(double points)
     if (y_ + lineSpacing_ > bottom() + NEAR) {
         done_.push_back(std::move(page_));
         page_ = {};
-        y_ = 0;
+        y_ = PRINTABLE_TOP;
     }
 }
 
@@ -268,7 +268,7 @@ void EscpPrinter::formFeed()
 {
     done_.push_back(std::move(page_));
     page_ = {};
-    y_ = 0;
+    y_ = PRINTABLE_TOP;
     carriageReturn();
     wideForLine_ = false;
 }

@@ -1,6 +1,7 @@
 #ifndef VEXTA_PLATFORM_HOST_PRINTER_ESCP_H
 #define VEXTA_PLATFORM_HOST_PRINTER_ESCP_H
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,9 +12,13 @@ namespace vexta {
 // The paper: US letter, 8.5 × 11 inches, in points (1/72 inch).
 inline constexpr double PAPER_WIDTH = 612;
 inline constexpr double PAPER_HEIGHT = 792;
-// The head cannot reach the first quarter inch; column 0 starts there, 80 columns of 10 pitch
-// fill the 8 inches after it.
-inline constexpr double PRINTABLE_LEFT = 18;
+inline constexpr double POINTS_PER_MM = 72 / 25.4;
+// The printable area of a single sheet in Epson's 80-column ESC/P printers (FX-890, LX-300+)
+// begins 4.2 mm below the top edge and 3 mm from the left edge. The top of form is there, and
+// the form's lines are measured from it; column 0 is there, and 80 columns of 10 pitch fill
+// the 8 inches after it. ESC/P's own margins count from these.
+inline constexpr double PRINTABLE_TOP = 4.2 * POINTS_PER_MM;
+inline constexpr double PRINTABLE_LEFT = 3 * POINTS_PER_MM;
 inline constexpr double PRINTABLE_WIDTH = 576;
 // A line's characters sit this far below the top of the line.
 inline constexpr double BASELINE_DROP = 8;
@@ -77,7 +82,8 @@ private:
     void tab();
     double advance() const;
     double pitchAdvance() const;
-    double bottom() const { return pageLength_ - skipLength_; }
+    // The form ends its length below the top of form, or with the sheet.
+    double bottom() const { return std::min(PRINTABLE_TOP + pageLength_ - skipLength_, PAPER_HEIGHT); }
 
     // The sequence being collected: ESC, the command, its parameters; then data to skip.
     std::vector<uint8_t> sequence_;
@@ -96,7 +102,7 @@ private:
     double rightMargin_ = PRINTABLE_LEFT + PRINTABLE_WIDTH;
 
     double x_ = PRINTABLE_LEFT;
-    double y_ = 0;
+    double y_ = PRINTABLE_TOP;
     PrintedPage page_;
     std::vector<PrintedPage> done_;
 };

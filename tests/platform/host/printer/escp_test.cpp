@@ -61,6 +61,10 @@ TEST_P(EscpLayout, CodesPlaceAndStyleTheCharacters)
     EXPECT_NEAR(run->size, c.size, 0.001);
 }
 
+// An Epson single sheet's printable area: 3 mm from the left edge, 4.2 mm below the top.
+constexpr double LEFT = 8.5039;
+constexpr double TOP = 11.9055;
+
 constexpr PrintStyle PLAIN{};
 constexpr PrintStyle BOLD{true, false, false, Script::None};
 constexpr PrintStyle ITALIC{false, true, false, Script::None};
@@ -72,42 +76,42 @@ constexpr PrintStyle SUB{false, false, false, Script::Sub};
 INSTANTIATE_TEST_SUITE_P(
     Table, EscpLayout,
     ::testing::Values(
-        LayoutCase{"TenPitch", "AB", "AB", 18, 0, 7.2, PLAIN},
-        LayoutCase{"LeftMargin", "\x1Bl\x08" "A", "A", 18 + 8 * 7.2, 0, 7.2, PLAIN},
-        LayoutCase{"TwelvePitch", "\x1BM" "A", "A", 18, 0, 6, PLAIN},
-        LayoutCase{"BackToTen", "\x1BM\x1BP" "A", "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"Condensed", "\x0F" "A", "A", 18, 0, 4.2, PLAIN},
-        LayoutCase{"CondensedOff", "\x0F\x12" "A", "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"CondensedElite", "\x1BM\x0F" "A", "A", 18, 0, 3.6, PLAIN},
-        LayoutCase{"Wide", "\x1BW1" "AB", "AB", 18, 0, 14.4, PLAIN},
-        LayoutCase{"WideOff", "\x1BW1\x1BW0" "A", "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"ShiftOutEndsWithTheLine", "\x0E" "A\nB", "B", 18, 12, 7.2, PLAIN},
-        LayoutCase{"Bold", "\x1B" "E" "A" "\x1B" "F" "B", "A", 18, 0, 7.2, BOLD},
-        LayoutCase{"BoldOff", "\x1B" "E" "A" "\x1B" "F" "B", "B", 18 + 7.2, 0, 7.2, PLAIN},
-        LayoutCase{"Italic", "\x1B" "4" "A", "A", 18, 0, 7.2, ITALIC},
-        LayoutCase{"Underline", "\x1B-1" "A", "A", 18, 0, 7.2, UNDERLINED},
-        LayoutCase{"UnderlineOff", "\x1B-1\x1B-0" "A", "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"Superscript", "\x1BS0" "A", "A", 18, 0, 7.2, SUPER, 6},
-        LayoutCase{"Subscript", "\x1BS1" "A", "A", 18, 0, 7.2, SUB, 6},
-        LayoutCase{"ScriptOff", "\x1BS1\x1BT" "A", "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"Tiny", "\x1B-0\x1BM\x0F\x1B" "A\x06\x1BS0\x1BW0" "a\nb", "b", 18, 6, 3.6, SUPER, 6},
-        LayoutCase{"SixthInch", "a\r\nb", "b", 18, 12, 7.2, PLAIN},
-        LayoutCase{"EighthInch", "\x1B" "0" "a\nb", "b", 18, 9, 7.2, PLAIN},
-        LayoutCase{"ThirdInch", "\x1B" "A\x18" "a\nb", "b", 18, 24, 7.2, PLAIN},
-        LayoutCase{"Inch216ths", "\x1B" "3\x24" "a\nb", "b", 18, 12, 7.2, PLAIN},
-        LayoutCase{"CarriageReturnOnly", "abc\rX", "X", 18, 0, 7.2, PLAIN},
-        LayoutCase{"Tab", "a\tb", "b", 18 + 8 * 7.2, 0, 7.2, PLAIN},
-        LayoutCase{"CancelDropsTheLine", "abc\x18" "d", "d", 18, 0, 7.2, PLAIN},
-        LayoutCase{"BackspaceOverstrikes", "a\x08_", "_", 18, 0, 7.2, PLAIN},
-        LayoutCase{"ResetEndsTheModes", "\x1B" "E\x1BW1\x1BM\x1Bl\x05\x1B@" "\r" "A", "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"MasterSelect", "\x1B!\x88" "A", "A", 18, 0, 7.2, PrintStyle{true, false, true, Script::None}},
-        LayoutCase{"AutoWrapAtTheRightMargin", std::string(80, 'x') + "Y", "Y", 18, 12, 7.2, PLAIN},
-        LayoutCase{"BitImageSkipped", std::string("\x1BK\x03\x00xyzA", 8), "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"GraphicsSkipped", std::string("\x1B*\x21\x02\x00" "abcdefA", 12), "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"TabListSkipped", std::string("\x1B" "D\x08\x10\x00", 5) + "A", "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"ExtendedSkipped", std::string("\x1B(U\x01\x00\x0A", 6) + "A", "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"UnknownEscapeSkipped", "\x1B~A", "A", 18, 0, 7.2, PLAIN},
-        LayoutCase{"HighCharacters", "\xC9\xCD\xBB", "\u2554\u2550\u2557", 18, 0, 7.2, PLAIN}),
+        LayoutCase{"TenPitch", "AB", "AB", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"LeftMargin", "\x1Bl\x08" "A", "A", LEFT + 8 * 7.2, TOP, 7.2, PLAIN},
+        LayoutCase{"TwelvePitch", "\x1BM" "A", "A", LEFT, TOP, 6, PLAIN},
+        LayoutCase{"BackToTen", "\x1BM\x1BP" "A", "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"Condensed", "\x0F" "A", "A", LEFT, TOP, 4.2, PLAIN},
+        LayoutCase{"CondensedOff", "\x0F\x12" "A", "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"CondensedElite", "\x1BM\x0F" "A", "A", LEFT, TOP, 3.6, PLAIN},
+        LayoutCase{"Wide", "\x1BW1" "AB", "AB", LEFT, TOP, 14.4, PLAIN},
+        LayoutCase{"WideOff", "\x1BW1\x1BW0" "A", "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"ShiftOutEndsWithTheLine", "\x0E" "A\nB", "B", LEFT, TOP + 12, 7.2, PLAIN},
+        LayoutCase{"Bold", "\x1B" "E" "A" "\x1B" "F" "B", "A", LEFT, TOP, 7.2, BOLD},
+        LayoutCase{"BoldOff", "\x1B" "E" "A" "\x1B" "F" "B", "B", LEFT + 7.2, TOP, 7.2, PLAIN},
+        LayoutCase{"Italic", "\x1B" "4" "A", "A", LEFT, TOP, 7.2, ITALIC},
+        LayoutCase{"Underline", "\x1B-1" "A", "A", LEFT, TOP, 7.2, UNDERLINED},
+        LayoutCase{"UnderlineOff", "\x1B-1\x1B-0" "A", "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"Superscript", "\x1BS0" "A", "A", LEFT, TOP, 7.2, SUPER, 6},
+        LayoutCase{"Subscript", "\x1BS1" "A", "A", LEFT, TOP, 7.2, SUB, 6},
+        LayoutCase{"ScriptOff", "\x1BS1\x1BT" "A", "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"Tiny", "\x1B-0\x1BM\x0F\x1B" "A\x06\x1BS0\x1BW0" "a\nb", "b", LEFT, TOP + 6, 3.6, SUPER, 6},
+        LayoutCase{"SixthInch", "a\r\nb", "b", LEFT, TOP + 12, 7.2, PLAIN},
+        LayoutCase{"EighthInch", "\x1B" "0" "a\nb", "b", LEFT, TOP + 9, 7.2, PLAIN},
+        LayoutCase{"ThirdInch", "\x1B" "A\x18" "a\nb", "b", LEFT, TOP + 24, 7.2, PLAIN},
+        LayoutCase{"Inch216ths", "\x1B" "3\x24" "a\nb", "b", LEFT, TOP + 12, 7.2, PLAIN},
+        LayoutCase{"CarriageReturnOnly", "abc\rX", "X", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"Tab", "a\tb", "b", LEFT + 8 * 7.2, TOP, 7.2, PLAIN},
+        LayoutCase{"CancelDropsTheLine", "abc\x18" "d", "d", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"BackspaceOverstrikes", "a\x08_", "_", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"ResetEndsTheModes", "\x1B" "E\x1BW1\x1BM\x1Bl\x05\x1B@" "\r" "A", "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"MasterSelect", "\x1B!\x88" "A", "A", LEFT, TOP, 7.2, PrintStyle{true, false, true, Script::None}},
+        LayoutCase{"AutoWrapAtTheRightMargin", std::string(80, 'x') + "Y", "Y", LEFT, TOP + 12, 7.2, PLAIN},
+        LayoutCase{"BitImageSkipped", std::string("\x1BK\x03\x00xyzA", 8), "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"GraphicsSkipped", std::string("\x1B*\x21\x02\x00" "abcdefA", 12), "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"TabListSkipped", std::string("\x1B" "D\x08\x10\x00", 5) + "A", "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"ExtendedSkipped", std::string("\x1B(U\x01\x00\x0A", 6) + "A", "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"UnknownEscapeSkipped", "\x1B~A", "A", LEFT, TOP, 7.2, PLAIN},
+        LayoutCase{"HighCharacters", "\xC9\xCD\xBB", "\u2554\u2550\u2557", LEFT, TOP, 7.2, PLAIN}),
     test::ByName{});
 // clang-format on
 
@@ -120,7 +124,7 @@ TEST(EscpPrinter, ASequenceSplitOverWritesStillCounts)
     const PrintedRun* run = runWith(pages, "A");
     ASSERT_NE(run, nullptr);
     EXPECT_TRUE(run->style.bold);
-    EXPECT_NEAR(run->x, 18 + 8 * 7.2, 0.001);
+    EXPECT_NEAR(run->x, LEFT + 8 * 7.2, 0.001);
 }
 
 struct PagingCase {
@@ -132,7 +136,9 @@ struct PagingCase {
 
 class EscpPaging : public ::testing::TestWithParam<PagingCase> {};
 
-// Numbered lines fill pages as the spacing and the skip over the perforation allow.
+// Numbered lines fill pages as the spacing and the skip over the perforation allow: a form is
+// measured from the top of form, 4.2 mm below the sheet's edge, and ends with the sheet at the
+// latest, so eleven inches of lines lose the last that would not fit.
 TEST_P(EscpPaging, LinesFillPagesOfElevenInches)
 {
     const PagingCase& c = GetParam();
@@ -149,12 +155,12 @@ TEST_P(EscpPaging, LinesFillPagesOfElevenInches)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, EscpPaging,
-    ::testing::Values(PagingCase{"SixLinesAnInch", "", 100, {66, 34}},
-                      PagingCase{"EightLinesAnInch", "\x1B" "0", 100, {88, 12}},
-                      PagingCase{"ThreeLinesAnInch", "\x1B" "A\x18", 70, {33, 33, 4}},
-                      PagingCase{"TwelveLinesAnInch", "\x1B" "A\x06", 140, {132, 8}},
+    ::testing::Values(PagingCase{"SixLinesAnInch", "", 100, {65, 35}},
+                      PagingCase{"EightLinesAnInch", "\x1B" "0", 100, {86, 14}},
+                      PagingCase{"ThreeLinesAnInch", "\x1B" "A\x18", 70, {32, 32, 6}},
+                      PagingCase{"TwelveLinesAnInch", "\x1B" "A\x06", 140, {130, 10}},
                       PagingCase{"SkipOverPerforation", "\x1BN\x08", 100, {58, 42}},
-                      PagingCase{"SkipOff", "\x1BN\x08\x1BO", 100, {66, 34}},
+                      PagingCase{"SkipOff", "\x1BN\x08\x1BO", 100, {65, 35}},
                       PagingCase{"PageLengthInLines", "\x1B" "C\x14", 50, {20, 20, 10}}),
     test::ByName{});
 // clang-format on

@@ -61,6 +61,38 @@ TEST_F(PdfPrinter, ThePrintedLinesStandInOrderOnTheirPages)
     EXPECT_EQ(test::nonBlankLines(pages[1]), std::vector<std::string>{"Next page"});
 }
 
+// The sheet keeps the printable area of a real ESC/P printer: an Epson single sheet's begins
+// 4.2 mm (11.91 points) below the top edge and 3 mm (8.50 points) from the left one. The first
+// line stands there, not at the edge of the paper, and ESC l counts from there.
+TEST_F(PdfPrinter, TheFirstLineStandsInThePrintableAreaOfARealPrinter)
+{
+    struct Case {
+        const char* name;
+        std::string stream;
+        double left;
+    };
+    const Case cases[] = {
+        {"plain", "First line\r\nSecond\r\n", 8.5039},
+        {"left margin of ten columns",
+         "\x1Bl\x0A"
+         "First line\r\nSecond\r\n",
+         8.5039 + 72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<test::PdfWord> words = test::pdfWords(print(c.stream, "margins.pdf"), 1);
+        ASSERT_GE(words.size(), 3u);
+        const test::PdfWord& first = words[0];
+        EXPECT_EQ(first.text, "First");
+        EXPECT_NEAR(first.xMin, c.left, 0.05);
+        // The line's top is 11.91 points down and its baseline 8 below that; the font's box
+        // rises 9.28 points above the baseline, so the word's box starts at 10.63 points.
+        EXPECT_NEAR(first.yMin, 11.9055 + 8 - 9.2792, 0.05);
+        EXPECT_NEAR(words[2].yMin - first.yMin, 12, 0.05) << "the next line a sixth of an inch lower";
+        fs::remove(dir.root() / "margins.pdf");
+    }
+}
+
 // Bold and italic are faces of the monospaced font; plain text uses the book face alone.
 TEST_F(PdfPrinter, BoldAndItalicAreFontChanges)
 {
@@ -77,13 +109,14 @@ TEST_F(PdfPrinter, BoldAndItalicAreFontChanges)
 }
 
 // The longest run of dark pixels along one row in the band just below the first line's
-// baseline, where letters without descenders leave nothing.
+// baseline, where letters without descenders leave nothing. The line's top is the printable
+// area's, 4.2 mm below the edge.
 int underlineRun(const test::GreyImage& image, int dpi)
 {
     const double scale = dpi / 72.0;
+    const double baseline = 11.9055 + BASELINE_DROP;
     int longest = 0;
-    for (int y = static_cast<int>((BASELINE_DROP + 0.6) * scale); y <= static_cast<int>((BASELINE_DROP + 3) * scale);
-         ++y) {
+    for (int y = static_cast<int>((baseline + 0.6) * scale); y <= static_cast<int>((baseline + 3) * scale); ++y) {
         int run = 0;
         for (int x = 0; x < image.width; ++x) {
             run = image.at(x, y) < 128 ? run + 1 : 0;
@@ -136,8 +169,8 @@ TEST_P(PdfPaging, SpacingAndFormFeedsGiveTheLineAndPageCounts)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, PdfPaging,
-    ::testing::Values(CountCase{"Single", "", 70, {66, 4}}, CountCase{"Tight", "\x1B" "0", 90, {88, 2}},
-                      CountCase{"Double", "\x1B" "A\x18", 40, {33, 7}},
+    ::testing::Values(CountCase{"Single", "", 70, {65, 5}}, CountCase{"Tight", "\x1B" "0", 90, {86, 4}},
+                      CountCase{"Double", "\x1B" "A\x18", 40, {32, 8}},
                       CountCase{"SkipPageBreak", "\x1BN\x08", 60, {58, 2}},
                       CountCase{"FormFeedFirst", "Cover\r\n\f", 3, {1, 3}}),
     test::ByName{});
