@@ -293,7 +293,8 @@ bool RealHost::deliver(Pc& pc)
         case InputEvent::Kind::KittyReply: terminal_->enableKittyKeys(); break;
         case InputEvent::Kind::DeviceReply: break;
         case InputEvent::Kind::MouseClick:
-            pc.mouse.click(event.row, event.column);
+            // The terminal's rows count from the top row shown, which is row 1 while row 0 is out.
+            pc.mouse.click(event.row + (renderer_ ? renderer_->topRow() : 0), event.column);
             delivered = true;
             break;
         }

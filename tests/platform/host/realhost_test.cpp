@@ -364,8 +364,8 @@ pid_t demoShowingTheNotice(Pty& pty)
     pty.readFor(100ms);
     resizeTo(pty, 70, 20);
     std::string notice =
-        pty.readUntil([](const std::string& got) { return got.find("at least 80 x 25") != std::string::npos; });
-    EXPECT_NE(notice.find("vexta needs a terminal of at least 80 x 25"), std::string::npos);
+        pty.readUntil([](const std::string& got) { return got.find("at least 80 x 24") != std::string::npos; });
+    EXPECT_NE(notice.find("vexta needs a terminal of at least 80 x 24"), std::string::npos);
     return child;
 }
 
