@@ -20,6 +20,9 @@ namespace {
 constexpr std::string_view KITTY_QUERY = "\x1b[?u\x1b[c";  // flags, then primary attributes
 constexpr std::string_view KITTY_PUSH = "\x1b[>31u";       // all keys, with events, alternates and text
 constexpr std::string_view KITTY_POP = "\x1b[<u";
+// xterm's metaSendsEscape: saved, set, and at the end restored as the user had it.
+constexpr std::string_view ALT_SENDS_ESCAPE_ON = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view ALT_SENDS_ESCAPE_RESTORE = "\x1b[?1036r";
 
 // Bits of the Linux console's shift state (KG_*) and of its lock flags (LED_*).
 constexpr uint8_t KG_SHIFT_BIT = 1 << 0, KG_ALTGR_BIT = 1 << 1, KG_CTRL_BIT = 1 << 2, KG_ALT_BIT = 1 << 3,
@@ -54,13 +57,15 @@ std::unique_ptr<Terminal> Terminal::open(int input, int output, const std::strin
 {
     if (!isatty(input) || !isatty(output) || term.empty()) return nullptr;
     auto caps = loadTerminalCaps(term);
-    if (!caps || !caps->ansiCursor) return nullptr;
+    bool builtin = !caps;
+    if (builtin) caps = builtinXtermCaps(term);
+    if (!caps->ansiCursor) return nullptr;
     caps->utf8 = utf8Locale() && !predatesUnicode(term);
-    return std::unique_ptr<Terminal>(new Terminal(input, output, std::move(*caps)));
+    return std::unique_ptr<Terminal>(new Terminal(input, output, std::move(*caps), builtin));
 }
 
-Terminal::Terminal(int input, int output, TerminalCaps caps)
-    : in_(input), out_(output), caps_(std::move(caps)), linuxConsole_(isConsole(input))
+Terminal::Terminal(int input, int output, TerminalCaps caps, bool builtinProfile)
+    : in_(input), out_(output), caps_(std::move(caps)), linuxConsole_(isConsole(input)), builtinProfile_(builtinProfile)
 {
 }
 
@@ -79,6 +84,7 @@ void Terminal::take(std::string_view begin, std::string_view end)
     armRestore();
     tcsetattr(in_, TCSANOW, &raw);
     std::string start = caps_.enterAlternate;
+    if (caps_.xtermFamily) start += ALT_SENDS_ESCAPE_ON;
     start += begin;
     if (!linuxConsole_) start += KITTY_QUERY;
     writeAll(out_, start);
@@ -100,6 +106,7 @@ std::string Terminal::restoreBytes() const
     std::string bytes;
     if (kittyPushed_) bytes += KITTY_POP;
     bytes += end_;
+    if (caps_.xtermFamily) bytes += ALT_SENDS_ESCAPE_RESTORE;
     bytes += caps_.leaveAlternate;
     return bytes;
 }

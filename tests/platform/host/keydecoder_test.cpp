@@ -173,6 +173,30 @@ TEST(KeyDecoder, EncodingsGiveBiosKeystrokes)
     }
 }
 
+// Outside a UTF-8 locale xterm's meta bit marks Alt: the byte less 80h is the key typed with
+// it. Sequences and plain text are as ever.
+TEST(KeyDecoder, AnEightBitMetaByteIsAltOutsideUtf8)
+{
+    const Encoding cases[] = {
+        {"alt+m", "\xed", {{0x3200, ALT}}},
+        {"alt+shift+x", "\xd8", {{0x2D00, ALT | SHIFT}}},
+        {"alt+1", "\xb1", {{0x7800, ALT}}},
+        {"alt+backspace", "\xff", {{0x0E00, ALT}}},
+        {"alt+m then q", "\xedq", {{0x3200, ALT}, {0x1071, 0}}},
+        {"f10 and alt+d", "\x1b[21~\xe4", {{0x4400, 0}, {0x2000, ALT}}},
+    };
+    for (const Encoding& c : cases) {
+        KeyDecoder decoder;
+        decoder.setEightBitMeta(true);
+        std::vector<InputEvent> events;
+        decoder.feed(c.bytes, events);
+        decoder.expire(events);
+        EXPECT_EQ(strokes(events), c.expected) << c.name;
+    }
+    // In UTF-8 the same byte opens a character: e acute.
+    EXPECT_EQ(strokes(decodeAll("\xc3\xa9")), (std::vector<Stroke>{{0x0082, 0}}));
+}
+
 TEST(KeyDecoder, InsertKeyTogglesOnlyOnItsPress)
 {
     struct Case {
