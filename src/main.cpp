@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/host/realhost.h"
 #include "platform/host/startchecks.h"
 #include "platform/pc.h"
+#include "platform/strings/joined.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
 #include "startup/commandline.h"
@@ -81,6 +84,21 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
     std::_Exit(127);
 }
 
+// Where no screen can run (no terminal, or TERM=dumb), a login shell must still give the user a
+// session: the account's real shell takes over, as a login shell itself.
+[[noreturn]] void handOverToUsersShell()
+{
+    std::string shell = vexta::userShell(vexta::ownExecutable()).string();
+    std::string name = vexta::joined({"-", std::filesystem::path(shell).filename().string()});
+    vexta::writeAll(STDERR_FILENO,
+                    vexta::joined({"vexta: no screen on this terminal; starting ", shell, " instead\n"}));
+    ::setenv("SHELL", shell.c_str(), 1);
+    char* argv[] = {name.data(), nullptr};
+    ::execv(shell.c_str(), argv);
+    std::perror(("vexta: " + shell).c_str());
+    std::_Exit(127);
+}
+
 [[noreturn]] void restart(const char* program, const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv{const_cast<char*>(program)};
@@ -108,6 +126,7 @@ int main(int argc, char** argv)
         return 1;
     }
     vexta::RealHost host;
+    if (!host.hasDisplay() && argc > 0 && argv[0][0] == '-') handOverToUsersShell();
     RunEnd end = runMachine(host, arguments);
     int status = host.finish(end.fatal ? 1 : 0, end.linesLeft);
     if (end.fatal) vexta::writeAll(STDERR_FILENO, vexta::executableHint(host.choices()));

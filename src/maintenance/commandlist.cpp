@@ -283,6 +283,7 @@ void endEntry(Shell& shell)
     runningScreen(shell).showRowLegend(shell);
     shell.video.CellCursor.offset = markCell(shell);
     showBlinkBlock(shell);
+    placeCursorOn(shell, markCell(shell));
     fillCharacters(shell, PROMPT_ROW, PROMPT_CLEARED_COLUMN, PROMPT_CLEARED_CELLS, 0);
     showCursorKeysLegend(shell);
     freshSlot(shell);

@@ -29,6 +29,7 @@ void showInputMark(Shell& shell, const EntryLook& look)
 {
     CursorKeeper keep(shell);
     putAt(shell, shell.maintenance.InputCell, look.mark, INPUT_MARK_ATTR);
+    placeCursorOn(shell, shell.maintenance.InputCell);
 }
 
 void typeAtInput(Shell& shell, uint8_t shown, const EntryLook& look)
@@ -79,6 +80,7 @@ void showFieldBar(Shell& shell, VideoOffset start, int cells)
     paintFieldBar(shell, cells);
     shell.video.CellCursor.offset = static_cast<VideoOffset>(start + CELL_BYTES * cells);
     showBlinkBlock(shell);
+    placeCursorOn(shell, shell.video.CellCursor.offset);
 }
 
 void keepMainScreenUnderMaintenance(Shell& shell)

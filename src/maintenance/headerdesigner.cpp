@@ -24,7 +24,11 @@ constexpr int LAST_FIELD_COLUMN = FIELD_COLUMN + HEADER_MAX;  // the mark's cell
 constexpr int MARK_COLUMN = BAR_COLUMN + BAR_CELLS;
 constexpr int BAR_CENTRE = 40;
 
-void showMarkAfterBar(Shell& shell) { onCell(shell, ROW, MARK_COLUMN, showBlinkBlock); }
+void showMarkAfterBar(Shell& shell)
+{
+    onCell(shell, ROW, MARK_COLUMN, showBlinkBlock);
+    placeCursorOn(shell, cellOffset(ROW, MARK_COLUMN));
+}
 
 void drawDesigner(Shell& shell)
 {

@@ -169,6 +169,32 @@ TEST(SlotEntry, TheBarShowsTheSlotAfterTheEntry)
     }
 }
 
+// The terminal's cursor stands where the blinking mark is: after the bar, then on the entry's
+// mark as it moves; leaving the screen parks it off the screen again.
+TEST(SlotEntry, TheCursorStandsOnTheInputMark)
+{
+    struct Case {
+        const char* name;
+        Steps steps;
+        RunEnd how;
+        int row, column;  // row 25: parked
+    };
+    const Case cases[] = {
+        {"on the list", {}, RunEnd::ScriptUsedUp, 5, 61},
+        {"typing", typed("pwd"), RunEnd::ScriptUsedUp, 5, 13},
+        {"corrected", typed("pwd") + keys({scan::BACKSPACE}), RunEnd::ScriptUsedUp, 5, 12},
+        {"entered, on B", typed("pwd") + keys({scan::ENTER, scan::DOWN}), RunEnd::ScriptUsedUp, 6, 61},
+        {"left", keys({scan::ESC}), RunEnd::Returned, 25, 1},
+    };
+    for (const Case& c : cases) {
+        TestMachine machine;
+        test::script(machine, c.steps);
+        ASSERT_EQ(machine.run(runAddCommand).how, c.how) << c.name;
+        EXPECT_EQ(machine.pc().video.cursor().row, c.row) << c.name;
+        EXPECT_EQ(machine.pc().video.cursor().column, c.column) << c.name;
+    }
+}
+
 // While an entry is open: the typed text in the bar's colour, the blinking mark after it, and
 // the entry's legends.
 TEST(SlotEntry, TheEntryShowsItsTextMarkAndLegends)
