@@ -332,6 +332,8 @@ void runListScreen(Shell& shell, const ListScreen& screen)
         } else if (entryCharacter(key.character)) {
             typeSlotChar(shell, key.character);
             editSlotText(shell);
+        } else if (refusedCharacter(key.character)) {
+            refuseCharacter(shell);
         }
         freshSlot(shell);
     }
@@ -362,6 +364,8 @@ void editSlotText(Shell& shell)
             typeSlotChar(shell, 0);
         } else if (entryCharacter(key.character)) {
             typeSlotChar(shell, key.character);
+        } else if (refusedCharacter(key.character)) {
+            refuseCharacter(shell);
         }
     }
     endEntry(shell);

@@ -5,6 +5,7 @@
 #include "maintenance/entrykeys.h"
 #include "screen/cells.h"
 #include "services/julian.h"
+#include "services/password.h"
 #include "shell.h"
 
 namespace vexta {
@@ -12,6 +13,8 @@ namespace vexta {
 namespace {
 
 constexpr VideoOffset CELL_BYTES = 2;
+constexpr unsigned REFUSAL_TONE_HZ = 220;
+constexpr uint16_t REFUSAL_TONE_UNITS = 40;
 
 void putAt(Shell& shell, VideoOffset cell, uint8_t character, TextAttr attr)
 {
@@ -24,6 +27,8 @@ void putAt(Shell& shell, VideoOffset cell, uint8_t character, TextAttr attr)
 }  // namespace
 
 BiosKey readDialogKey(Shell& shell) { return waitKey(shell, showJulianDate); }
+
+void refuseCharacter(Shell& shell) { playTone(shell, REFUSAL_TONE_HZ, REFUSAL_TONE_UNITS); }
 
 void showInputMark(Shell& shell, const EntryLook& look)
 {

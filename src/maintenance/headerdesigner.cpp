@@ -74,6 +74,8 @@ void readEntry(Shell& shell)
         default:
             if (entryCharacter(key.character) && m.TypedCount < HEADER_MAX)
                 typeAtInput(shell, key.character, TEXT_ENTRY);
+            else if (refusedCharacter(key.character))
+                refuseCharacter(shell);
             break;
         }
     }
@@ -132,6 +134,8 @@ void runHeaderDesigner(Shell& shell)
             editHeaderText(shell, 0);
         } else if (entryCharacter(key.character)) {
             editHeaderText(shell, key.character);
+        } else if (refusedCharacter(key.character)) {
+            refuseCharacter(shell);
         }
     }
     leaveDesigner(shell);

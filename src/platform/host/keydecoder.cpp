@@ -215,6 +215,8 @@ void KeyDecoder::decide(const InputSequence& sequence, std::vector<InputEvent>& 
     case Kind::Glyph:
         if (auto character = cp437FromUnicode(sequence.glyph); character && *character >= 0x80)
             out.push_back(typedEvent(*character));
+        else
+            out.push_back(reply(InputEvent::Kind::Untypable));
         return;
     // ESC before anything else is the Esc key, and what follows is decoded on its own.
     case Kind::Esc: out.push_back(keys::namedEvent(Named::Esc, 0)); return;

@@ -296,6 +296,8 @@ bool RealHost::deliver(Pc& pc)
         }
         case InputEvent::Kind::KittyReply: terminal_->enableKittyKeys(); break;
         case InputEvent::Kind::DeviceReply: break;
+        // Typed, but no key of the PC gives it: the bell says so rather than nothing at all.
+        case InputEvent::Kind::Untypable: terminal_->write("\x07"); break;
         case InputEvent::Kind::MouseClick:
             // The terminal's rows count from the top row shown, which is row 1 while row 0 is out.
             pc.mouse.click(event.row + (renderer_ ? renderer_->topRow() : 0), event.column);

@@ -197,6 +197,19 @@ TEST(KeyDecoder, AnEightBitMetaByteIsAltOutsideUtf8)
     EXPECT_EQ(strokes(decodeAll("\xc3\xa9")), (std::vector<Stroke>{{0x0082, 0}}));
 }
 
+// A character the code page lacks, or has only among its control glyphs, is no keystroke, but
+// it is said: the host answers it with the bell.
+TEST(KeyDecoder, ACharacterWithoutAKeyIsReportedAsUntypable)
+{
+    for (const char* bytes : {"\xe2\x82\xac", "\xe2\x98\xba", "\xe4\xb8\xad"}) {
+        auto events = decodeAll(bytes);
+        ASSERT_EQ(events.size(), 1u) << bytes;
+        EXPECT_EQ(events[0].kind, Kind::Untypable) << bytes;
+    }
+    EXPECT_EQ(strokes(decodeAll("\xc3\x9c")), (std::vector<Stroke>{{0x009A, 0}}));      // U with diaeresis
+    EXPECT_EQ(strokes(decodeAll("\xe2\x95\x90")), (std::vector<Stroke>{{0x00CD, 0}}));  // a double line
+}
+
 TEST(KeyDecoder, InsertKeyTogglesOnlyOnItsPress)
 {
     struct Case {
