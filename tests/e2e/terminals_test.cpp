@@ -168,7 +168,7 @@ TEST_F(TerminalsInTmux, At80x24AddCommandAndPassWordProtectWork)
     ASSERT_TRUE(step(*tmux, {}, 24, 18, SELECTION_LEGEND));
     ASSERT_TRUE(step(*tmux, {"M-m"}, 2, 10, " Personalize Header  "));
     ASSERT_TRUE(step(*tmux, {"Down Enter"}, 1, 33, " Add Command "));
-    ASSERT_TRUE(step(*tmux, {"-l 'echo ran-A > ran.txt'"}, 5, 10, "echo ran-A > ran.txt"));
+    ASSERT_TRUE(step(*tmux, {"-l 'echo ran-A'"}, 5, 10, "echo ran-A"));
     ASSERT_TRUE(step(*tmux, {"Enter"}, 22, 22, " Enter COMMAND as if at DOS Prompt "));
     ASSERT_TRUE(step(*tmux, {"Escape"}, 2, 10, " Personalize Header  "));
     ASSERT_TRUE(step(*tmux, {"Down Down Enter"}, 1, 31, " PassWord Protect "));
@@ -180,8 +180,9 @@ TEST_F(TerminalsInTmux, At80x24AddCommandAndPassWordProtectWork)
     EXPECT_EQ(tmux->rowText(4, 4, 1), U"\u221A") << "no check mark at A";
 
     ASSERT_TRUE(step(*tmux, {"a"}, 24, 17, "          Please Enter Your PassWord       "));
+    // The output's first line and the prompt under it, both on the 24 lines.
     ASSERT_TRUE(step(*tmux, {"-l " + password, "Enter"}, 24, 21, RETURN_PROMPT));
-    EXPECT_TRUE(fs::exists(copy.work() / "ran.txt")) << "command A did not run";
+    EXPECT_EQ(tmux->rowText(0, 0, 6), U"ran-A ");
 }
 
 // At 80 x 24 with row 0 left out, the pane's line 4 shows row 5: a click there on the letter A

@@ -299,8 +299,8 @@ bool RealHost::deliver(Pc& pc)
         // Typed, but no key of the PC gives it: the bell says so rather than nothing at all.
         case InputEvent::Kind::Untypable: terminal_->write("\x07"); break;
         case InputEvent::Kind::MouseClick:
-            // The terminal's rows count from the top row shown, which is row 1 while row 0 is out.
-            pc.mouse.click(event.row + (renderer_ ? renderer_->topRow() : 0), event.column);
+            // On 24 lines one row is left out: the line clicked shows the row after it from there on.
+            pc.mouse.click(renderer_ ? renderer_->rowOfLine(event.row) : event.row, event.column);
             delivered = true;
             break;
         }

@@ -170,20 +170,31 @@ std::string Renderer::end() const
 }
 
 // On 24 rows one row of the 25 stays off the terminal: row 0 while it holds nothing but the
-// activity mark; else row 24 while it is blank; else row 0 again, since in use it holds only the
-// menu bar, whose titles are the same on every screen, where row 24 holds the prompt, the legend
-// or the lock keys of the screen at hand. The choice follows the cells alone, so it changes only
-// with them, and the mark turning never changes it.
-int Renderer::chooseTopRow(const VideoAdapter& video) const
+// activity mark; else row 24 while it is blank; else the row that holds least, by the cells that
+// show a character, the lowest of equals (between a command's output and the prompt under it,
+// a frame's empty line). That is never the menu bar's row while a dialog has a line of its frame
+// to spare, and never the first line of a command's output. The choice follows the cells alone,
+// so it changes only with them; the mark turning never changes it, and a row left out stays out
+// while none holds less.
+int Renderer::chooseDroppedRow(const VideoAdapter& video) const
 {
-    if (rows_ >= SCREEN_ROWS) return 0;
-    if (holdsOnlyTheMark(video)) return 1;
-    return rowBlank(video, LAST_ROW) ? 0 : 1;
+    if (rows_ >= SCREEN_ROWS) return -1;
+    if (holdsOnlyTheMark(video)) return MARK_ROW;
+    if (rowBlank(video, LAST_ROW)) return LAST_ROW;
+    std::array<int, SCREEN_ROWS> held{};
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            held[row] += !blankCharacter(video.character(row, column));
+    int least = LAST_ROW;
+    for (int row = LAST_ROW; row >= 0; --row)
+        if (held[row] < held[least]) least = row;
+    if (dropped_ >= 0 && held[dropped_] == held[least]) return dropped_;
+    return least;
 }
 
 Renderer::Cell Renderer::wanted(const VideoAdapter& video, int row, int column) const
 {
-    if (mark_ && row == top_ && column == MARK_COLUMN) return *mark_;
+    if (mark_ && row == MARK_ROW + 1 && column == MARK_COLUMN) return *mark_;  // row 1 stands on top
     return Cell{video.character(row, column), video.attribute(row, column)};
 }
 
@@ -199,16 +210,17 @@ const std::string& Renderer::update(const VideoAdapter& video)
         cellsKnown_ = false;
     }
     mode_ = video.mode();
-    int top = chooseTopRow(video);
-    if (top != top_) cellsKnown_ = false;
-    top_ = top;
+    int dropped = chooseDroppedRow(video);
+    if (dropped != dropped_) cellsKnown_ = false;
+    dropped_ = dropped;
     mark_.reset();
-    if (top_ > MARK_ROW && holdsOnlyTheMark(video) && !blankCharacter(video.character(MARK_ROW, MARK_COLUMN)))
+    if (dropped_ == MARK_ROW && holdsOnlyTheMark(video) && !blankCharacter(video.character(MARK_ROW, MARK_COLUMN)))
         mark_ = Cell{video.character(MARK_ROW, MARK_COLUMN), video.attribute(MARK_ROW, MARK_COLUMN)};
     if (!cellsKnown_) {
         repaintAll(video);
     } else {
-        for (int row = top_; row < top_ + shownRows(); ++row) drawRow(video, row, false);
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            if (row != dropped_) drawRow(video, row, false);
     }
     if (shownBorder_ != video.border()) {
         shownBorder_ = video.border();
@@ -234,7 +246,8 @@ void Renderer::repaintAll(const VideoAdapter& video)
     out_ += "2J";
     cursorRow_ = cursorColumn_ = 0;
     if (!caps_.backColourErase) paintOutside();
-    for (int row = top_; row < top_ + shownRows(); ++row) drawRow(video, row, true);
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        if (row != dropped_) drawRow(video, row, true);
     cellsKnown_ = true;
 }
 
@@ -242,9 +255,9 @@ void Renderer::repaintAll(const VideoAdapter& video)
 // two changes is written again when that is cheaper than moving the cursor over it.
 void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
 {
-    bool marked = mark_ && row == top_;
+    bool marked = mark_ && row == MARK_ROW + 1;
     if (!every && !marked && rowShown(video, row)) return;
-    int line = row - top_;
+    int line = lineOf(row);
     auto wanted = [&](int column) { return this->wanted(video, row, column); };
     auto changed = [&](int column) { return every || !(shown_[row * SCREEN_COLUMNS + column] == wanted(column)); };
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
@@ -303,7 +316,7 @@ size_t Renderer::cellCost(Pen& pen, Cell cell) const
 
 void Renderer::writeCell(int row, int column, Cell cell)
 {
-    moveTo(row - top_, column);
+    moveTo(lineOf(row), column);
     setPen(penFor(cell.attribute, mode_));
     GlyphSet::Glyph shown = glyph(cell);
     setCharset(shown.alternate);
@@ -354,7 +367,7 @@ void Renderer::placeCursor(const VideoAdapter& video)
     CursorShape shape = video.cursorShape();
     bool shapeShows = !(shape.start & 0x20) && shape.start <= shape.end;
     int row = video.cursor().row;
-    bool visible = video.cursorVisible() && shapeShows && row >= top_ && row < top_ + shownRows();
+    bool visible = video.cursorVisible() && shapeShows && row != dropped_;
     if (!visible) {
         if (cursorState_ != CursorState::Hidden) out_ += caps_.hideCursor;
         cursorState_ = CursorState::Hidden;
@@ -370,7 +383,7 @@ void Renderer::placeCursor(const VideoAdapter& video)
     cursorState_ = CursorState::Shown;
     if (cursorShape_ != wantedShape) out_ += *wantedShape;
     cursorShape_ = wantedShape;
-    moveTo(video.cursor().row - top_, video.cursor().column);
+    moveTo(lineOf(video.cursor().row), video.cursor().column);
 }
 
 void Renderer::showNotice()

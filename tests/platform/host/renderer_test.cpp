@@ -310,32 +310,77 @@ void fillForTwentyFourRows(Screen& screen, std::string_view top, std::string_vie
     screen.video.setCursorPosition(0, {25, 0});
 }
 
+// A row of a dialog's frame with nothing inside it: the two sides only.
+void frameOnly(Screen& screen, int row)
+{
+    for (int column = 0; column < SCREEN_COLUMNS; ++column) screen.put(row, column, ' ', 0x17);
+    screen.put(row, 1, 0xB3, 0x16);
+    screen.put(row, 78, 0xB3, 0x16);
+}
+
+// The terminal's 24 lines show the 25 rows but the one left out, in order.
+void expectShownWithout(const Screen& screen, int dropped, const std::string& name)
+{
+    for (int line = 0; line < 24; ++line) {
+        int row = line < dropped ? line : line + 1;
+        EXPECT_EQ(screen.renderer.rowOfLine(line), row) << name;
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            if (dropped == 0 && line == 0 && column == 78) continue;  // the mark's place
+            ASSERT_EQ(screen.model.cell(line, column).glyph, unicodeFromCp437(screen.video.character(row, column)))
+                << name << " line " << line << " column " << column;
+        }
+    }
+}
+
 // On 24 rows: row 0 is left out while it holds only the mark, row 24 while row 0 is in use and
-// row 24 blank; with both in use row 0 goes. The terminal shows the 24 rows kept, in order.
+// row 24 blank; with both in use, the row that shows the fewest characters, the lowest of equals.
 TEST(Renderer, TwentyFourRowsLeaveOutTheRowThatHoldsLeast)
 {
     struct Case {
+        const char* name;
         const char* top;
         const char* bottom;
-        int firstShown;
+        std::vector<int> frameRows;
+        std::vector<int> blankRows;
+        int dropped;
     };
     const Case cases[] = {
-        {"", "Press Hi-Lited Key", 1},
-        {"", "", 1},
-        {"DOS   Maintenance", "", 0},
-        {"DOS   Maintenance", "Use Cursor Keys", 1},
+        {"main screen", "", "Press Hi-Lited Key", {}, {}, 0},
+        {"nothing at either end", "", "", {}, {}, 0},
+        {"pull-down", "DOS   Maintenance", "", {}, {}, 24},
+        {"dialog", "DOS   Maintenance", "Use Cursor Keys", {17, 20}, {}, 20},
+        {"output above the prompt", "ls", "Press any Key to Return", {}, {3, 4, 5, 6, 23}, 23},
+        {"a short row 0 among full ones", "ls", "Press any Key to Return", {}, {}, 0},
+        {"a bar longer than the legend", "DOS   Maintenance   Screen", "Use Cursor Keys", {}, {}, 24},
     };
     for (const Case& c : cases) {
         Screen screen("xterm-256color", 24, 80);
         fillForTwentyFourRows(screen, c.top, c.bottom, ' ');
+        for (int row : c.frameRows) frameOnly(screen, row);
+        for (int row : c.blankRows)
+            for (int column = 0; column < SCREEN_COLUMNS; ++column) screen.put(row, column, ' ', 0x07);
         screen.frame();
-        EXPECT_EQ(screen.renderer.topRow(), c.firstShown) << c.top << "|" << c.bottom;
-        for (int line = 0; line < 24; ++line)
-            for (int column = 0; column < SCREEN_COLUMNS; ++column)
-                ASSERT_EQ(screen.model.cell(line, column).glyph,
-                          unicodeFromCp437(screen.video.character(line + c.firstShown, column)))
-                    << c.top << "|" << c.bottom << " line " << line << " column " << column;
+        expectShownWithout(screen, c.dropped, c.name);
     }
+}
+
+// Of rows that hold equally little, the one left out stays out: the screen never jumps between
+// them. One that holds less takes its place.
+TEST(Renderer, TheRowLeftOutChangesOnlyForOneThatHoldsLess)
+{
+    Screen screen("xterm-256color", 24, 80);
+    fillForTwentyFourRows(screen, "DOS   Maintenance", "Use Cursor Keys", ' ');
+    frameOnly(screen, 12);
+    frameOnly(screen, 18);
+    screen.frame();
+    expectShownWithout(screen, 18, "two frame rows");
+    screen.put(12, 78, ' ', 0x17);
+    screen.frame();
+    expectShownWithout(screen, 12, "row 12 holds less");
+    screen.put(18, 78, ' ', 0x17);
+    screen.frame();
+    expectShownWithout(screen, 12, "row 18 as little again");
+    EXPECT_EQ(screen.frame(), "");
 }
 
 // Row 0 left out, the mark turns at column 78 of the top line, over row 1's cell, one cell a
@@ -353,13 +398,13 @@ TEST(Renderer, TheMarkOfARowLeftOutTurnsInTheTopLine)
         EXPECT_TRUE(bytes.ends_with(cp437Utf8(phase))) << bytes;
         EXPECT_LE(bytes.size(), std::string_view("\x1b[1;79H").size() + cp437Utf8(phase).size()) << bytes;
         EXPECT_EQ(screen.model.cell(0, 78).glyph, unicodeFromCp437(phase));
-        EXPECT_EQ(screen.renderer.topRow(), 1);
+        EXPECT_EQ(screen.renderer.rowOfLine(0), 1);
     }
     EXPECT_EQ(screen.frame(), "");
 
     fillForTwentyFourRows(screen, "DOS   Maintenance", "", ' ');
     screen.frame();
-    EXPECT_EQ(screen.renderer.topRow(), 0);
+    EXPECT_EQ(screen.renderer.rowOfLine(0), 0);
     EXPECT_EQ(screen.model.cell(0, 5).glyph, U'D');
     EXPECT_EQ(screen.model.cell(1, 78).glyph, U'b');
     EXPECT_EQ(screen.frame(), "");
