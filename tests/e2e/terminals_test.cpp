@@ -298,6 +298,35 @@ TEST_F(TerminalsInTmux, AnUnknownTermStillGetsTheScreen)
     EXPECT_TRUE(paneShows(*tmux, "vexta: TERM=xterm-kitty has no terminfo entry here"));
 }
 
+// Stopped with Ctrl-Z under bash, vexta gives the terminal back to the shell; after fg it takes
+// it again and repaints, and F10 opens the menu bar at once.
+TEST_F(TerminalsInTmux, StoppedAndContinuedUnderAShellItTakesTheTerminalAgain)
+{
+    std::vector<std::string> environment = copy.environment();
+    environment.push_back("HOME=" + copy.drive().string());
+    Tmux tmux({"/bin/bash", "--norc", "--noprofile", "-i"}, environment, copy.work());
+    ASSERT_TRUE(tmux.eventually([&] { return paneShows(tmux, "e2e$"); }, STEP_SPAN));
+    tmux.tmux("send-keys -l '" + copy.program().string() + "'");
+    tmux.tmux("send-keys Enter");
+    ASSERT_TRUE(test::settlesOn(tmux, test::MAIN_SCREEN, STARTUP_SPAN));
+
+    tmux.tmux("send-keys C-z");
+    ASSERT_TRUE(tmux.eventually([&] { return tmux.format("alternate_on") == "0" && paneShows(tmux, "Stopped"); },
+                                STEP_SPAN))
+        << "not stopped, or the screen not given back";
+    EXPECT_EQ(tmux.format("cursor_flag"), "1");
+    EXPECT_EQ(tmux.format("mouse_sgr_flag"), "0");
+    tmux.tmux("send-keys -l fg");
+    tmux.tmux("send-keys Enter");
+    ASSERT_TRUE(test::settlesOn(tmux, test::MAIN_SCREEN, STEP_SPAN)) << "not repainted";
+    EXPECT_EQ(tmux.format("mouse_sgr_flag"), "1");
+    tmux.tmux("send-keys F10");
+    EXPECT_TRUE(test::settlesOn(tmux, withPullDownAt(PullDown::Dos), 2s)) << "F10 did not open the bar at once";
+    tmux.tmux("send-keys Escape");
+    tmux.tmux("send-keys M-x");
+    EXPECT_TRUE(tmux.eventually([&] { return paneShows(tmux, std::string(test::SHELL_PROMPT) + "fg"); }, STEP_SPAN));
+}
+
 // The real binary on a pseudo-terminal as xterm: Alt sends ESC first for as long as vexta has
 // the terminal, and in the C locale the meta byte of Alt+M opens the Maintenance pull-down.
 TEST(TerminalsOnPty, XtermSendsEscWithAltWhileVextaRunsAndTheMetaByteIsAlt)

@@ -269,6 +269,7 @@ void RealHost::passKeys(RawKeySink keys, MouseSink mouse)
         terminal_->suspendKittyKeys();
     else
         terminal_->resumeKittyKeys();
+    terminal_->allowSuspend(!rawKeys_);
 }
 
 // While the screen cannot be shown the keys wait: a key pressed unseen would act unseen.
@@ -341,6 +342,12 @@ bool RealHost::handleSignals(Pc& pc)
 {
     SignalWatch::Arrived arrived = signals_->take();
     if (arrived.ending) endRun(arrived.ending);
+    if (arrived.continued) {
+        // Back from a stop: the shell had the terminal, and what it shows is unknown.
+        terminal_->retake(arrived.givenBack);
+        renderer_->invalidate();
+        arrived.resized = true;
+    }
     if (!arrived.resized) return false;
     TerminalSize size = terminal_->size();
     renderer_->resize(size.columns, size.rows);

@@ -75,18 +75,54 @@ void Terminal::take(std::string_view begin, std::string_view end)
 {
     if (taken_) return;
     if (tcgetattr(in_, &saved_) != 0) return;
+    begin_ = begin;
     end_ = end;
-    termios raw = saved_;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 0;  // reads return what is there and never wait
-    raw.c_cc[VTIME] = 0;
+    raw_ = saved_;
+    cfmakeraw(&raw_);
+    raw_.c_cc[VMIN] = 0;  // reads return what is there and never wait
+    raw_.c_cc[VTIME] = 0;
+    // A shell with job control runs vexta as a job of its own in the foreground, which its
+    // suspend key may stop; a session leader (a login shell, a terminal's own program) has no
+    // one to resume it.
+    suspendable_ = ::tcgetpgrp(in_) == ::getpgrp() && ::getpgrp() != ::getsid(0);
     taken_ = true;
     armRestore();
-    tcsetattr(in_, TCSANOW, &raw);
+    allowSuspend(suspendAllowed_);
+    std::string start = startBytes();
+    if (!linuxConsole_) start += KITTY_QUERY;
+    writeAll(out_, start);
+}
+
+std::string Terminal::startBytes() const
+{
     std::string start = caps_.enterAlternate;
     if (caps_.xtermFamily) start += ALT_SENDS_ESCAPE_ON;
-    start += begin;
-    if (!linuxConsole_) start += KITTY_QUERY;
+    start += begin_;
+    return start;
+}
+
+void Terminal::allowSuspend(bool allowed)
+{
+    suspendAllowed_ = allowed;
+    if (!taken_) return;
+    termios mode = raw_;
+    if (allowed && suspendable_) {
+        // Of the signal keys only suspend is left: Ctrl-C stays a keystroke of the system.
+        mode.c_lflag |= ISIG;
+        mode.c_cc[VINTR] = _POSIX_VDISABLE;
+        mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+        mode.c_cc[VSUSP] = saved_.c_cc[VSUSP];
+    }
+    tcsetattr(in_, TCSANOW, &mode);
+}
+
+void Terminal::retake(bool givenBack)
+{
+    if (!taken_) return;
+    allowSuspend(suspendAllowed_);
+    if (!givenBack) return;
+    std::string start = startBytes();
+    if (kittyPushed_) start += KITTY_PUSH;
     writeAll(out_, start);
 }
 

@@ -42,6 +42,12 @@ public:
     void take(std::string_view begin, std::string_view end);
     void giveBack();
     bool taken() const { return taken_; }
+    // After a stop the shell had the terminal: raw mode once more, and when the stop gave the
+    // terminal back, the screen and the modes asked for.
+    void retake(bool givenBack);
+    // The suspend key (Ctrl-Z) stops vexta while the system has the screen, where a job-control
+    // shell started it; while a program reads the keys, the key is the program's.
+    void allowSuspend(bool allowed);
 
     // The kitty protocol answered: report every key with its events and text from now on.
     void enableKittyKeys();
@@ -61,6 +67,7 @@ private:
     Terminal(int input, int output, TerminalCaps caps, bool builtinProfile);
     void armRestore();
     std::string restoreBytes() const;
+    std::string startBytes() const;
 
     int in_;
     int out_;
@@ -68,9 +75,13 @@ private:
     bool linuxConsole_ = false;
     bool builtinProfile_ = false;
     termios saved_{};
+    termios raw_{};
+    bool suspendable_ = false;
+    bool suspendAllowed_ = true;
     bool taken_ = false;
     bool kittyPushed_ = false;
     bool kittySuspended_ = false;
+    std::string begin_;
     std::string end_;
 };
 
