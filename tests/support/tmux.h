@@ -25,7 +25,7 @@ struct PaneShape {
     std::string term = "tmux-256color";
 };
 
-// A tmux server of its own, with one pane of 80 x 25 running a program. The pane stays when
+// A tmux server of its own, with one pane of 80 x 25 (or the shape given) running a program. The pane stays when
 // the program ends, so that its screen and exit status can be read. NO_COLOR is removed from
 // the program's environment unless given in `environment` ("NAME=value" words). The program
 // starts in `directory`, or where the tests run when it is empty.
