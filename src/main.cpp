@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/host/realhost.h"
 #include "platform/host/startchecks.h"
 #include "platform/pc.h"
+#include "platform/strings/joined.h"
 #include "settings/settingsblock.h"
 #include "shell.h"
 #include "startup/commandline.h"
@@ -94,6 +97,21 @@ int answer(const std::string& text)
     return 1;
 }
 
+// Where no screen can run (no terminal, or TERM=dumb), a login shell must still give the user a
+// session: the account's real shell takes over, as a login shell itself.
+[[noreturn]] void handOverToUsersShell()
+{
+    std::string shell = vexta::userShell(vexta::ownExecutable()).string();
+    std::string name = vexta::joined({"-", std::filesystem::path(shell).filename().string()});
+    vexta::writeAll(STDERR_FILENO,
+                    vexta::joined({"vexta: no screen on this terminal; starting ", shell, " instead\n"}));
+    ::setenv("SHELL", shell.c_str(), 1);
+    char* argv[] = {name.data(), nullptr};
+    ::execv(shell.c_str(), argv);
+    std::perror(("vexta: " + shell).c_str());
+    std::_Exit(127);
+}
+
 [[noreturn]] void restart(const char* program, const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv{const_cast<char*>(program)};
@@ -125,6 +143,7 @@ int main(int argc, char** argv)
         return 1;
     }
     vexta::RealHost host;
+    if (!host.hasDisplay() && argc > 0 && argv[0][0] == '-') handOverToUsersShell();
     RunEnd end = runMachine(host, arguments);
     int status = host.finish(end.fatal ? 1 : 0, end.linesLeft);
     if (end.fatal) vexta::writeAll(STDERR_FILENO, vexta::executableHint(host.choices()));

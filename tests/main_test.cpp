@@ -185,11 +185,11 @@ TEST(Main, WithoutUtf8TheScreenIsDrawnInSevenBits)
         const char* locale;
         std::string_view shade;  // the light shade of the sign-on screen, in the alternate set
     };
-    // xterm repeats the shade's character with REP; vt100 has no REP and gets every one.
+    // Every cell of the shade goes out: REP repeats only characters of the terminal's own set.
     const Case cases[] = {{"vt100", "LANG=C.UTF-8",
                            "\x0e"
                            "aaaa"},
-                          {"xterm-256color", "LANG=C", "\x1b(0a\x1b["}};
+                          {"xterm-256color", "LANG=C", "\x1b(0aaaa"}};
     for (const Case& c : cases) {
         std::vector<std::string> environment = consoleEnvironment();
         std::erase_if(environment, [](const std::string& e) {

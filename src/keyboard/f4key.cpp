@@ -143,6 +143,7 @@ void resetF4Key(Shell& shell)
     openDialog(shell, RESET_TITLE);
     writePlaced(shell, RESET_QUESTION);
     putCell(shell, RESET_QUESTION.row, RESET_MARK_COLUMN, TEXT_CURSOR, RESET_MARK_ATTR);
+    placeCursorOn(shell, cellOffset(RESET_QUESTION.row, RESET_MARK_COLUMN));
     drawBottomFrameLine(shell);
     for (bool answered = false; !answered;) {
         uint8_t scanCode = waitKey(shell, showJulianDate).scan;

@@ -283,6 +283,7 @@ void endEntry(Shell& shell)
     runningScreen(shell).showRowLegend(shell);
     shell.video.CellCursor.offset = markCell(shell);
     showBlinkBlock(shell);
+    placeCursorOn(shell, markCell(shell));
     fillCharacters(shell, PROMPT_ROW, PROMPT_CLEARED_COLUMN, PROMPT_CLEARED_CELLS, 0);
     showCursorKeysLegend(shell);
     freshSlot(shell);
@@ -331,6 +332,8 @@ void runListScreen(Shell& shell, const ListScreen& screen)
         } else if (entryCharacter(key.character)) {
             typeSlotChar(shell, key.character);
             editSlotText(shell);
+        } else if (refusedCharacter(key.character)) {
+            refuseCharacter(shell);
         }
         freshSlot(shell);
     }
@@ -361,6 +364,8 @@ void editSlotText(Shell& shell)
             typeSlotChar(shell, 0);
         } else if (entryCharacter(key.character)) {
             typeSlotChar(shell, key.character);
+        } else if (refusedCharacter(key.character)) {
+            refuseCharacter(shell);
         }
     }
     endEntry(shell);

@@ -5,6 +5,7 @@
 #include "maintenance/entrykeys.h"
 #include "screen/cells.h"
 #include "services/julian.h"
+#include "services/password.h"
 #include "shell.h"
 
 namespace vexta {
@@ -12,6 +13,8 @@ namespace vexta {
 namespace {
 
 constexpr VideoOffset CELL_BYTES = 2;
+constexpr unsigned REFUSAL_TONE_HZ = 220;
+constexpr uint16_t REFUSAL_TONE_UNITS = 40;
 
 void putAt(Shell& shell, VideoOffset cell, uint8_t character, TextAttr attr)
 {
@@ -25,10 +28,13 @@ void putAt(Shell& shell, VideoOffset cell, uint8_t character, TextAttr attr)
 
 BiosKey readDialogKey(Shell& shell) { return waitKey(shell, showJulianDate); }
 
+void refuseCharacter(Shell& shell) { playTone(shell, REFUSAL_TONE_HZ, REFUSAL_TONE_UNITS); }
+
 void showInputMark(Shell& shell, const EntryLook& look)
 {
     CursorKeeper keep(shell);
     putAt(shell, shell.maintenance.InputCell, look.mark, INPUT_MARK_ATTR);
+    placeCursorOn(shell, shell.maintenance.InputCell);
 }
 
 void typeAtInput(Shell& shell, uint8_t shown, const EntryLook& look)
@@ -79,6 +85,7 @@ void showFieldBar(Shell& shell, VideoOffset start, int cells)
     paintFieldBar(shell, cells);
     shell.video.CellCursor.offset = static_cast<VideoOffset>(start + CELL_BYTES * cells);
     showBlinkBlock(shell);
+    placeCursorOn(shell, shell.video.CellCursor.offset);
 }
 
 void keepMainScreenUnderMaintenance(Shell& shell)

@@ -24,6 +24,9 @@ inline constexpr EntryLook PASSWORD_ENTRY = {TEXT_CURSOR, 0};
 // The key wait of the maintenance screens: the Julian date and the idle hook on every pass.
 BiosKey readDialogKey(Shell& shell);
 
+// A short low tone for a typed character an entry does not take.
+void refuseCharacter(Shell& shell);
+
 // The blinking input mark at InputCell.
 void showInputMark(Shell& shell, const EntryLook& look);
 // The shown character at InputCell in the bar's colour, the mark one cell on; TypedCount + 1.

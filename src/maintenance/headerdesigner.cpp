@@ -24,7 +24,11 @@ constexpr int LAST_FIELD_COLUMN = FIELD_COLUMN + HEADER_MAX;  // the mark's cell
 constexpr int MARK_COLUMN = BAR_COLUMN + BAR_CELLS;
 constexpr int BAR_CENTRE = 40;
 
-void showMarkAfterBar(Shell& shell) { onCell(shell, ROW, MARK_COLUMN, showBlinkBlock); }
+void showMarkAfterBar(Shell& shell)
+{
+    onCell(shell, ROW, MARK_COLUMN, showBlinkBlock);
+    placeCursorOn(shell, cellOffset(ROW, MARK_COLUMN));
+}
 
 void drawDesigner(Shell& shell)
 {
@@ -70,6 +74,8 @@ void readEntry(Shell& shell)
         default:
             if (entryCharacter(key.character) && m.TypedCount < HEADER_MAX)
                 typeAtInput(shell, key.character, TEXT_ENTRY);
+            else if (refusedCharacter(key.character))
+                refuseCharacter(shell);
             break;
         }
     }
@@ -128,6 +134,8 @@ void runHeaderDesigner(Shell& shell)
             editHeaderText(shell, 0);
         } else if (entryCharacter(key.character)) {
             editHeaderText(shell, key.character);
+        } else if (refusedCharacter(key.character)) {
+            refuseCharacter(shell);
         }
     }
     leaveDesigner(shell);

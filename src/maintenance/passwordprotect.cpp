@@ -171,6 +171,7 @@ int askQuestion(Shell& shell, const TypedPassword& typed, int question)
 {
     const ProtectQuestion& asked = question < QUESTION_COUNT ? QUESTIONS[question] : SAVE_QUESTION;
     putCell(shell, asked.row, asked.markColumn, TEXT_CURSOR, QUESTION_MARK_ATTR);
+    placeCursorOn(shell, cellOffset(asked.row, asked.markColumn));
     QuestionEnd end = question < QUESTION_COUNT ? askProtectFlag(shell, asked) : askSavePassword(shell, typed);
     putCharacterAt(shell, asked.row, asked.markColumn, 0);
     return nextStage(shell, question, end);
@@ -208,6 +209,7 @@ void drawPasswordWarning(Shell& shell)
     for (const PlacedText& text : WARNING_TEXTS) writePlacedInAttr(shell, text, WARNING_ATTR);
     for (const AttrRun& run : ENTRY_ROW_COLOURS) paintAttributes(shell, run);
     putCell(shell, ENTRY_ROW, ENTRY_COLUMN, TEXT_CURSOR, INPUT_MARK_ATTR);
+    placeCursorOn(shell, cellOffset(ENTRY_ROW, ENTRY_COLUMN));
 }
 
 void typePasswordChar(Shell& shell, TypedPassword& typed, uint8_t character)

@@ -48,6 +48,7 @@ void removeFieldCursor(Shell& shell, int counter)
 // The field's key loop; the counter when Enter ends it, nothing for Esc or Tab.
 std::optional<int> editFileName(Shell& shell)
 {
+    CursorParker parker(shell);
     int counter = 1;
     showFieldCursor(shell, counter);
     for (;;) {

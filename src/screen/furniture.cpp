@@ -197,7 +197,11 @@ void showBlinkBlock(Shell& shell)
     putCellAtCursor(shell, BLINK_BLOCK, static_cast<TextAttr>(shell.video.CurrentAttr | BLINK));
 }
 
-void setBlinkAttr(Shell& shell) { putAttrAtCursor(shell, TEXT_CURSOR_ATTR); }
+void setBlinkAttr(Shell& shell)
+{
+    putAttrAtCursor(shell, TEXT_CURSOR_ATTR);
+    placeCursorOn(shell, shell.video.CellCursor.offset);
+}
 
 void highlightCell(Shell& shell) { putAttrAtCursor(shell, static_cast<TextAttr>(shell.video.CurrentAttr | BRIGHT)); }
 

@@ -143,6 +143,13 @@ void clearWorkArea(Shell& shell) { fillBox(shell, 2, 2, 20, 76, shell.video.Curr
 
 void hideCursor(Shell& shell) { shell.pc.video.setCursorPosition(shell.video.VideoPage, {25, 1}); }
 
+void placeCursorOn(Shell& shell, VideoOffset cell)
+{
+    auto row = static_cast<uint8_t>(cell / ROW_BYTES);
+    auto column = static_cast<uint8_t>(cell % ROW_BYTES / 2);
+    shell.pc.video.setCursorPosition(shell.video.VideoPage, {row, column});
+}
+
 void saveFullScreen(Shell& shell)
 {
     transferRectangle(shell, 0, 0, 25, 80, shell.video.FullScreenBuffer.data(), Direction::ToBuffer);

@@ -98,6 +98,20 @@ uint16_t readCellByte(Shell& shell);
 void fillBox(Shell& shell, int top, int left, int height, int width, TextAttr attr, uint8_t character);
 void clearWorkArea(Shell& shell);
 void hideCursor(Shell& shell);
+// The terminal's own cursor on a field's input mark, where the user, a screen reader and a
+// braille display all look for the typing position; the blinking mark stays beside it.
+void placeCursorOn(Shell& shell, VideoOffset cell);
+// The cursor parked again however an entry ends, for entries whose screen goes on without one.
+class CursorParker {
+public:
+    explicit CursorParker(Shell& shell) : shell_(shell) {}
+    ~CursorParker() { hideCursor(shell_); }
+    CursorParker(const CursorParker&) = delete;
+    CursorParker& operator=(const CursorParker&) = delete;
+
+private:
+    Shell& shell_;
+};
 void saveFullScreen(Shell& shell);
 void restoreFullScreen(Shell& shell);
 void saveScreenArea(Shell& shell, int slot);

@@ -159,6 +159,9 @@ void runScreenSaver(Shell& shell)
     pc.enableInterrupts();
     pc.video.setBorder(BORDER_BLACK);
     saveFullScreen(shell);
+    // The terminal's cursor, on a field's input mark maybe, leaves the scene and comes back.
+    CursorPosition typingAt = pc.video.readCursor(shell.video.VideoPage).position;
+    hideCursor(shell);
     {
         // The saver interrupts whoever waits for a key; their drawing state must survive it.
         AttrKeeper keepAttr(shell);
@@ -174,6 +177,7 @@ void runScreenSaver(Shell& shell)
     }
     pc.video.setBorder(static_cast<uint8_t>(s.savedBorderByte - BORDER_RESTORE_BIAS));
     restoreFullScreen(shell);
+    pc.video.setCursorPosition(shell.video.VideoPage, typingAt);
 }
 
 }  // namespace vexta

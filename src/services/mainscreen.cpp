@@ -65,6 +65,7 @@ void showProtectionMarks(Shell& shell)
 
 void redrawMainScreen(Shell& shell)
 {
+    hideCursor(shell);  // a dialog's field may have left it on its input mark
     clearWorkArea(shell);
     drawTopFrameLine(shell);
     drawTitleTag(shell);

@@ -42,13 +42,18 @@ constexpr uint32_t DIVISOR_CLOCK = 1193180;
 
 int inputColumn(const Shell& shell) { return ENTRY_COLUMN - 1 + shell.maintenance.TypedCount; }
 
-void showInputMark(Shell& shell) { putCell(shell, ENTRY_ROW, inputColumn(shell), BLINK_BLOCK, TEXT_CURSOR_ATTR); }
+void showInputMark(Shell& shell)
+{
+    putCell(shell, ENTRY_ROW, inputColumn(shell), BLINK_BLOCK, TEXT_CURSOR_ATTR);
+    placeCursorOn(shell, cellOffset(ENTRY_ROW, inputColumn(shell)));
+}
 
 void drawEntry(Shell& shell)
 {
     clearPromptRow(shell);
     for (int i = 0; i < ENTRY_CELLS; ++i) putCell(shell, ENTRY_ROW, ENTRY_COLUMN + i, 0, ENTRY_ATTR);
     putCell(shell, ENTRY_ROW, ENTRY_COLUMN, BLINK_BLOCK, TEXT_CURSOR_ATTR);
+    placeCursorOn(shell, cellOffset(ENTRY_ROW, ENTRY_COLUMN));
     for (const EntryPiece& arrow : ENTRY_ARROWS) putCell(shell, ENTRY_ROW, arrow.column, arrow.character, arrow.attr);
     showPasswordPrompt(shell);
     drawBottomFrameLine(shell);
@@ -140,6 +145,7 @@ private:
 void askPassword(Shell& shell)
 {
     CursorKeeper keepCursor(shell);
+    CursorParker parker(shell);
     shell.flags.PasswordAccepted = 0;
     TypedTextWiper wiper(shell);
     drawEntry(shell);

@@ -111,6 +111,7 @@ void finishList(Shell& shell)
 void showFieldCursor(Shell& shell)
 {
     putCell(shell, FIELD_ROW, FIELD_COLUMN + listOf(shell).typedCount, TEXT_CURSOR, TEXT_CURSOR_ATTR);
+    placeCursorOn(shell, cellOffset(FIELD_ROW, FIELD_COLUMN + listOf(shell).typedCount));
 }
 
 void drawPatternField(Shell& shell)
@@ -150,6 +151,7 @@ void removeCharacter(Shell& shell)
 // True when a pattern was typed and confirmed; otherwise the prompt area is cleared.
 bool enterPattern(Shell& shell)
 {
+    CursorParker parker(shell);
     drawPatternField(shell);
     for (;;) {
         BiosKey key = waitKey(shell, showJulianDate);

@@ -19,6 +19,7 @@ constexpr uint8_t LAST_CHARACTER = 0x7E;
 void showFieldCursor(Shell& shell, size_t typed)
 {
     putCell(shell, PATH_FIELD_ROW, PATH_FIELD_COLUMN + static_cast<int>(typed), TEXT_CURSOR, TEXT_CURSOR_ATTR);
+    placeCursorOn(shell, cellOffset(PATH_FIELD_ROW, PATH_FIELD_COLUMN + static_cast<int>(typed)));
 }
 
 }  // namespace
@@ -34,6 +35,7 @@ void drawPathField(Shell& shell, const PathEntry& entry)
 
 bool enterPath(Shell& shell, const PathEntry& entry, std::span<uint8_t> target)
 {
+    CursorParker parker(shell);
     std::fill(target.begin(), target.end(), uint8_t{0});
     size_t typed = 0;
     size_t room = std::min(PATH_MAX_TYPED, target.size() - 1);

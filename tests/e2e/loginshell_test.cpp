@@ -15,6 +15,7 @@
 #include "e2e/expectedscreens.h"
 #include "e2e/programcopy.h"
 #include "platform/host/programs/loginenvironment.h"
+#include "platform/strings/joined.h"
 #include "support/tmux.h"
 
 namespace vexta {
@@ -46,10 +47,11 @@ protected:
     }
 
     // As login starts a login shell: argv[0] "-vexta", SHELL naming the program, HOME of the
-    // user; or by its name with the first argument -l.
-    std::unique_ptr<Tmux> startAsLoginShell(bool dashL = false) const
+    // user; or by its name with the first argument -l. More variables may be given.
+    std::unique_ptr<Tmux> startAsLoginShell(bool dashL = false, const std::vector<std::string>& more = {}) const
     {
         std::vector<std::string> environment = copy.environment();
+        environment.insert(environment.end(), more.begin(), more.end());
         std::erase_if(environment, [](const std::string& e) { return e.starts_with("SHELL="); });
         environment.push_back("SHELL=" + copy.program().string());
         environment.push_back("HOME=" + copy.drive().string());
@@ -99,6 +101,36 @@ TEST_F(LoginShellInTmux, TheDosPromptStartsTheAccountsShellAndQuitEndsTheSession
     tmux->tmux("send-keys M-x");
     ASSERT_TRUE(tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) << "quitting left the session running";
     EXPECT_EQ(tmux->format("pane_dead_status"), "0");
+}
+
+std::string loginName(const std::string& shell) { return joined({"-", fs::path(shell).filename().string()}); }
+
+// Where the screen cannot run, the session is the account's own shell, started as a login shell.
+TEST_F(LoginShellInTmux, OnADumbTerminalTheAccountsShellTakesOver)
+{
+    auto tmux = startAsLoginShell(false, {"TERM=dumb"});
+    EXPECT_TRUE(tmux->eventually([&] { return paneShows(*tmux, "vexta: no screen on this terminal; starting"); },
+                                 STEP_SPAN));
+    tmux->tmux("send-keys -l 'echo \"running=$0\"'");
+    tmux->tmux("send-keys Enter");
+    std::string expected = "running=" + loginName(accountShell());
+    EXPECT_TRUE(tmux->eventually([&] { return paneShows(*tmux, expected); }, STEP_SPAN)) << "not the account's shell";
+    tmux->tmux("send-keys -l exit");
+    tmux->tmux("send-keys Enter");
+    EXPECT_TRUE(tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN));
+}
+
+// Without a terminal at all (a session fed by a pipe) the account's shell reads the commands.
+TEST(LoginShellWithoutTerminal, TheAccountsShellReadsTheCommands)
+{
+    test::ProgramCopy copy;
+    std::string drive = copy.drive().string();
+    std::string program = copy.program().string();
+    std::string line =
+        joined({"cd ", copy.work().string(), " && echo 'echo piped=$0' | env HOME=", drive, " VEXTA_DRIVE_C=", drive,
+                " SHELL=", program, " bash -c 'exec -a -vexta \"$0\"' ", program, " 2>&1"});
+    std::string output = test::commandOutput(line);
+    EXPECT_NE(output.find("piped=" + loginName(accountShell())), std::string::npos) << output;
 }
 
 // Hung up while a command runs in the console: the program ends, its file holds the settings

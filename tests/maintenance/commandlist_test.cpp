@@ -169,6 +169,66 @@ TEST(SlotEntry, TheBarShowsTheSlotAfterTheEntry)
     }
 }
 
+// Letters, signs and box glyphs of code page 437 go into the slot as its bytes; "~" and FFh
+// are refused with a tone each, and nothing else of the entry changes.
+TEST(SlotEntry, CodePageCharactersAreKeptAndOthersRefusedAloud)
+{
+    struct Case {
+        const char* name;
+        bool descriptions;
+        std::vector<uint8_t> typed;
+        std::string stored;
+        size_t tones;
+    };
+    const Case cases[] = {
+        {"command",
+         false,
+         {'c', 'a', 't', ' ', 0x9A, 'b', 'u', 'n', 'g'},
+         "cat \x9A"
+         "bung",
+         0},
+        {"description", true, {0x82, 0xA4, 0xCD, 0xB0, 0xE1}, "\x82\xA4\xCD\xB0\xE1", 0},
+        {"refused", false, {'a', '~', 0xFF, 'b'}, "ab", 2},
+    };
+    for (const Case& c : cases) {
+        TestMachine machine;
+        for (uint8_t character : c.typed) machine.press(typedCharacter(character));
+        machine.press(namedKey(scan::ENTER)).press(namedKey(scan::ESC));
+        ASSERT_EQ(machine.run(c.descriptions ? runCommandDescription : runAddCommand).how, RunEnd::Returned);
+        if (c.descriptions)
+            EXPECT_EQ(machine.settings().descriptions[0], field<26>(c.stored)) << c.name;
+        else
+            EXPECT_EQ(machine.settings().commands[0], field<51>(c.stored)) << c.name;
+        EXPECT_EQ(machine.pc().ports.tones().size(), c.tones) << c.name;
+    }
+}
+
+// The terminal's cursor stands where the blinking mark is: after the bar, then on the entry's
+// mark as it moves; leaving the screen parks it off the screen again.
+TEST(SlotEntry, TheCursorStandsOnTheInputMark)
+{
+    struct Case {
+        const char* name;
+        Steps steps;
+        RunEnd how;
+        int row, column;  // row 25: parked
+    };
+    const Case cases[] = {
+        {"on the list", {}, RunEnd::ScriptUsedUp, 5, 61},
+        {"typing", typed("pwd"), RunEnd::ScriptUsedUp, 5, 13},
+        {"corrected", typed("pwd") + keys({scan::BACKSPACE}), RunEnd::ScriptUsedUp, 5, 12},
+        {"entered, on B", typed("pwd") + keys({scan::ENTER, scan::DOWN}), RunEnd::ScriptUsedUp, 6, 61},
+        {"left", keys({scan::ESC}), RunEnd::Returned, 25, 1},
+    };
+    for (const Case& c : cases) {
+        TestMachine machine;
+        test::script(machine, c.steps);
+        ASSERT_EQ(machine.run(runAddCommand).how, c.how) << c.name;
+        EXPECT_EQ(machine.pc().video.cursor().row, c.row) << c.name;
+        EXPECT_EQ(machine.pc().video.cursor().column, c.column) << c.name;
+    }
+}
+
 // While an entry is open: the typed text in the bar's colour, the blinking mark after it, and
 // the entry's legends.
 TEST(SlotEntry, TheEntryShowsItsTextMarkAndLegends)

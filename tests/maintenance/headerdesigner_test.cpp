@@ -152,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                                               key(scan::ENTER), key(scan::ESC)},
                    ""},
         HeaderCase{"OutsideCharactersIgnored", "", {{"a~b"}, key(scan::TAB), key(scan::ENTER), key(scan::ESC)}, "ab"},
+        HeaderCase{"CodePageLettersKept", "", {{"Gr\x81\xE1" "e \xCD\xCD"}, key(scan::ENTER), key(scan::ESC)},
+                   "Gr\x81\xE1" "e \xCD\xCD"},
+        HeaderCase{"CodePageLettersStartAnEntry", "", {{"\x9A" "bung"}, key(scan::ENTER), key(scan::ESC)}, "\x9A" "bung"},
         HeaderCase{"LeftAtOnce", "", {key(scan::ESC)}, ""}),
     test::ByName{});
 // clang-format on

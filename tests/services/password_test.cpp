@@ -134,6 +134,23 @@ TEST(AskPasswordScreen, ShowsArrowsMarkAndPromptAndNeverTheTypedCharacters)
     EXPECT_EQ(shell.screen.TextScratch, decltype(shell.screen.TextScratch){});
 }
 
+// The terminal's cursor stands on the input mark while the question waits, and is parked off
+// the screen once it is answered, right or wrong.
+TEST(AskPasswordScreen, TheCursorStandsOnTheMarkUntilTheAnswer)
+{
+    for (const char* answer : {"SECRET", "wrong"}) {
+        TestMachine machine;
+        storePassword(machine, "SECRET");
+        CursorPosition whileTyping{};
+        machine.type(answer).idle(std::chrono::milliseconds(200));
+        machine.act([&] { whileTyping = machine.pc().video.cursor(); }).press(namedKey(scan::ENTER));
+        EXPECT_EQ(machine.run(askPassword).how, RunEnd::Returned);
+        EXPECT_EQ(whileTyping.row, 23) << answer;
+        EXPECT_EQ(whileTyping.column, 37 + std::string_view(answer).size()) << answer;
+        EXPECT_FALSE(machine.pc().video.cursorVisible()) << answer;
+    }
+}
+
 TEST(AskPasswordMemory, NoTypedCharacterIsLeftInTheKeyboardRing)
 {
     TestMachine machine;

@@ -49,11 +49,13 @@ std::string commandOutput(const std::string& command)
 bool tmuxInstalled() { return !commandOutput("command -v tmux").empty(); }
 
 Tmux::Tmux(const std::vector<std::string>& command, const std::vector<std::string>& environment,
-           const std::filesystem::path& directory)
+           const std::filesystem::path& directory, const PaneShape& shape)
     : socket_("vexta-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)),
-      config_((std::filesystem::temp_directory_path() / (socket_ + ".conf")).string())
+      config_((std::filesystem::temp_directory_path() / (socket_ + ".conf")).string()),
+      rows_(shape.rows)
 {
-    std::ofstream(config_) << "set -g default-terminal tmux-256color\nset -g status off\n"
+    std::ofstream(config_) << "set -g default-terminal " << shape.term
+                           << "\nset -g status off\n"
                               "set -g remain-on-exit on\nset -sg escape-time 0\n"
                               // No notice on a dead pane: it would scroll the program's last lines.
                               "set -gq remain-on-exit-format ''\n";
@@ -61,7 +63,7 @@ Tmux::Tmux(const std::vector<std::string>& command, const std::vector<std::strin
     for (const std::string& variable : environment) line.append(" ").append(shellWord(variable));
     for (const std::string& word : command) line.append(" ").append(shellWord(word));
     std::string start = directory.empty() ? "" : "-c " + shellWord(directory.string()) + " ";
-    tmux("new-session -d -x 80 -y 25 " + start + shellWord(line));
+    tmux("new-session -d -x 80 -y " + std::to_string(rows_) + " " + start + shellWord(line));
 }
 
 Tmux::~Tmux()
@@ -84,10 +86,10 @@ std::string Tmux::format(const std::string& variable) const
 
 std::unique_ptr<TerminalModel> Tmux::capture() const
 {
-    auto model = std::make_unique<TerminalModel>(25, 80);
+    auto model = std::make_unique<TerminalModel>(rows_, 80);
     // -N keeps trailing blanks, which carry the background of their cells.
     std::vector<std::string> rows = splitLines(tmux("capture-pane -p -e -N"));
-    for (size_t row = 0; row < rows.size() && row < 25; ++row) {
+    for (size_t row = 0; row < rows.size() && row < static_cast<size_t>(rows_); ++row) {
         model->write("\x1b[" + std::to_string(row + 1) + "H");
         model->write(rows[row]);
     }

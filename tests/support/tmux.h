@@ -19,14 +19,20 @@ inline constexpr int ANSI[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 1
 std::string commandOutput(const std::string& command);
 bool tmuxInstalled();
 
-// A tmux server of its own, with one pane of 80 x 25 running a program. The pane stays when
+// The pane a test runs in: its rows (80 columns always) and the TERM tmux gives inside it.
+struct PaneShape {
+    int rows = 25;
+    std::string term = "tmux-256color";
+};
+
+// A tmux server of its own, with one pane of 80 x 25 (or the shape given) running a program. The pane stays when
 // the program ends, so that its screen and exit status can be read. NO_COLOR is removed from
 // the program's environment unless given in `environment` ("NAME=value" words). The program
 // starts in `directory`, or where the tests run when it is empty.
 class Tmux {
 public:
     explicit Tmux(const std::vector<std::string>& command, const std::vector<std::string>& environment = {},
-                  const std::filesystem::path& directory = {});
+                  const std::filesystem::path& directory = {}, const PaneShape& shape = {});
     ~Tmux();
     Tmux(const Tmux&) = delete;
     Tmux& operator=(const Tmux&) = delete;
@@ -60,6 +66,7 @@ private:
     static inline int counter_ = 0;
     std::string socket_;
     std::string config_;
+    int rows_ = 25;
 };
 
 }  // namespace vexta::test

@@ -10,6 +10,7 @@
 #include "platform/command/usershell.h"
 #include "platform/console/console.h"
 #include "platform/pc.h"
+#include "platform/textmode/codepage.h"
 
 namespace vexta {
 
@@ -161,6 +162,14 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What DOS typed (code page 437) as the host's programs read text: UTF-8. Host paths the
+// interpreter found are the host's already and never pass through here.
+std::string hostText(std::string_view dosText) { return utf8FromCp437(dosText); }
+
+}  // namespace
+
 struct Interpreter::Resolved {
     enum class Kind { Interpreter, Batch, Self, Shell, NotFound } kind;
     fs::path path;     // the batch file, or the program found
@@ -232,9 +241,10 @@ Interpreter::Resolved Interpreter::resolve(std::string_view word, const std::vec
         // PATH, so that a file there never takes the place of a host command.
         if (auto local = findProgram(word); local && programs().startable(*local))
             return {Kind::Shell, *local, shellQuoted(local->string())};
-        return {Kind::Shell, {}, name};
+        return {Kind::Shell, {}, hostText(name)};
     }
     // A host path, relative to the current directory, looked up again part by part.
+    name = hostText(name);
     fs::path written = word.starts_with("/") ? fs::path(name) : hostDirectory() / name;
     if (auto found = programs().locate(written); found && *found != written)
         written = *found, name = shellQuoted(found->string());
@@ -257,7 +267,7 @@ uint16_t Interpreter::exec(const ExecRequest& request)
     if (!found) return DOS_ERROR_FILE_NOT_FOUND;
     if (hasExtension(found->filename().string(), ".BAT")) return DOS_ERROR_BAD_FORMAT;
     std::vector<std::string> arguments{found->string()};
-    for (std::string& word : commandWords(request.tail)) arguments.push_back(std::move(word));
+    for (const std::string& word : commandWords(request.tail)) arguments.push_back(hostText(word));
     try {
         runHost(std::move(arguments), programEnvironment());
     } catch (const LaunchError& failure) {
@@ -340,7 +350,7 @@ Interpreter::Flow Interpreter::step(std::string_view line)
     case Resolved::Kind::Shell: break;
     }
     try {
-        errorLevel_ = runHost({std::string(HOST_SHELL), "-c", found.word + std::string(rest)}, std::move(environment));
+        errorLevel_ = runHost({std::string(HOST_SHELL), "-c", found.word + hostText(rest)}, std::move(environment));
     } catch (const LaunchError&) {
         say("Bad command or file name\r\n");
     }
@@ -431,7 +441,7 @@ void Interpreter::redirectBuiltin(const std::string& command, std::string_view r
 Interpreter::Flow Interpreter::runShellLine(std::string_view line)
 {
     HostTempFile where(programs());
-    std::string script = std::string(line);
+    std::string script = hostText(line);
     if (!where.path().empty()) script = "trap \"pwd -P > " + shellQuoted(where.path().string()) + "\" EXIT\n" + script;
     try {
         errorLevel_ = runHost({std::string(HOST_SHELL), "-c", script}, programEnvironment());

@@ -8,9 +8,10 @@
 namespace vexta {
 
 // One thing the terminal said: a keystroke, a change of the live shift state, an answer to
-// one of our queries, or a click of the left mouse button on a cell.
+// one of our queries, a click of the left mouse button on a cell, or a character typed that
+// the PC's code page lacks (no key of the PC can give it).
 struct InputEvent {
-    enum class Kind { Key, ShiftState, KittyReply, DeviceReply, MouseClick };
+    enum class Kind { Key, ShiftState, KittyReply, DeviceReply, MouseClick, Untypable };
     Kind kind = Kind::Key;
     Keystroke key{};
     bool togglesInsert = false;  // the Insert key, which flips the insert bit as it is pressed

@@ -19,6 +19,7 @@ using Kind = InputSequence::Kind;
 
 // A sequence that has not ended after this many bytes is not one we know: it is dropped.
 constexpr size_t LONGEST_SEQUENCE = 64;
+constexpr uint8_t META_BIT = 0x80;
 
 // "CSI number ~" keys (VT220, xterm, rxvt, kitty).
 struct TildeKey {
@@ -190,6 +191,10 @@ std::vector<KeyDecoder::RawKey> KeyDecoder::splitKeys(std::string_view bytes)
 // 0 when the bytes end in the middle of it (never 0 when final: then the rest is decided now).
 size_t KeyDecoder::decodeNext(std::span<const uint8_t> bytes, bool final, std::vector<InputEvent>& out)
 {
+    if (eightBitMeta_ && bytes[0] >= META_BIT) {
+        push(prefixedKey(static_cast<uint8_t>(bytes[0] & ~META_BIT)), out);
+        return 1;
+    }
     Scan scan = scanInput(bytes);
     switch (scan.status) {
     case ScanStatus::Complete: decide(scan.sequence, out); break;
@@ -210,6 +215,8 @@ void KeyDecoder::decide(const InputSequence& sequence, std::vector<InputEvent>& 
     case Kind::Glyph:
         if (auto character = cp437FromUnicode(sequence.glyph); character && *character >= 0x80)
             out.push_back(typedEvent(*character));
+        else
+            out.push_back(reply(InputEvent::Kind::Untypable));
         return;
     // ESC before anything else is the Esc key, and what follows is decoded on its own.
     case Kind::Esc: out.push_back(keys::namedEvent(Named::Esc, 0)); return;

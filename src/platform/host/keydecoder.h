@@ -18,6 +18,10 @@ namespace vexta {
 // more arrive, and expire() decides what they were when no more came (a lone ESC is the Esc key).
 class KeyDecoder {
 public:
+    // Outside a UTF-8 locale a byte from 80h up is a key typed with Alt, as xterm sends it
+    // with its eightBitInput (the meta bit), where it does not send ESC first.
+    void setEightBitMeta(bool on) { eightBitMeta_ = on; }
+
     void feed(std::span<const uint8_t> bytes, std::vector<InputEvent>& out);
     void feed(std::string_view bytes, std::vector<InputEvent>& out);
     bool pending() const { return !held_.empty(); }
@@ -38,6 +42,7 @@ private:
 
     std::vector<uint8_t> held_;  // keeps its capacity: holding bytes allocates only as it grows
     KittyKeyboard kitty_;
+    bool eightBitMeta_ = false;
 };
 
 }  // namespace vexta

@@ -84,6 +84,10 @@ RealHost::RealHost(int input, int output)
       printer_(setting("VEXTA_PRN") ? setting("VEXTA_PRN") : "")
 {
     choices_.display = terminal_ != nullptr;
+    decoder_.setEightBitMeta(!utf8Locale());
+    if (terminal_ && terminal_->builtinProfile())
+        writeAll(STDERR_FILENO, "vexta: TERM=" + terminal_->caps().name +
+                                    " has no terminfo entry here; the screen is drawn as for an xterm\n");
     // A terminal without colours shows the monochrome adapter.
     if (terminal_ && terminal_->caps().colours < 8) choices_.colour = false;
     if (terminal_ && terminal_->linuxConsole()) consoleDevice_.emplace(consoleRequests(input));
@@ -265,6 +269,7 @@ void RealHost::passKeys(RawKeySink keys, MouseSink mouse)
         terminal_->suspendKittyKeys();
     else
         terminal_->resumeKittyKeys();
+    terminal_->allowSuspend(!rawKeys_);
 }
 
 // While the screen cannot be shown the keys wait: a key pressed unseen would act unseen.
@@ -292,8 +297,11 @@ bool RealHost::deliver(Pc& pc)
         }
         case InputEvent::Kind::KittyReply: terminal_->enableKittyKeys(); break;
         case InputEvent::Kind::DeviceReply: break;
+        // Typed, but no key of the PC gives it: the bell says so rather than nothing at all.
+        case InputEvent::Kind::Untypable: terminal_->write("\x07"); break;
         case InputEvent::Kind::MouseClick:
-            pc.mouse.click(event.row, event.column);
+            // On 24 lines one row is left out: the line clicked shows the row after it from there on.
+            pc.mouse.click(renderer_ ? renderer_->rowOfLine(event.row) : event.row, event.column);
             delivered = true;
             break;
         }
@@ -334,6 +342,12 @@ bool RealHost::handleSignals(Pc& pc)
 {
     SignalWatch::Arrived arrived = signals_->take();
     if (arrived.ending) endRun(arrived.ending);
+    if (arrived.continued) {
+        // Back from a stop: the shell had the terminal, and what it shows is unknown.
+        terminal_->retake(arrived.givenBack);
+        renderer_->invalidate();
+        arrived.resized = true;
+    }
     if (!arrived.resized) return false;
     TerminalSize size = terminal_->size();
     renderer_->resize(size.columns, size.rows);

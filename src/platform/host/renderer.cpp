@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view CSI = "\x1b[";
 // clang-format off
-constexpr std::string_view NOTICE[] = {"vexta needs a terminal of at least 80 x 25.",
+constexpr std::string_view NOTICE[] = {"vexta needs a terminal of at least 80 x 24.",
                                         "Make the window larger: keys wait until then."};
 // clang-format on
 
@@ -27,6 +27,28 @@ constexpr uint8_t MONO_REVERSE_BACKGROUND = 0x07;
 
 // Gaps of unchanged cells longer than this are always skipped with a cursor movement.
 constexpr int LONGEST_REWRITTEN_GAP = 8;
+
+// Where the main loop turns its activity mark, and the glyphs it turns through.
+constexpr int MARK_ROW = 0;
+constexpr int MARK_COLUMN = 78;
+constexpr std::string_view MARK_PHASES = "\xC4\\|/";
+constexpr int LAST_ROW = SCREEN_ROWS - 1;
+
+bool blankCharacter(uint8_t character) { return character == 0 || character == ' ' || character == 0xFF; }
+
+bool rowBlank(const VideoAdapter& video, int row, int except = -1)
+{
+    for (int column = 0; column < SCREEN_COLUMNS; ++column)
+        if (column != except && !blankCharacter(video.character(row, column))) return false;
+    return true;
+}
+
+bool holdsOnlyTheMark(const VideoAdapter& video)
+{
+    uint8_t mark = video.character(MARK_ROW, MARK_COLUMN);
+    return rowBlank(video, MARK_ROW, MARK_COLUMN) &&
+           (blankCharacter(mark) || MARK_PHASES.find(static_cast<char>(mark)) != std::string_view::npos);
+}
 
 void appendNumber(std::string& out, int value)
 {
@@ -147,6 +169,35 @@ std::string Renderer::end() const
     return text;
 }
 
+// On 24 rows one row of the 25 stays off the terminal: row 0 while it holds nothing but the
+// activity mark; else row 24 while it is blank; else the row that holds least, by the cells that
+// show a character, the lowest of equals (between a command's output and the prompt under it,
+// a frame's empty line). That is never the menu bar's row while a dialog has a line of its frame
+// to spare, and never the first line of a command's output. The choice follows the cells alone,
+// so it changes only with them; the mark turning never changes it, and a row left out stays out
+// while none holds less.
+int Renderer::chooseDroppedRow(const VideoAdapter& video) const
+{
+    if (rows_ >= SCREEN_ROWS) return -1;
+    if (holdsOnlyTheMark(video)) return MARK_ROW;
+    if (rowBlank(video, LAST_ROW)) return LAST_ROW;
+    std::array<int, SCREEN_ROWS> held{};
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            held[row] += !blankCharacter(video.character(row, column));
+    int least = LAST_ROW;
+    for (int row = LAST_ROW; row >= 0; --row)
+        if (held[row] < held[least]) least = row;
+    if (dropped_ >= 0 && held[dropped_] == held[least]) return dropped_;
+    return least;
+}
+
+Renderer::Cell Renderer::wanted(const VideoAdapter& video, int row, int column) const
+{
+    if (mark_ && row == MARK_ROW + 1 && column == MARK_COLUMN) return *mark_;  // row 1 stands on top
+    return Cell{video.character(row, column), video.attribute(row, column)};
+}
+
 const std::string& Renderer::update(const VideoAdapter& video)
 {
     out_.clear();
@@ -159,10 +210,17 @@ const std::string& Renderer::update(const VideoAdapter& video)
         cellsKnown_ = false;
     }
     mode_ = video.mode();
+    int dropped = chooseDroppedRow(video);
+    if (dropped != dropped_) cellsKnown_ = false;
+    dropped_ = dropped;
+    mark_.reset();
+    if (dropped_ == MARK_ROW && holdsOnlyTheMark(video) && !blankCharacter(video.character(MARK_ROW, MARK_COLUMN)))
+        mark_ = Cell{video.character(MARK_ROW, MARK_COLUMN), video.attribute(MARK_ROW, MARK_COLUMN)};
     if (!cellsKnown_) {
         repaintAll(video);
     } else {
-        for (int row = 0; row < SCREEN_ROWS; ++row) drawRow(video, row, false);
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            if (row != dropped_) drawRow(video, row, false);
     }
     if (shownBorder_ != video.border()) {
         shownBorder_ = video.border();
@@ -188,25 +246,28 @@ void Renderer::repaintAll(const VideoAdapter& video)
     out_ += "2J";
     cursorRow_ = cursorColumn_ = 0;
     if (!caps_.backColourErase) paintOutside();
-    for (int row = 0; row < SCREEN_ROWS; ++row) drawRow(video, row, true);
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        if (row != dropped_) drawRow(video, row, true);
     cellsKnown_ = true;
 }
 
-// Sends the changed cells of one row. A short run of unchanged cells between two changes is
-// written again when that is cheaper than moving the cursor over it.
+// Sends the changed cells of one row of video memory. A short run of unchanged cells between
+// two changes is written again when that is cheaper than moving the cursor over it.
 void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
 {
-    if (!every && rowShown(video, row)) return;
-    auto wanted = [&](int column) { return Cell{video.character(row, column), video.attribute(row, column)}; };
+    bool marked = mark_ && row == MARK_ROW + 1;
+    if (!every && !marked && rowShown(video, row)) return;
+    int line = lineOf(row);
+    auto wanted = [&](int column) { return this->wanted(video, row, column); };
     auto changed = [&](int column) { return every || !(shown_[row * SCREEN_COLUMNS + column] == wanted(column)); };
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
         if (!changed(column)) continue;
-        if (cursorRow_ == row && cursorColumn_ >= 0 && cursorColumn_ < column &&
+        if (cursorRow_ == line && cursorColumn_ >= 0 && cursorColumn_ < column &&
             column - cursorColumn_ <= LONGEST_REWRITTEN_GAP) {
             Pen pen = pen_.value_or(Pen{});
             size_t rewrite = pen_ ? 0 : SIZE_MAX / 2;
             for (int gap = cursorColumn_; gap < column; ++gap) rewrite += cellCost(pen, wanted(gap));
-            if (rewrite <= movement(row, column).length)
+            if (rewrite <= movement(line, column).length)
                 for (int gap = cursorColumn_; gap < column; ++gap) writeCell(row, gap, wanted(gap));
         }
         writeCell(row, column, wanted(column));
@@ -219,11 +280,14 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
 }
 
 // The cell just written, again in the next count cells, by REP where that is shorter than the
-// glyphs themselves; false when the cells are left to be written one by one.
+// glyphs themselves; false when the cells are left to be written one by one. Only an ASCII
+// character in the terminal's own set is repeated: tmux and several terminals repeat nothing else.
 bool Renderer::repeatLast(int row, int from, int count, Cell cell)
 {
-    if (!caps_.repeatCharacter) return false;
-    if (CSI.size() + digits(count) + 1 >= glyph(cell).bytes.size() * static_cast<size_t>(count)) return false;
+    GlyphSet::Glyph shown = glyph(cell);
+    bool ascii = shown.bytes.size() == 1 && static_cast<uint8_t>(shown.bytes[0]) < 0x80 && !shown.alternate;
+    if (!caps_.repeatCharacter || !ascii) return false;
+    if (CSI.size() + digits(count) + 1 >= static_cast<size_t>(count)) return false;
     out_ += CSI;
     appendNumber(out_, count);
     out_ += 'b';
@@ -252,7 +316,7 @@ size_t Renderer::cellCost(Pen& pen, Cell cell) const
 
 void Renderer::writeCell(int row, int column, Cell cell)
 {
-    moveTo(row, column);
+    moveTo(lineOf(row), column);
     setPen(penFor(cell.attribute, mode_));
     GlyphSet::Glyph shown = glyph(cell);
     setCharset(shown.alternate);
@@ -267,7 +331,7 @@ void Renderer::paintOutside()
 {
     Pen border = borderPen();
     if (columns_ > SCREEN_COLUMNS) {
-        for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int row = 0; row < shownRows(); ++row) {
             moveTo(row, SCREEN_COLUMNS);
             setPen(border);
             if (caps_.backColourErase) {
@@ -302,7 +366,8 @@ void Renderer::placeCursor(const VideoAdapter& video)
 {
     CursorShape shape = video.cursorShape();
     bool shapeShows = !(shape.start & 0x20) && shape.start <= shape.end;
-    bool visible = video.cursorVisible() && shapeShows;
+    int row = video.cursor().row;
+    bool visible = video.cursorVisible() && shapeShows && row != dropped_;
     if (!visible) {
         if (cursorState_ != CursorState::Hidden) out_ += caps_.hideCursor;
         cursorState_ = CursorState::Hidden;
@@ -318,7 +383,7 @@ void Renderer::placeCursor(const VideoAdapter& video)
     cursorState_ = CursorState::Shown;
     if (cursorShape_ != wantedShape) out_ += *wantedShape;
     cursorShape_ = wantedShape;
-    moveTo(video.cursor().row, video.cursor().column);
+    moveTo(lineOf(video.cursor().row), video.cursor().column);
 }
 
 void Renderer::showNotice()

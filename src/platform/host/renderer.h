@@ -1,6 +1,7 @@
 #ifndef VEXTA_PLATFORM_HOST_RENDERER_H
 #define VEXTA_PLATFORM_HOST_RENDERER_H
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,9 @@ namespace vexta {
 
 // Turns video memory into terminal output: the 80 x 25 cells at the top left, the rest of the
 // terminal in the border colour, and the BIOS cursor as the terminal's cursor. It remembers what
-// the terminal shows and sends only the cells that differ.
+// the terminal shows and sends only the cells that differ. A terminal of 24 rows shows 24 of the
+// 25, leaving out the row that holds least; the activity mark of a row 0 left out turns in the
+// top row shown.
 class Renderer {
 public:
     explicit Renderer(TerminalCaps caps);
@@ -34,7 +37,9 @@ public:
 
     // How a cell's attribute shows in this video mode, on this terminal.
     Pen penFor(uint8_t attribute, uint8_t mode) const;
-    bool tooSmall() const { return columns_ < SCREEN_COLUMNS || rows_ < SCREEN_ROWS; }
+    bool tooSmall() const { return columns_ < SCREEN_COLUMNS || rows_ < SCREEN_ROWS - 1; }
+    // The row of video memory a line of the terminal shows.
+    int rowOfLine(int line) const { return dropped_ >= 0 && line >= dropped_ ? line + 1 : line; }
 
 private:
     struct Cell {
@@ -44,6 +49,10 @@ private:
     };
     enum class CursorState { Unknown, Shown, Hidden };
 
+    int chooseDroppedRow(const VideoAdapter& video) const;
+    int shownRows() const { return std::min(rows_, SCREEN_ROWS); }
+    int lineOf(int row) const { return dropped_ >= 0 && row > dropped_ ? row - 1 : row; }
+    Cell wanted(const VideoAdapter& video, int row, int column) const;
     void repaintAll(const VideoAdapter& video);
     void drawRow(const VideoAdapter& video, int row, bool every);
     bool rowShown(const VideoAdapter& video, int row) const;
@@ -83,6 +92,8 @@ private:
     std::optional<bool> alternateCharset_;  // whether the terminal is in its line-drawing set
     int columns_ = SCREEN_COLUMNS;
     int rows_ = SCREEN_ROWS;
+    int dropped_ = -1;          // the row of video memory left out, -1 when all 25 are shown
+    std::optional<Cell> mark_;  // the activity mark of a row 0 left out, shown at its column
     uint8_t mode_ = MODE_COLOUR_TEXT;
     std::array<Cell, SCREEN_ROWS * SCREEN_COLUMNS> shown_{};
     bool cellsKnown_ = false;

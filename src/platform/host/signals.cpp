@@ -28,10 +28,8 @@ struct Emergency {
 };
 Emergency emergency;
 
-void restoreNow()
+void giveBackNow()
 {
-    if (!emergency.armed) return;
-    emergency.armed = 0;
     size_t done = 0;
     while (done < emergency.length) {
         ssize_t n = ::write(emergency.fd, emergency.bytes + done, emergency.length - done);
@@ -39,6 +37,56 @@ void restoreNow()
         done += static_cast<size_t>(n);
     }
     tcsetattr(emergency.fd, TCSADRAIN, &emergency.saved);
+}
+
+void restoreNow()
+{
+    if (!emergency.armed) return;
+    emergency.armed = 0;
+    giveBackNow();
+}
+
+void wakeHost(int signal)
+{
+    char byte = static_cast<char>(signal);
+    if (emergency.pipe >= 0 && ::write(emergency.pipe, &byte, 1) < 0) {
+        // A full pipe already holds a wake-up.
+    }
+}
+
+void onStop(int);
+
+void handle(int signal, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+}
+
+// The terminal goes back to the shell as at the end, the process stops; when it is continued,
+// the host hears of it and takes the terminal again.
+void onStop(int)
+{
+    int saved = errno;
+    if (emergency.armed) giveBackNow();
+    handle(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    handle(SIGTSTP, onStop);
+    wakeHost(SIGTSTP);
+    errno = saved;
+}
+
+void onContinue(int)
+{
+    int saved = errno;
+    wakeHost(SIGCONT);
+    errno = saved;
 }
 
 void dieOf(int signal)
@@ -83,9 +131,9 @@ struct Watched {
     void (*handler)(int);
 };
 
-const std::array<Watched, 10>& watched()
+const std::array<Watched, 12>& watched()
 {
-    static const std::array<Watched, 10> list{{
+    static const std::array<Watched, 12> list{{
         {SIGTERM, onEnding},
         {SIGHUP, onEnding},
         {SIGINT, onEnding},
@@ -96,6 +144,8 @@ const std::array<Watched, 10>& watched()
         {SIGILL, onCrash},
         {SIGABRT, onCrash},
         {SIGWINCH, onResize},
+        {SIGTSTP, onStop},
+        {SIGCONT, onContinue},
     }};
     return list;
 }
@@ -137,6 +187,10 @@ SignalWatch::Arrived SignalWatch::take()
         for (ssize_t i = 0; i < n; ++i) {
             if (bytes[i] == SIGWINCH)
                 arrived.resized = true;
+            else if (bytes[i] == SIGCONT)
+                arrived.continued = true;
+            else if (bytes[i] == SIGTSTP)
+                arrived.continued = arrived.givenBack = true;
             else
                 arrived.ending = bytes[i];
         }

@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace vexta {
 
@@ -37,7 +38,43 @@ std::string withoutPadding(std::string value)
 
 bool flag(const char* capability) { return tigetflag(capability) > 0; }
 
+constexpr std::string_view XTERM_META_MODE = "\x1b[?1034h";
+
+bool namesXterm(const std::string& term) { return term.starts_with("xterm"); }
+
 }  // namespace
+
+TerminalCaps builtinXtermCaps(const std::string& term)
+{
+    return TerminalCaps{
+        .name = term,
+        .colours = 16,
+        .backColourErase = false,
+        .blink = true,
+        .bold = true,
+        .underline = true,
+        .reverse = true,
+        .enterAlternate = "\x1b[?1049h",
+        .leaveAlternate = "\x1b[?1049l",
+        .hideCursor = "\x1b[?25l",
+        .showCursor = "\x1b[?25h",
+        .blockCursor = "\x1b[1 q",
+        .underlineCursor = "\x1b[3 q",
+        .resetCursorShape = "\x1b[0 q",
+        .columnAddress = true,
+        .repeatCharacter = false,
+        .marginsOff = "\x1b[?7l",
+        .marginsOn = "\x1b[?7h",
+        .backspaceKey = "\x7f",
+        .enableAlternateCharset = "",
+        .enterAlternateCharset = "\x1b(0",
+        .leaveAlternateCharset = "\x1b(B",
+        .alternateCharsetPairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~",
+        .utf8 = true,
+        .ansiCursor = true,
+        .xtermFamily = true,
+    };
+}
 
 std::optional<TerminalCaps> loadTerminalCaps(const std::string& term)
 {
@@ -76,6 +113,7 @@ std::optional<TerminalCaps> loadTerminalCaps(const std::string& term)
     caps.leaveAlternateCharset = withoutPadding(text("rmacs"));
     caps.alternateCharsetPairs = text("acsc");
     caps.ansiCursor = text("cup").starts_with("\x1b[");
+    caps.xtermFamily = namesXterm(term) || text("smm") == XTERM_META_MODE;
     TERMINAL* loaded = set_curterm(before);
     del_curterm(loaded);
     return caps;

@@ -39,10 +39,17 @@ struct TerminalCaps {
 
     // True when the screen can be drawn at all: an ANSI cursor address.
     bool ansiCursor = false;
+    // xterm or one of its kind (by TERM, or by xterm's own meta mode in the entry): it takes
+    // xterm's private modes, among them whether Alt sends ESC first.
+    bool xtermFamily = false;
 };
 
 // Reads the terminfo entry of this terminal type; nothing when there is no entry.
 std::optional<TerminalCaps> loadTerminalCaps(const std::string& term);
+
+// What every terminal that calls itself xterm-compatible does, for a TERM the terminfo database
+// does not know: ECMA-48 and xterm's usual private modes, sixteen colours, no REP.
+TerminalCaps builtinXtermCaps(const std::string& term);
 
 }  // namespace vexta
 

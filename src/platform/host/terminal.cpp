@@ -20,6 +20,9 @@ namespace {
 constexpr std::string_view KITTY_QUERY = "\x1b[?u\x1b[c";  // flags, then primary attributes
 constexpr std::string_view KITTY_PUSH = "\x1b[>31u";       // all keys, with events, alternates and text
 constexpr std::string_view KITTY_POP = "\x1b[<u";
+// xterm's metaSendsEscape: saved, set, and at the end restored as the user had it.
+constexpr std::string_view ALT_SENDS_ESCAPE_ON = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view ALT_SENDS_ESCAPE_RESTORE = "\x1b[?1036r";
 
 // Bits of the Linux console's shift state (KG_*) and of its lock flags (LED_*).
 constexpr uint8_t KG_SHIFT_BIT = 1 << 0, KG_ALTGR_BIT = 1 << 1, KG_CTRL_BIT = 1 << 2, KG_ALT_BIT = 1 << 3,
@@ -54,13 +57,15 @@ std::unique_ptr<Terminal> Terminal::open(int input, int output, const std::strin
 {
     if (!isatty(input) || !isatty(output) || term.empty()) return nullptr;
     auto caps = loadTerminalCaps(term);
-    if (!caps || !caps->ansiCursor) return nullptr;
+    bool builtin = !caps;
+    if (builtin) caps = builtinXtermCaps(term);
+    if (!caps->ansiCursor) return nullptr;
     caps->utf8 = utf8Locale() && !predatesUnicode(term);
-    return std::unique_ptr<Terminal>(new Terminal(input, output, std::move(*caps)));
+    return std::unique_ptr<Terminal>(new Terminal(input, output, std::move(*caps), builtin));
 }
 
-Terminal::Terminal(int input, int output, TerminalCaps caps)
-    : in_(input), out_(output), caps_(std::move(caps)), linuxConsole_(isConsole(input))
+Terminal::Terminal(int input, int output, TerminalCaps caps, bool builtinProfile)
+    : in_(input), out_(output), caps_(std::move(caps)), linuxConsole_(isConsole(input)), builtinProfile_(builtinProfile)
 {
 }
 
@@ -70,17 +75,54 @@ void Terminal::take(std::string_view begin, std::string_view end)
 {
     if (taken_) return;
     if (tcgetattr(in_, &saved_) != 0) return;
+    begin_ = begin;
     end_ = end;
-    termios raw = saved_;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 0;  // reads return what is there and never wait
-    raw.c_cc[VTIME] = 0;
+    raw_ = saved_;
+    cfmakeraw(&raw_);
+    raw_.c_cc[VMIN] = 0;  // reads return what is there and never wait
+    raw_.c_cc[VTIME] = 0;
+    // A shell with job control runs vexta as a job of its own in the foreground, which its
+    // suspend key may stop; a session leader (a login shell, a terminal's own program) has no
+    // one to resume it.
+    suspendable_ = ::tcgetpgrp(in_) == ::getpgrp() && ::getpgrp() != ::getsid(0);
     taken_ = true;
     armRestore();
-    tcsetattr(in_, TCSANOW, &raw);
-    std::string start = caps_.enterAlternate;
-    start += begin;
+    allowSuspend(suspendAllowed_);
+    std::string start = startBytes();
     if (!linuxConsole_) start += KITTY_QUERY;
+    writeAll(out_, start);
+}
+
+std::string Terminal::startBytes() const
+{
+    std::string start = caps_.enterAlternate;
+    if (caps_.xtermFamily) start += ALT_SENDS_ESCAPE_ON;
+    start += begin_;
+    return start;
+}
+
+void Terminal::allowSuspend(bool allowed)
+{
+    suspendAllowed_ = allowed;
+    if (!taken_) return;
+    termios mode = raw_;
+    if (allowed && suspendable_) {
+        // Of the signal keys only suspend is left: Ctrl-C stays a keystroke of the system.
+        mode.c_lflag |= ISIG;
+        mode.c_cc[VINTR] = _POSIX_VDISABLE;
+        mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+        mode.c_cc[VSUSP] = saved_.c_cc[VSUSP];
+    }
+    tcsetattr(in_, TCSANOW, &mode);
+}
+
+void Terminal::retake(bool givenBack)
+{
+    if (!taken_) return;
+    allowSuspend(suspendAllowed_);
+    if (!givenBack) return;
+    std::string start = startBytes();
+    if (kittyPushed_) start += KITTY_PUSH;
     writeAll(out_, start);
 }
 
@@ -100,6 +142,7 @@ std::string Terminal::restoreBytes() const
     std::string bytes;
     if (kittyPushed_) bytes += KITTY_POP;
     bytes += end_;
+    if (caps_.xtermFamily) bytes += ALT_SENDS_ESCAPE_RESTORE;
     bytes += caps_.leaveAlternate;
     return bytes;
 }

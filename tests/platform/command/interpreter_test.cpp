@@ -242,6 +242,30 @@ std::string contentOf(const fs::path& file)
 
 // DOS's redirections apply to its built-in commands; the host shell's syntax sends the whole
 // line to /bin/sh.
+// A line typed in code page 437 reaches the host's programs in UTF-8: "\x9A" is U with
+// diaeresis, "\x82" e acute, "\xA4" n with tilde; plain lines and shell lines alike.
+TEST(Interpreter, LettersOfTheCodePageReachTheHostInUtf8)
+{
+    TestMachine machine;
+    machine.drive().write(
+        "\xC3\x9C"
+        "bung.txt",
+        "inside\n");
+    runLines(machine, {"cat \x9A"
+                       "bung.txt > seen.txt",
+                       "echo caf\x82 > caf\x82.txt; echo ma\xA4"
+                       "ana >> caf\x82.txt",
+                       "ls > names.txt"});
+    EXPECT_EQ(contentOf(machine.drive().root() / "seen.txt"), "inside\n");
+    EXPECT_EQ(contentOf(machine.drive().root() / "caf\xC3\xA9.txt"),
+              "caf\xC3\xA9\nma\xC3\xB1"
+              "ana\n");
+    EXPECT_NE(contentOf(machine.drive().root() / "names.txt")
+                  .find("\xC3\x9C"
+                        "bung.txt"),
+              std::string::npos);
+}
+
 TEST(Interpreter, RedirectionsAndListsWorkForBuiltInsAndTheShell)
 {
     TestMachine machine;

@@ -173,6 +173,43 @@ TEST(KeyDecoder, EncodingsGiveBiosKeystrokes)
     }
 }
 
+// Outside a UTF-8 locale xterm's meta bit marks Alt: the byte less 80h is the key typed with
+// it. Sequences and plain text are as ever.
+TEST(KeyDecoder, AnEightBitMetaByteIsAltOutsideUtf8)
+{
+    const Encoding cases[] = {
+        {"alt+m", "\xed", {{0x3200, ALT}}},
+        {"alt+shift+x", "\xd8", {{0x2D00, ALT | SHIFT}}},
+        {"alt+1", "\xb1", {{0x7800, ALT}}},
+        {"alt+backspace", "\xff", {{0x0E00, ALT}}},
+        {"alt+m then q", "\xedq", {{0x3200, ALT}, {0x1071, 0}}},
+        {"f10 and alt+d", "\x1b[21~\xe4", {{0x4400, 0}, {0x2000, ALT}}},
+    };
+    for (const Encoding& c : cases) {
+        KeyDecoder decoder;
+        decoder.setEightBitMeta(true);
+        std::vector<InputEvent> events;
+        decoder.feed(c.bytes, events);
+        decoder.expire(events);
+        EXPECT_EQ(strokes(events), c.expected) << c.name;
+    }
+    // In UTF-8 the same byte opens a character: e acute.
+    EXPECT_EQ(strokes(decodeAll("\xc3\xa9")), (std::vector<Stroke>{{0x0082, 0}}));
+}
+
+// A character the code page lacks, or has only among its control glyphs, is no keystroke, but
+// it is said: the host answers it with the bell.
+TEST(KeyDecoder, ACharacterWithoutAKeyIsReportedAsUntypable)
+{
+    for (const char* bytes : {"\xe2\x82\xac", "\xe2\x98\xba", "\xe4\xb8\xad"}) {
+        auto events = decodeAll(bytes);
+        ASSERT_EQ(events.size(), 1u) << bytes;
+        EXPECT_EQ(events[0].kind, Kind::Untypable) << bytes;
+    }
+    EXPECT_EQ(strokes(decodeAll("\xc3\x9c")), (std::vector<Stroke>{{0x009A, 0}}));      // U with diaeresis
+    EXPECT_EQ(strokes(decodeAll("\xe2\x95\x90")), (std::vector<Stroke>{{0x00CD, 0}}));  // a double line
+}
+
 TEST(KeyDecoder, InsertKeyTogglesOnlyOnItsPress)
 {
     struct Case {

@@ -221,6 +221,54 @@ TEST_F(RealHostOnPty, GivesTheTerminalBackExactlyAsItWas)
     std::string restored = pty.readFor(100ms);
     EXPECT_NE(restored.find(xtermCaps().leaveAlternate), std::string::npos);
     EXPECT_NE(restored.find(xtermCaps().showCursor), std::string::npos);
+    // xterm's Alt setting, saved and set at the start, restored at the end.
+    EXPECT_NE(shown.find("\x1b[?1036s\x1b[?1036h"), std::string::npos);
+    EXPECT_NE(restored.find("\x1b[?1036r"), std::string::npos);
+}
+
+// Only the xterm family is asked for ESC before Alt keys; other terminals never see the mode.
+TEST(RealHostTerminals, OnlyAnXtermIsAskedToSendEscWithAlt)
+{
+    struct Case {
+        const char* term;
+        bool asked;
+    };
+    for (const Case& c : {Case{"xterm", true}, Case{"xterm-256color", true}, Case{"screen", false},
+                          Case{"tmux-256color", false}, Case{"linux", false}}) {
+        ScopedEnv term{"TERM", c.term};
+        Pty pty;
+        std::string said;
+        {
+            RealHost host(pty.slave(), pty.slave());
+            Pc pc(host);
+            pc.keyReady();
+            said = pty.readFor(100ms);
+            host.finish(0);
+            said += pty.readFor(100ms);
+        }
+        EXPECT_EQ(said.find("\x1b[?1036h") != std::string::npos, c.asked) << c.term;
+        EXPECT_EQ(said.find("\x1b[?1036r") != std::string::npos, c.asked) << c.term;
+    }
+}
+
+// A TERM the terminfo database lacks is drawn as an xterm, and said so on standard error; the
+// meta byte is Alt outside a UTF-8 locale.
+TEST(RealHostTerminals, AnUnknownTermIsDrivenAsAnXterm)
+{
+    ScopedEnv term{"TERM", "no-such-terminal-anywhere"};
+    ScopedEnv locale{"LC_ALL", "C"};
+    Pty pty;
+    RealHost host(pty.slave(), pty.slave());
+    ASSERT_TRUE(host.hasDisplay());
+    Pc pc(host);
+    pc.video.memory[0] = 'Q';
+    pc.keyReady();
+    std::string shown = pty.readFor(200ms);
+    EXPECT_NE(shown.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(shown.find('Q'), std::string::npos);
+    pty.type("\xed");
+    EXPECT_EQ(pc.readKey(), 0x3200);
+    host.finish(0);
 }
 
 TEST_F(RealHostOnPty, OutputWaitsUntilTheScreenIsGivenBack)
@@ -341,6 +389,7 @@ TEST(TerminalDemo, EveryWayOutGivesTheTerminalBack)
             pty.readUntil([&](const std::string& got) { return got.find(caps.leaveAlternate) != std::string::npos; });
         EXPECT_EQ(test::waitForEnd(child), c.ending) << c.name;
         EXPECT_NE(end.find(caps.leaveAlternate), std::string::npos) << c.name;
+        EXPECT_NE(end.find("\x1b[?1036r"), std::string::npos) << c.name;
         // The user's own cursor shape, not the steady block of the terminfo entry's Se.
         EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << c.name;
         EXPECT_EQ(end.find("\x1b[2 q"), std::string::npos) << c.name;
@@ -364,8 +413,8 @@ pid_t demoShowingTheNotice(Pty& pty)
     pty.readFor(100ms);
     resizeTo(pty, 70, 20);
     std::string notice =
-        pty.readUntil([](const std::string& got) { return got.find("at least 80 x 25") != std::string::npos; });
-    EXPECT_NE(notice.find("vexta needs a terminal of at least 80 x 25"), std::string::npos);
+        pty.readUntil([](const std::string& got) { return got.find("at least 80 x 24") != std::string::npos; });
+    EXPECT_NE(notice.find("vexta needs a terminal of at least 80 x 24"), std::string::npos);
     return child;
 }
 

@@ -73,6 +73,13 @@ void expectColourCellsMatch(const Screen& screen)
         }
 }
 
+std::string repeated(std::string_view text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 void fillEveryGlyphAndAttribute(Screen& screen)
 {
     for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i)
@@ -259,6 +266,11 @@ TEST(Renderer, OutsideTheScreenIsTheBorderColour)
 
 TEST(Renderer, SmallTerminalShowsANoticeUntilResized)
 {
+    Screen exactlyTooShort("xterm-256color", 23, 80);
+    exactlyTooShort.frame();
+    EXPECT_EQ(exactlyTooShort.model.cell(0, 0).glyph, U'v');
+    EXPECT_TRUE(exactlyTooShort.renderer.tooSmall());
+
     Screen screen("xterm-256color", 20, 70);
     fillEveryGlyphAndAttribute(screen);
     screen.renderer.resize(70, 20);
@@ -268,7 +280,7 @@ TEST(Renderer, SmallTerminalShowsANoticeUntilResized)
         for (int column = 0; column < length; ++column) out += screen.model.cell(row, column).glyph;
         return out;
     };
-    EXPECT_EQ(text(0, 43), U"vexta needs a terminal of at least 80 x 25.");
+    EXPECT_EQ(text(0, 43), U"vexta needs a terminal of at least 80 x 24.");
     EXPECT_EQ(text(1, 45), U"Make the window larger: keys wait until then.");
     EXPECT_FALSE(screen.model.cursorVisible());
     EXPECT_EQ(screen.frame(), "");
@@ -281,6 +293,136 @@ TEST(Renderer, SmallTerminalShowsANoticeUntilResized)
     for (int row = 0; row < SCREEN_ROWS; ++row)
         for (int column = 0; column < SCREEN_COLUMNS; ++column)
             ASSERT_EQ(larger.cell(row, column).glyph, unicodeFromCp437(screen.video.character(row, column)));
+}
+
+// Rows 1 to 24 each of its own letter, row 0 and row 24 as given: "" leaves a row blank; the
+// activity mark at (0, 78).
+void fillForTwentyFourRows(Screen& screen, std::string_view top, std::string_view bottom, uint8_t mark)
+{
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            screen.put(row, column, static_cast<uint8_t>('a' + row), 0x17);
+    for (int row : {0, 24})
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) screen.put(row, column, ' ', 0x17);
+    for (size_t i = 0; i < top.size(); ++i) screen.put(0, 5 + static_cast<int>(i), top[i], 0x70);
+    for (size_t i = 0; i < bottom.size(); ++i) screen.put(24, 18 + static_cast<int>(i), bottom[i], 0x17);
+    screen.put(0, 78, mark, 0x17);
+    screen.video.setCursorPosition(0, {25, 0});
+}
+
+// A row of a dialog's frame with nothing inside it: the two sides only.
+void frameOnly(Screen& screen, int row)
+{
+    for (int column = 0; column < SCREEN_COLUMNS; ++column) screen.put(row, column, ' ', 0x17);
+    screen.put(row, 1, 0xB3, 0x16);
+    screen.put(row, 78, 0xB3, 0x16);
+}
+
+// The terminal's 24 lines show the 25 rows but the one left out, in order.
+void expectShownWithout(const Screen& screen, int dropped, const std::string& name)
+{
+    for (int line = 0; line < 24; ++line) {
+        int row = line < dropped ? line : line + 1;
+        EXPECT_EQ(screen.renderer.rowOfLine(line), row) << name;
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            if (dropped == 0 && line == 0 && column == 78) continue;  // the mark's place
+            ASSERT_EQ(screen.model.cell(line, column).glyph, unicodeFromCp437(screen.video.character(row, column)))
+                << name << " line " << line << " column " << column;
+        }
+    }
+}
+
+// On 24 rows: row 0 is left out while it holds only the mark, row 24 while row 0 is in use and
+// row 24 blank; with both in use, the row that shows the fewest characters, the lowest of equals.
+TEST(Renderer, TwentyFourRowsLeaveOutTheRowThatHoldsLeast)
+{
+    struct Case {
+        const char* name;
+        const char* top;
+        const char* bottom;
+        std::vector<int> frameRows;
+        std::vector<int> blankRows;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"main screen", "", "Press Hi-Lited Key", {}, {}, 0},
+        {"nothing at either end", "", "", {}, {}, 0},
+        {"pull-down", "DOS   Maintenance", "", {}, {}, 24},
+        {"dialog", "DOS   Maintenance", "Use Cursor Keys", {17, 20}, {}, 20},
+        {"output above the prompt", "ls", "Press any Key to Return", {}, {3, 4, 5, 6, 23}, 23},
+        {"a short row 0 among full ones", "ls", "Press any Key to Return", {}, {}, 0},
+        {"a bar longer than the legend", "DOS   Maintenance   Screen", "Use Cursor Keys", {}, {}, 24},
+    };
+    for (const Case& c : cases) {
+        Screen screen("xterm-256color", 24, 80);
+        fillForTwentyFourRows(screen, c.top, c.bottom, ' ');
+        for (int row : c.frameRows) frameOnly(screen, row);
+        for (int row : c.blankRows)
+            for (int column = 0; column < SCREEN_COLUMNS; ++column) screen.put(row, column, ' ', 0x07);
+        screen.frame();
+        expectShownWithout(screen, c.dropped, c.name);
+    }
+}
+
+// Of rows that hold equally little, the one left out stays out: the screen never jumps between
+// them. One that holds less takes its place.
+TEST(Renderer, TheRowLeftOutChangesOnlyForOneThatHoldsLess)
+{
+    Screen screen("xterm-256color", 24, 80);
+    fillForTwentyFourRows(screen, "DOS   Maintenance", "Use Cursor Keys", ' ');
+    frameOnly(screen, 12);
+    frameOnly(screen, 18);
+    screen.frame();
+    expectShownWithout(screen, 18, "two frame rows");
+    screen.put(12, 78, ' ', 0x17);
+    screen.frame();
+    expectShownWithout(screen, 12, "row 12 holds less");
+    screen.put(18, 78, ' ', 0x17);
+    screen.frame();
+    expectShownWithout(screen, 12, "row 18 as little again");
+    EXPECT_EQ(screen.frame(), "");
+}
+
+// Row 0 left out, the mark turns at column 78 of the top line, over row 1's cell, one cell a
+// turn; when the menu bar comes to row 0 the screen moves down and the mark's cell is row 1's.
+TEST(Renderer, TheMarkOfARowLeftOutTurnsInTheTopLine)
+{
+    Screen screen("xterm-256color", 24, 80);
+    fillForTwentyFourRows(screen, "", "Press Hi-Lited Key", '/');
+    screen.frame();
+    EXPECT_EQ(screen.model.cell(0, 78).glyph, U'/');
+    EXPECT_EQ(screen.model.cell(0, 77).glyph, U'b');
+    for (uint8_t phase : {uint8_t{0xC4}, uint8_t{'\\'}, uint8_t{'|'}}) {
+        screen.put(0, 78, phase, 0x17);
+        std::string bytes = screen.frame();
+        EXPECT_TRUE(bytes.ends_with(cp437Utf8(phase))) << bytes;
+        EXPECT_LE(bytes.size(), std::string_view("\x1b[1;79H").size() + cp437Utf8(phase).size()) << bytes;
+        EXPECT_EQ(screen.model.cell(0, 78).glyph, unicodeFromCp437(phase));
+        EXPECT_EQ(screen.renderer.rowOfLine(0), 1);
+    }
+    EXPECT_EQ(screen.frame(), "");
+
+    fillForTwentyFourRows(screen, "DOS   Maintenance", "", ' ');
+    screen.frame();
+    EXPECT_EQ(screen.renderer.rowOfLine(0), 0);
+    EXPECT_EQ(screen.model.cell(0, 5).glyph, U'D');
+    EXPECT_EQ(screen.model.cell(1, 78).glyph, U'b');
+    EXPECT_EQ(screen.frame(), "");
+}
+
+// The cursor on the row left out is not shown; elsewhere it stands on its cell's line.
+TEST(Renderer, TwentyFourRowsMoveTheCursorWithTheRows)
+{
+    Screen screen("xterm-256color", 24, 80);
+    fillForTwentyFourRows(screen, "", "Press Hi-Lited Key", '/');
+    screen.video.setCursorPosition(0, {9, 51});
+    screen.frame();
+    EXPECT_TRUE(screen.model.cursorVisible());
+    EXPECT_EQ(screen.model.cursorRow(), 8);
+    EXPECT_EQ(screen.model.cursorColumn(), 51);
+    screen.video.setCursorPosition(0, {0, 10});
+    screen.frame();
+    EXPECT_FALSE(screen.model.cursorVisible());
 }
 
 TEST(Renderer, ResizeRepaintsEverything)
@@ -306,10 +448,11 @@ TEST(Renderer, RunsOfOneCellAreRepeatedWhereTheTerminalCan)
     };
     const Run runs[] = {
         {"xterm-256color", 10, 20, '=', "\x1b[11;11H=\x1b[19b\x1b[12;11Hx"},
-        {"xterm-256color", 10, 4, '=', "\x1b[11;11H====\x1b[12;11Hx"},                  // REP is no shorter
-        {"xterm-256color", 10, 3, 0xCD, "\x1b[11;11H\xe2\x95\x90\x1b[2b\x1b[12;11Hx"},  // three bytes a glyph
-        {"xterm-256color", 60, 20, '-', "\x1b[11;61H-\x1b[19b\x1b[12;61Hx"},            // to the last column
-        {"screen", 10, 20, '=', "\x1b[11;11H====================\x1b[12;11Hx"},         // no REP
+        {"xterm-256color", 10, 4, '=', "\x1b[11;11H====\x1b[12;11Hx"},  // REP is no shorter
+        // Not after a glyph outside ASCII: tmux and others repeat only ASCII characters.
+        {"xterm-256color", 10, 12, 0xCD, "\x1b[11;11H" + repeated("\xe2\x95\x90", 12) + "\x1b[12;11Hx"},
+        {"xterm-256color", 60, 20, '-', "\x1b[11;61H-\x1b[19b\x1b[12;61Hx"},     // to the last column
+        {"screen", 10, 20, '=', "\x1b[11;11H====================\x1b[12;11Hx"},  // no REP
     };
     for (const Run& run : runs) {
         Screen screen(run.term);
