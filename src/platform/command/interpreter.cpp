@@ -85,6 +85,19 @@ bool namesInterpreter(std::string_view word)
     return name == "COMMAND" || name == "COMMAND.COM";
 }
 
+// A line that begins with a name in double quotes, as a path with blanks is written: the name
+// without its quotes, and what follows the closing quote. Nothing when the line does not begin
+// so, or the quotes do not close a word of their own.
+std::optional<std::pair<std::string_view, std::string_view>> quotedName(std::string_view line)
+{
+    if (!line.starts_with('"')) return std::nullopt;
+    size_t close = line.find('"', 1);
+    if (close == std::string_view::npos || close == 1) return std::nullopt;
+    std::string_view rest = line.substr(close + 1);
+    if (!rest.empty() && BLANKS.find(rest[0]) == std::string_view::npos) return std::nullopt;
+    return std::pair{line.substr(1, close - 1), rest};
+}
+
 bool isDosPath(std::string_view word) { return word.find_first_of("\\:") != std::string_view::npos; }
 
 // A file of the host's temporary folder for the interpreter's own use, gone with its owner.
@@ -309,8 +322,19 @@ Interpreter::Flow Interpreter::step(std::string_view line)
     line = trim(line);
     if (!line.empty() && line[0] == '@') line = trim(line.substr(1));
     if (line.empty()) return Flow::Next;
-    if (usesShellSyntax(line)) return runShellLine(line);
+    if (auto quoted = quotedName(line)) {
+        auto [name, after] = *quoted;
+        if (namesInterpreter(name)) return runProgram(name, after, true);
+        // A name in the shell's syntax ("$HOME/bin/x") is the shell's to expand, unless a
+        // program has that very name.
+        bool literal = !usesShellSyntax(name) || namesProgram(name);
+        if (literal && !usesShellSyntax(after)) return runProgram(name, after, true);
+        return runShellLine(line);
+    }
     auto [word, rest] = splitCommand(line);
+    // COMMAND hands what follows it to an interpreter of its own, which looks at its syntax.
+    if (namesInterpreter(word)) return runProgram(word, rest, false);
+    if (usesShellSyntax(line)) return runShellLine(line);
     std::string command = upperCase(word);
 
     if (command.size() == 2 && command[1] == ':') {
@@ -324,7 +348,19 @@ Interpreter::Flow Interpreter::step(std::string_view line)
     if (command == "REM") return Flow::Next;
     if (command == "IF") return runIf(rest);
     if (runBuiltin(command, rest, line)) return Flow::Next;
+    return runProgram(word, rest, false);
+}
 
+bool Interpreter::namesProgram(std::string_view word) const
+{
+    Resolved found = resolve(word, programEnvironment());
+    return !found.path.empty() && isRegularFile(found.path);
+}
+
+// A name given in quotes is a program's, and the shell gets it quoted, so that its blanks and
+// signs stay part of it.
+Interpreter::Flow Interpreter::runProgram(std::string_view word, std::string_view rest, bool quoted)
+{
     std::vector<std::string> environment = programEnvironment();
     Resolved found = resolve(word, environment);
     switch (found.kind) {
@@ -335,12 +371,14 @@ Interpreter::Flow Interpreter::step(std::string_view line)
         }
         return runTail(rest);
     case Resolved::Kind::Batch: chainTo_ = found.path; return Flow::Stop;
-    case Resolved::Kind::Self: throw Restart{commandWords(rest)};
+    case Resolved::Kind::Self: throw Restart{found.path, commandWords(rest), hostDirectory()};
     case Resolved::Kind::NotFound: say("Bad command or file name\r\n"); return Flow::Next;
     case Resolved::Kind::Shell: break;
     }
+    std::string name = found.word;
+    if (quoted) name = shellQuoted(found.path.empty() ? std::string(word) : found.path.string());
     try {
-        errorLevel_ = runHost({std::string(HOST_SHELL), "-c", found.word + std::string(rest)}, std::move(environment));
+        errorLevel_ = runHost({std::string(HOST_SHELL), "-c", name + std::string(rest)}, std::move(environment));
     } catch (const LaunchError&) {
         say("Bad command or file name\r\n");
     }
