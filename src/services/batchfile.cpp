@@ -80,7 +80,7 @@ void writeBatchFile(Shell& shell)
     std::string drive = driveLine(shell);
     std::string directory = directoryLine(shell);
     std::string command = commandLine(shell);
-    std::string self = withoutExtension(textOf(shell.process.SelfPath));
+    std::string self = batchProgramName(textOf(shell.process.SelfPath));
     bool written = true;
     for (std::string_view line : {std::string_view("ECHO OFF\r\n"), std::string_view("CLS\r\n"),
                                   std::string_view(command), std::string_view("PAUSE\r\n"), std::string_view(drive),
