@@ -7,6 +7,7 @@
 
 #include "platform/command/commandsyntax.h"
 #include "platform/command/doscommands.h"
+#include "platform/command/exitanycase.h"
 #include "platform/command/usershell.h"
 #include "platform/console/console.h"
 #include "platform/pc.h"
@@ -127,49 +128,6 @@ public:
 
 private:
     fs::path path_;
-};
-
-// EXIT in any case ends the user's shell at the DOS prompt, as the banner says: every spelling
-// but the shell's own "exit" is a command in a folder put first on the shell's PATH, which
-// hangs up the shell that ran it.
-class ExitCommands {
-public:
-    explicit ExitCommands(const HostPrograms& programs) : folder_(programs.scratchFolder())
-    {
-        if (folder_.empty()) return;
-        for (unsigned spelling = 1; spelling < 16; ++spelling) {
-            std::string name = "exit";
-            for (unsigned letter = 0; letter < 4; ++letter)
-                if (spelling & (1u << letter)) name[letter] = static_cast<char>(name[letter] - 'a' + 'A');
-            fs::path script = folder_ / name;
-            std::ofstream(script) << "#!/bin/sh\nkill -HUP \"$PPID\"\n";
-            std::error_code error;
-            fs::permissions(script, fs::perms::owner_read | fs::perms::owner_exec, error);
-        }
-    }
-    ~ExitCommands()
-    {
-        std::error_code error;
-        if (!folder_.empty()) fs::remove_all(folder_, error);
-    }
-    ExitCommands(const ExitCommands&) = delete;
-    ExitCommands& operator=(const ExitCommands&) = delete;
-
-    // The environment with the folder first on PATH.
-    std::vector<std::string> onPath(std::vector<std::string> environment) const
-    {
-        if (folder_.empty()) return environment;
-        auto path = std::find_if(environment.begin(), environment.end(),
-                                 [](const std::string& e) { return e.starts_with("PATH="); });
-        if (path == environment.end())
-            environment.push_back("PATH=" + folder_.string() + ":/usr/local/bin:/usr/bin:/bin");
-        else
-            path->insert(5, folder_.string() + ":");
-        return environment;
-    }
-
-private:
-    fs::path folder_;
 };
 
 }  // namespace
@@ -628,12 +586,12 @@ void Interpreter::interactiveShell()
     // The console starts the path it is given: a shell named without one is looked up on PATH.
     if (program.find('/') == std::string::npos)
         if (auto found = programs().onPath(program, started)) program = found->string();
-    ExitCommands exits(programs());
+    ExitInAnyCase exits(programs());
     auto run = [&](const std::string& name) {
-        std::vector<std::string> environment = exits.onPath(started);
+        std::vector<std::string> environment = started;
         std::erase_if(environment, [](const std::string& e) { return e.starts_with("SHELL="); });
         environment.push_back("SHELL=" + name);
-        ProgramLaunch launch{{name}, hostDirectory(), std::move(environment)};
+        ProgramLaunch launch = exits.launch(name, std::move(environment), hostDirectory());
         errorLevel_ = pc_.console.run(pc_, launch);
     };
     try {

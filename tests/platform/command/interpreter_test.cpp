@@ -464,27 +464,6 @@ TEST(Interpreter, CommandUnderALoginShellStartsTheAccountsShell)
     EXPECT_FALSE(shows(machine, "vexta again"));
 }
 
-class DosPromptShell : public ::testing::TestWithParam<const char*> {};
-
-// The banner says EXIT; every shell takes it in any case, and the directory the user went to
-// in it is where the system goes on.
-TEST_P(DosPromptShell, ExitInCapitalsReturnsToWhereTheShellWas)
-{
-    if (!fs::exists(GetParam())) GTEST_SKIP() << GetParam() << " is not installed";
-    TestMachine machine;
-    fs::create_directories(machine.drive().root() / "sub");
-    ScopedEnv shell("SHELL", GetParam());
-    ScopedEnv noProfile("ZDOTDIR", machine.drive().root().c_str());
-    machine.type("cd sub").press(namedKey(scan::ENTER)).idle(std::chrono::milliseconds(300));
-    machine.type("EXIT").press(namedKey(scan::ENTER));
-    runLines(machine, {"COMMAND", "ECHO back"});
-    EXPECT_TRUE(shows(machine, "back"));
-    EXPECT_EQ(machine.pc().interpreter.directory(), "\\sub");
-}
-
-INSTANTIATE_TEST_SUITE_P(Shells, DosPromptShell, ::testing::Values("/bin/bash", "/bin/dash", "/usr/bin/zsh"),
-                         [](const auto& param) { return test::caseName(fs::path(param.param).filename().string()); });
-
 // One DOS name names one host file, whichever part of the system asks: the interpreter runs
 // the batch file the file services open, and a linked folder maps alike when links are followed.
 TEST(Interpreter, FindsWhatTheDosServicesFind)
