@@ -1,5 +1,7 @@
 #include "services/batchnames.h"
 
+#include "platform/strings/joined.h"
+
 namespace vexta {
 
 namespace {
@@ -18,11 +20,12 @@ std::string withoutExtension(std::string_view path)
     return std::string(path.substr(0, dot));
 }
 
-std::string batchProgramName(std::string_view path)
+std::string quotedWhereNeeded(std::string_view path)
 {
-    std::string name = withoutExtension(path);
-    if (name.find_first_of(NEEDS_QUOTES) == std::string::npos) return name;
-    return "\"" + name + "\"";
+    if (path.find_first_of(NEEDS_QUOTES) == std::string_view::npos) return std::string(path);
+    return joined({"\"", path, "\""});
 }
+
+std::string batchProgramName(std::string_view path) { return quotedWhereNeeded(withoutExtension(path)); }
 
 }  // namespace vexta

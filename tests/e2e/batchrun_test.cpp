@@ -117,6 +117,7 @@ struct BatchRunCase {
     const char* name;
     const char* folder;               // of the program on the drive; "" for the root
     const char* command;              // in slot A
+    const char* startIn;              // a folder of C:\WORK to start in, or ""
     const char* cdAtPrompt;           // typed at the DOS prompt before A, or ""
     std::vector<std::string> output;  // "%WORK%" for the host path of C:\WORK
     const char* directory;            // the Directory line of the program started again
@@ -137,18 +138,20 @@ TEST_P(BatchRuns, TheCommandRunsAndTheProgramStartsAgain)
     const BatchRunCase& c = GetParam();
     ProgramCopy copy(c.folder);
     fs::create_directory(copy.work() / "SUB");
+    const fs::path start = *c.startIn ? copy.work() / c.startIn : copy.work();
+    fs::create_directories(start);
     copy.setCommand(0, c.command);
     copy.setMakeBat();
-    Tmux tmux({copy.program().string()}, copy.environment(), copy.work());
-    ASSERT_TRUE(test::settlesOn(tmux, test::MAIN_SCREEN, STARTUP_SPAN));
-    std::string directory = "C:\\WORK";
+    Tmux tmux({copy.program().string()}, copy.environment(), start);
+    std::string directory = *c.startIn ? "C:\\WORK\\" + std::string(c.startIn) : "C:\\WORK";
+    ASSERT_TRUE(test::settlesOn(
+        tmux, [&](const std::tm& now) { return test::mainScreen(now, directory); }, STARTUP_SPAN));
     if (*c.cdAtPrompt) {
         ASSERT_TRUE(step(tmux, {"F3"}, 2, 0, test::SHELL_PROMPT));
         tmux.tmux("send-keys -l '" + std::string(c.cdAtPrompt) + "'");
         tmux.tmux("send-keys Enter");
         ASSERT_TRUE(step(tmux, {"-l exit", "Enter"}, 24, 18, SELECTION_LEGEND));
-        directory = c.directory;
-        ASSERT_TRUE(shows(tmux, 20, 20, directory)) << "the prompt's cd did not count";
+        ASSERT_TRUE(shows(tmux, 20, 20, c.directory)) << "the prompt's cd did not count";
     }
 
     tmux.tmux("send-keys a");
@@ -169,11 +172,12 @@ TEST_P(BatchRuns, TheCommandRunsAndTheProgramStartsAgain)
 INSTANTIATE_TEST_SUITE_P(
     Commands, BatchRuns,
     ::testing::Values(
-        BatchRunCase{"shellSyntax", "", "echo \"a b\" && pwd", "", {"a b", "%WORK%"}, "C:\\WORK"},
-        BatchRunCase{"dollarAndSemicolon", "", "X=dollar; echo $X", "", {"dollar"}, "C:\\WORK"},
-        BatchRunCase{"programInAFolderWithABlank", "my tools", "echo from-my-tools", "", {"from-my-tools"}, "C:\\WORK"},
-        BatchRunCase{"programInAUtf8Folder", "Werkzeug-\xC3\xBC", "echo from-utf8", "", {"from-utf8"}, "C:\\WORK"},
-        BatchRunCase{"backInTheFolderOfTheBatch", "", "echo in-sub", "cd SUB", {"in-sub"}, "C:\\WORK\\SUB"}),
+        BatchRunCase{"shellSyntax", "", "echo \"a b\" && pwd", "", "", {"a b", "%WORK%"}, "C:\\WORK"},
+        BatchRunCase{"dollarAndSemicolon", "", "X=dollar; echo $X", "", "", {"dollar"}, "C:\\WORK"},
+        BatchRunCase{"programInAFolderWithABlank", "my tools", "echo from-my-tools", "", "", {"from-my-tools"}, "C:\\WORK"},
+        BatchRunCase{"programInAUtf8Folder", "Werkzeug-\xC3\xBC", "echo from-utf8", "", "", {"from-utf8"}, "C:\\WORK"},
+        BatchRunCase{"backInTheFolderOfTheBatch", "", "echo in-sub", "", "cd SUB", {"in-sub"}, "C:\\WORK\\SUB"},
+        BatchRunCase{"backInAFolderWithShellSigns", "", "cd \\WORK", "it's $a", "", {}, "C:\\WORK\\it's $a"}),
     test::ByName{});
 // clang-format on
 

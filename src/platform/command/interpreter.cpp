@@ -99,6 +99,16 @@ std::optional<std::pair<std::string_view, std::string_view>> quotedName(std::str
     return std::pair{line.substr(1, close - 1), rest};
 }
 
+// The text of an argument given whole in double quotes.
+std::optional<std::string_view> quotedArgument(std::string_view rest)
+{
+    rest = trim(rest);
+    if (rest.size() < 3 || rest.front() != '"' || rest.back() != '"') return std::nullopt;
+    rest = rest.substr(1, rest.size() - 2);
+    if (rest.find('"') != std::string_view::npos) return std::nullopt;
+    return rest;
+}
+
 bool isDosPath(std::string_view word) { return word.find_first_of("\\:") != std::string_view::npos; }
 
 // A file of the host's temporary folder for the interpreter's own use, gone with its owner.
@@ -292,8 +302,11 @@ Interpreter::Flow Interpreter::step(std::string_view line)
     auto [word, rest] = splitCommand(line);
     // COMMAND hands what follows it to an interpreter of its own, which looks at its syntax.
     if (namesInterpreter(word)) return runProgram(word, rest, false);
-    if (usesShellSyntax(line)) return runShellLine(line);
     std::string command = upperCase(word);
+    // A folder in double quotes is one folder, whatever its name holds.
+    if (command == "CD" || command == "CHDIR")
+        if (auto folder = quotedArgument(rest)) return changeDirectory(*folder);
+    if (usesShellSyntax(line)) return runShellLine(line);
 
     if (command.size() == 2 && command[1] == ':') {
         if (command[0] != 'C') say("Invalid drive specification\r\n");

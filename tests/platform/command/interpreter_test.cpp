@@ -73,6 +73,35 @@ TEST(Interpreter, ChangesDirectoryAndDriveTheDosWay)
     EXPECT_EQ(interpreter.hostPath("D:\\X"), std::nullopt);
 }
 
+struct QuotedFolderCase {
+    const char* name;
+    std::string line;
+    std::string directory;
+};
+
+void PrintTo(const QuotedFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class QuotedFolder : public ::testing::TestWithParam<QuotedFolderCase> {};
+
+// A folder in quotes is one folder: its blanks and the shell's signs are part of its name.
+TEST_P(QuotedFolder, IsTheFolderCdGoesTo)
+{
+    TestMachine machine;
+    fs::create_directories(machine.drive().root() / "it's $a; b");
+    fs::create_directories(machine.drive().root() / "my dir");
+    runLines(machine, {GetParam().line});
+    EXPECT_EQ(machine.pc().interpreter.directory(), GetParam().directory);
+    EXPECT_FALSE(shows(machine, "Invalid directory"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, QuotedFolder,
+                         ::testing::Values(QuotedFolderCase{"signs", "CD \"\\it's $a; b\"", "\\it's $a; b"},
+                                           QuotedFolderCase{"blank", "CD \"\\my dir\"", "\\my dir"},
+                                           QuotedFolderCase{"relativeWithChdir", "chdir  \"it's $a; b\" ", "\\it's $a; b"}),
+                         test::ByName{});
+// clang-format on
+
 // A batch file that names itself at its end runs again in place of itself, as often as it is
 // named: ten thousand rounds would overflow the stack if each round nested in the last.
 TEST(Interpreter, ABatchFileNamingABatchFileHandsOverInsteadOfNesting)
