@@ -32,7 +32,7 @@ namespace {
 // What is left to do once the PC is off: the console's lines for the terminal, or a restart.
 // A fatal end leaves only its message, written once the terminal is the user's again.
 struct RunEnd {
-    std::optional<std::vector<std::string>> restartWith;
+    std::optional<vexta::Restart> restart;
     std::string linesLeft;
     bool fatal = false;
 };
@@ -68,10 +68,11 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
         }
     } catch (const vexta::PowerOff&) {
     } catch (const vexta::Restart& restart) {
-        end.restartWith = restart.arguments.value_or(arguments);
+        end.restart = restart;
+        if (!restart.arguments) end.restart->arguments = vexta::restartArguments(arguments);
     }
     end.fatal = shell.process.endedFatally;
-    if (host.hasDisplay() && !end.restartWith && !end.fatal) end.linesLeft = pc.console.linesToCursor();
+    if (host.hasDisplay() && !end.restart && !end.fatal) end.linesLeft = pc.console.linesToCursor();
     return end;
 }
 
@@ -112,15 +113,23 @@ int answer(const std::string& text)
     std::_Exit(127);
 }
 
-[[noreturn]] void restart(const char* program, const std::vector<std::string>& arguments)
+// The program is started from its file, where the settings were just saved: the image running
+// is the file as it was at start. A login shell's "-" is dropped: the environment the profile
+// built is inherited already, and reading the profile again would add to it at every restart.
+[[noreturn]] void startAgain(const char* calledAs, const vexta::Restart& restart)
 {
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    if (calledAs[0] == '-') ++calledAs;
+    std::vector<char*> argv{const_cast<char*>(calledAs)};
+    for (const std::string& argument : *restart.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    ::execv("/proc/self/exe", argv.data());
-    ::execvp(program, argv.data());
-    std::perror("vexta: restart");
-    std::_Exit(0);
+    if (!restart.directory.empty() && ::chdir(restart.directory.c_str()) != 0)
+        std::perror(("vexta: " + restart.directory.string()).c_str());
+    if (restart.program.empty())
+        ::execvp(calledAs, argv.data());
+    else
+        ::execv(restart.program.c_str(), argv.data());
+    std::perror(("vexta: restart: " + restart.program.string()).c_str());
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -147,6 +156,6 @@ int main(int argc, char** argv)
     RunEnd end = runMachine(host, arguments);
     int status = host.finish(end.fatal ? 1 : 0, end.linesLeft);
     if (end.fatal) vexta::writeAll(STDERR_FILENO, vexta::executableHint(host.choices()));
-    if (end.restartWith) restart(argv[0], *end.restartWith);
+    if (end.restart) startAgain(argv[0], *end.restart);
     return status;
 }

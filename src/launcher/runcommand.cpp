@@ -35,6 +35,10 @@ bool passwordRefused(Shell& shell, uint8_t scanCode)
     return !passwordGivenOnMainScreen(shell);
 }
 
+// A slot of blanks only looks empty on the screen, and is: its letter does nothing. The command
+// editor leaves one after Backspace and Enter, which is how a slot is emptied.
+bool holdsCommand(const CommandSlot& slot) { return textOf(slot).find_first_not_of(" \t") != std::string_view::npos; }
+
 void copySlotToCommandBuffer(Shell& shell, const CommandSlot& slot)
 {
     setText(shell.process.CommandBuffer, textOf(slot));
@@ -70,7 +74,7 @@ void launch(Shell& shell, uint8_t scanCode)
     std::optional<int> slotIndex = findKey(COMMAND_KEYS, scanCode);
     if (!slotIndex) return;
     const CommandSlot& slot = shell.settings.block.commands[static_cast<size_t>(*slotIndex)];
-    if (textLength(slot) == 0) return;
+    if (!holdsCommand(slot)) return;
     if (shell.settings.block.PasswordRecord.makeBat == 1) runThroughBatch(shell, slot);
     runHere(shell, slot);
 }

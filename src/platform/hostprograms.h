@@ -11,7 +11,7 @@ namespace vexta {
 
 // What the interpreter needs from the host to start its programs: where a command name is
 // found, which files can be started, the environment programs get, the user's shell, and
-// scratch files in the host's temporary folder.
+// scratch files in the host's temporary folder or the user's runtime folder.
 class HostPrograms {
 public:
     virtual ~HostPrograms() = default;
@@ -36,6 +36,10 @@ public:
     // an empty path when none could be made.
     virtual std::filesystem::path scratchFile() const = 0;
     virtual std::filesystem::path scratchFolder() const = 0;
+    // A new empty folder in the user's own runtime folder, where no other user can make one
+    // under its name even once it is gone; the caller removes it. An empty path when the user
+    // has no such folder.
+    virtual std::filesystem::path runtimeFolder() const = 0;
 };
 
 }  // namespace vexta

@@ -2,6 +2,7 @@
 #define VEXTA_PLATFORM_PC_H
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,13 @@ namespace vexta {
 // The host ends the run: the test script is used up, or the user's terminal went away.
 struct PowerOff {};
 
-// The host starts vexta again: re-executed with these arguments, or with its original ones.
+// The host starts vexta again from the file of `program`, by its path: never the image already
+// running, which a save has replaced. It gets these arguments, or its original ones, and starts
+// in `directory`, or where the run was when it is empty.
 struct Restart {
+    std::filesystem::path program;
     std::optional<std::vector<std::string>> arguments;
+    std::filesystem::path directory;
 };
 
 // Timer counts in one delay unit.
@@ -75,9 +80,9 @@ public:
     // Interrupt 67h, function 42h: the expanded-memory manager's 16 KB pages.
     EmsPageCounts emsPageCounts() const;
 
-    // F000:E05B, the BIOS start-up entry. On the host the machine boots into vexta again: it is
-    // re-executed with its original arguments.
-    [[noreturn]] void biosStartup() { throw Restart{}; }
+    // F000:E05B, the BIOS start-up entry. On the host the machine boots into vexta again: its
+    // executable is started anew with its original arguments.
+    [[noreturn]] void biosStartup() { throw Restart{choices.selfExecutable, std::nullopt, {}}; }
 
     // Printer service 02h of interrupt 17h: the status byte (AH) of printer 0 to 2.
     uint8_t printerStatus(uint16_t printer);

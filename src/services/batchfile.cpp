@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/strings/joined.h"
 #include "screen/furniture.h"
 #include "screen/text.h"
 #include "services/batchnames.h"
@@ -59,7 +60,8 @@ std::string driveLine(Shell& shell)
 std::string directoryLine(Shell& shell)
 {
     DirectoryResult directory = shell.pc.dos.currentDirectory(0);
-    return "CD \\" + (directory.ok() ? directory.path : std::string()) + std::string(LINE_END);
+    std::string folder = joined({"\\", directory.ok() ? std::string_view(directory.path) : std::string_view()});
+    return joined({"CD ", quotedWhereNeeded(folder), LINE_END});
 }
 
 std::string commandLine(Shell& shell)
@@ -80,7 +82,7 @@ void writeBatchFile(Shell& shell)
     std::string drive = driveLine(shell);
     std::string directory = directoryLine(shell);
     std::string command = commandLine(shell);
-    std::string self = withoutExtension(textOf(shell.process.SelfPath));
+    std::string self = batchProgramName(textOf(shell.process.SelfPath));
     bool written = true;
     for (std::string_view line : {std::string_view("ECHO OFF\r\n"), std::string_view("CLS\r\n"),
                                   std::string_view(command), std::string_view("PAUSE\r\n"), std::string_view(drive),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/command/commandsyntax.h"
 #include "platform/command/interpreter.h"
 #include "platform/dos/dos.h"
 #include "services/signon.h"
@@ -12,6 +13,11 @@ namespace vexta {
 namespace {
 
 constexpr std::string_view COMSPEC_PREFIX = "COMSPEC=";
+constexpr std::string_view RESET_SWITCH = "/RESET";
+constexpr std::string_view RESET_DONE = "/-----";
+static_assert(RESET_DONE.size() == RESET_SWITCH.size());
+// What ends a word of the command tail.
+constexpr std::string_view TAIL_BLANKS = " \t\r";
 
 constexpr std::string_view HOST_SETTINGS =
     "\n"
@@ -49,6 +55,21 @@ std::string commandTail(const std::vector<std::string>& arguments)
     }
     if (tail.size() > MAX_TAIL) tail.resize(MAX_TAIL);
     return tail;
+}
+
+// DOS sees the words of the joined arguments, so a blank inside an argument separates words too.
+std::vector<std::string> restartArguments(std::vector<std::string> arguments)
+{
+    for (std::string& argument : arguments) {
+        size_t start = 0;
+        while ((start = argument.find_first_not_of(TAIL_BLANKS, start)) != std::string::npos) {
+            size_t end = std::min(argument.find_first_of(TAIL_BLANKS, start), argument.size());
+            if (upperCase(std::string_view(argument).substr(start, end - start)) == RESET_SWITCH)
+                argument.replace(start, end - start, RESET_DONE);
+            start = end;
+        }
+    }
+    return arguments;
 }
 
 std::vector<std::string> dosEnvironment(const std::vector<std::string>& hostEnvironment, std::string_view programPath)

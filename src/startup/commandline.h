@@ -18,6 +18,11 @@ HostRequest hostRequest(const std::vector<std::string>& arguments);
 // The DOS command tail of the host's arguments: joined by single spaces, at most 126 characters.
 std::string commandTail(const std::vector<std::string>& arguments);
 
+// The host's arguments for a restart of this run. /RESET has done its work once: each word of it
+// becomes a word of its length that names no switch, so every other word keeps its place (the
+// "?" that only counts first, the sixth word that is the last looked at).
+std::vector<std::string> restartArguments(std::vector<std::string> arguments);
+
 // The strings of the DOS environment block: COMSPEC first (the host's own, or the built-in
 // interpreter), then the host's variables as far as they fit in the block beside the
 // program's path.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,8 @@ inline constexpr std::string_view SHELL_PROMPT = "e2e$ ";
 // its settings section open for changes before it runs.
 class ProgramCopy {
 public:
-    ProgramCopy();
+    // The copy is VEXTA.EXE in this folder of the drive, or at its root.
+    explicit ProgramCopy(const std::filesystem::path& folder = {});
 
     const std::filesystem::path& drive() const { return drive_.root(); }
     std::filesystem::path work() const { return drive() / "WORK"; }
@@ -26,11 +28,15 @@ public:
 
     // Stores a command line in slot 0 (A) to 21 (V), as the command editor would.
     void setCommand(int slot, std::string_view text) const;
+    // Make Bat on: the commands run through vext.bat and a restart.
+    void setMakeBat() const;
     std::vector<uint8_t> content() const;
     // The copy's drive C:, /bin/sh as the user's shell with a prompt of its own.
     std::vector<std::string> environment() const;
 
 private:
+    void writeSettings(size_t offsetInBlock, std::span<const uint8_t> bytes) const;
+
     TempDrive drive_;
     std::filesystem::path program_;
     uint64_t blockOffset_ = 0;

@@ -140,15 +140,38 @@ TEST(RunCommand, AKeyAfterTheCommandBlanksTheScreenAndAsksForTheRebuild)
     EXPECT_EQ(shell.flags.lastScanCode, 0);
 }
 
-TEST(RunCommand, AnEmptySlotRunsNothing)
+struct EmptySlotCase {
+    const char* name;
+    std::string text;
+    uint8_t makeBat;
+};
+
+void PrintTo(const EmptySlotCase& c, std::ostream* out) { *out << c.name; }
+
+class EmptySlot : public ::testing::TestWithParam<EmptySlotCase> {};
+
+// A slot of blanks is as empty as one of zeros: the editor leaves it after Backspace and Enter.
+TEST_P(EmptySlot, RunsNothingAndWritesNoBatchFile)
 {
     TestMachine machine;
     loadShell(machine);
+    machine.settings().PasswordRecord.makeBat = GetParam().makeBat;
+    setCommand(machine, 'K', GetParam().text);
     size_t before = machine.standardOutput().size();
     EXPECT_EQ(runKey(machine, 'K'), RunEnd::Returned);
     EXPECT_EQ(machine.standardOutput().size(), before);
     EXPECT_EQ(machine.shell().flags.RedrawRequest, 0);
+    EXPECT_FALSE(exists(machine, "vext.bat"));
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Slots, EmptySlot,
+                         ::testing::Values(EmptySlotCase{"zeros", "", 0},
+                                           EmptySlotCase{"fiftyBlanks", std::string(50, ' '), 0},
+                                           EmptySlotCase{"oneBlank", " ", 0},
+                                           EmptySlotCase{"fiftyBlanksWithMakeBat", std::string(50, ' '), 1}),
+                         test::ByName{});
+// clang-format on
 
 // makeBat: the settings are saved first, then the command goes into vext.bat and the shell ends
 // with "vext" and Enter waiting.

@@ -73,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Host names often have no extension: nothing is taken off them.
         BatchCase{"namesWithoutExtension", "COMSPEC=C:\\usr\\bin\\dash", "C:\\opt\\vexta.d\\vexta", "Projects\\src",
                   "make", "ECHO OFF\r\nCLS\r\nC:\\usr\\bin\\dash /C make\r\nPAUSE\r\nC:\r\nCD \\Projects\\src\r\nC:\\opt\\vexta.d\\vexta"},
+        // A path with a blank is quoted, so that the last line starts the whole of it.
+        BatchCase{"blankInTheProgramsPath", "COMSPEC=C:\\COMMAND.COM", "C:\\my tools\\VEXTA.EXE", "WORK", "DIR",
+                  "ECHO OFF\r\nCLS\r\nC:\\COMMAND /C DIR\r\nPAUSE\r\nC:\r\nCD \\WORK\r\n\"C:\\my tools\\VEXTA\""},
+        // So is a folder whose name holds a blank or a sign of the host shell.
+        BatchCase{"signsInTheDirectory", "COMSPEC=C:\\COMMAND.COM", "C:\\VEXTA.EXE", "it's $a; b", "DIR",
+                  "ECHO OFF\r\nCLS\r\nC:\\COMMAND /C DIR\r\nPAUSE\r\nC:\r\nCD \"\\it's $a; b\"\r\nC:\\VEXTA"},
         // Nothing is cut short: a long directory and a long command stay whole.
         BatchCase{"longLines", "COMSPEC=C:\\COMMAND.COM", "C:\\VEXTA.EXE",
                   std::string(40, 'd') + "\\" + std::string(45, 'e'), std::string(50, 'c'),

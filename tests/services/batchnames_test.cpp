@@ -34,5 +34,26 @@ INSTANTIATE_TEST_SUITE_P(Paths, WithoutExtension,
                          test::ByName{});
 // clang-format on
 
+class BatchProgramName : public ::testing::TestWithParam<NameCase> {};
+
+// Quoted only where the interpreter would otherwise split the path or hand it to the shell.
+TEST_P(BatchProgramName, IsThePathWithoutExtensionQuotedWhereItMustBe)
+{
+    EXPECT_EQ(batchProgramName(GetParam().path), GetParam().batchName);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Paths, BatchProgramName,
+                         ::testing::Values(NameCase{"plain", "C:\\VEXTA.EXE", "C:\\VEXTA"},
+                                           NameCase{"hostPath", "/usr/local/bin/vexta", "/usr/local/bin/vexta"},
+                                           NameCase{"utf8", "C:\\Werkzeug-\xC3\xBC\\vexta", "C:\\Werkzeug-\xC3\xBC\\vexta"},
+                                           NameCase{"blank", "C:\\my tools\\VEXTA.EXE", "\"C:\\my tools\\VEXTA\""},
+                                           NameCase{"tab", "/opt/a\tb/vexta", "\"/opt/a\tb/vexta\""},
+                                           NameCase{"dollar", "C:\\$HOME\\vexta", "\"C:\\$HOME\\vexta\""},
+                                           NameCase{"semicolonAndAmpersand", "C:\\a;b&c\\vexta", "\"C:\\a;b&c\\vexta\""},
+                                           NameCase{"apostrophe", "C:\\it's\\vexta", "\"C:\\it's\\vexta\""}),
+                         test::ByName{});
+// clang-format on
+
 }  // namespace
 }  // namespace vexta

@@ -120,5 +120,22 @@ TEST(ConfigSwitchSettings, ChangedSettingsAreOfferedBeforeTheRestart)
     EXPECT_TRUE(answered.keys({Z_KEY, key('b'), key('n')}).run());
 }
 
+// The image running holds the settings of its start; the file holds those just saved.
+TEST(WarmRestart, StartsTheProgramsFileAgainByItsPath)
+{
+    HostChoices choices;
+    choices.selfExecutable = "/opt/my tools/vexta";
+    test::TestMachine machine(choices);
+    try {
+        machine.run(warmRestart);
+        ADD_FAILURE() << "no restart";
+    } catch (const Restart& restart) {
+        EXPECT_EQ(restart.program, std::filesystem::path("/opt/my tools/vexta"));
+        EXPECT_FALSE(restart.arguments.has_value()) << "the arguments of the first start";
+        EXPECT_TRUE(restart.directory.empty()) << "where the run is";
+    }
+    EXPECT_EQ(machine.pc().bda.word(bda::RESET_FLAG), WARM_START_FLAG);
+}
+
 }  // namespace
 }  // namespace vexta

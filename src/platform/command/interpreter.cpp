@@ -7,6 +7,7 @@
 
 #include "platform/command/commandsyntax.h"
 #include "platform/command/doscommands.h"
+#include "platform/command/exitanycase.h"
 #include "platform/command/usershell.h"
 #include "platform/console/console.h"
 #include "platform/pc.h"
@@ -86,6 +87,29 @@ bool namesInterpreter(std::string_view word)
     return name == "COMMAND" || name == "COMMAND.COM";
 }
 
+// A line that begins with a name in double quotes, as a path with blanks is written: the name
+// without its quotes, and what follows the closing quote. Nothing when the line does not begin
+// so, or the quotes do not close a word of their own.
+std::optional<std::pair<std::string_view, std::string_view>> quotedName(std::string_view line)
+{
+    if (!line.starts_with('"')) return std::nullopt;
+    size_t close = line.find('"', 1);
+    if (close == std::string_view::npos || close == 1) return std::nullopt;
+    std::string_view rest = line.substr(close + 1);
+    if (!rest.empty() && BLANKS.find(rest[0]) == std::string_view::npos) return std::nullopt;
+    return std::pair{line.substr(1, close - 1), rest};
+}
+
+// The text of an argument given whole in double quotes.
+std::optional<std::string_view> quotedArgument(std::string_view rest)
+{
+    rest = trim(rest);
+    if (rest.size() < 3 || rest.front() != '"' || rest.back() != '"') return std::nullopt;
+    rest = rest.substr(1, rest.size() - 2);
+    if (rest.find('"') != std::string_view::npos) return std::nullopt;
+    return rest;
+}
+
 bool isDosPath(std::string_view word) { return word.find_first_of("\\:") != std::string_view::npos; }
 
 // A file of the host's temporary folder for the interpreter's own use, gone with its owner.
@@ -115,49 +139,6 @@ public:
 
 private:
     fs::path path_;
-};
-
-// EXIT in any case ends the user's shell at the DOS prompt, as the banner says: every spelling
-// but the shell's own "exit" is a command in a folder put first on the shell's PATH, which
-// hangs up the shell that ran it.
-class ExitCommands {
-public:
-    explicit ExitCommands(const HostPrograms& programs) : folder_(programs.scratchFolder())
-    {
-        if (folder_.empty()) return;
-        for (unsigned spelling = 1; spelling < 16; ++spelling) {
-            std::string name = "exit";
-            for (unsigned letter = 0; letter < 4; ++letter)
-                if (spelling & (1u << letter)) name[letter] = static_cast<char>(name[letter] - 'a' + 'A');
-            fs::path script = folder_ / name;
-            std::ofstream(script) << "#!/bin/sh\nkill -HUP \"$PPID\"\n";
-            std::error_code error;
-            fs::permissions(script, fs::perms::owner_read | fs::perms::owner_exec, error);
-        }
-    }
-    ~ExitCommands()
-    {
-        std::error_code error;
-        if (!folder_.empty()) fs::remove_all(folder_, error);
-    }
-    ExitCommands(const ExitCommands&) = delete;
-    ExitCommands& operator=(const ExitCommands&) = delete;
-
-    // The environment with the folder first on PATH.
-    std::vector<std::string> onPath(std::vector<std::string> environment) const
-    {
-        if (folder_.empty()) return environment;
-        auto path = std::find_if(environment.begin(), environment.end(),
-                                 [](const std::string& e) { return e.starts_with("PATH="); });
-        if (path == environment.end())
-            environment.push_back("PATH=" + folder_.string() + ":/usr/local/bin:/usr/bin:/bin");
-        else
-            path->insert(5, folder_.string() + ":");
-        return environment;
-    }
-
-private:
-    fs::path folder_;
 };
 
 }  // namespace
@@ -243,9 +224,14 @@ Interpreter::Resolved Interpreter::resolve(std::string_view word, const std::vec
             return {Kind::Shell, *local, shellQuoted(local->string())};
         return {Kind::Shell, {}, hostText(name)};
     }
-    // A host path, relative to the current directory, looked up again part by part.
-    name = hostText(name);
-    fs::path written = word.starts_with("/") ? fs::path(name) : hostDirectory() / name;
+    // A host path, relative to the current directory, looked up again part by part. One that
+    // names a file as it stands is the host's own already (the program's path in a batch line).
+    auto asWritten = [&](const std::string& text) {
+        return word.starts_with("/") ? fs::path(text) : hostDirectory() / text;
+    };
+    std::error_code missing;
+    if (!fs::exists(asWritten(name), missing)) name = hostText(name);
+    fs::path written = asWritten(name);
     if (auto found = programs().locate(written); found && *found != written)
         written = *found, name = shellQuoted(found->string());
     if (isSelf(written)) return {Kind::Self, written, name};
@@ -319,9 +305,23 @@ Interpreter::Flow Interpreter::step(std::string_view line)
     line = trim(line);
     if (!line.empty() && line[0] == '@') line = trim(line.substr(1));
     if (line.empty()) return Flow::Next;
-    if (usesShellSyntax(line)) return runShellLine(line);
+    if (auto quoted = quotedName(line)) {
+        auto [name, after] = *quoted;
+        if (namesInterpreter(name)) return runProgram(name, after, true);
+        // A name in the shell's syntax ("$HOME/bin/x") is the shell's to expand, unless a
+        // program has that very name.
+        bool literal = !usesShellSyntax(name) || namesProgram(name);
+        if (literal && !usesShellSyntax(after)) return runProgram(name, after, true);
+        return runShellLine(line);
+    }
     auto [word, rest] = splitCommand(line);
+    // COMMAND hands what follows it to an interpreter of its own, which looks at its syntax.
+    if (namesInterpreter(word)) return runProgram(word, rest, false);
     std::string command = upperCase(word);
+    // A folder in double quotes is one folder, whatever its name holds.
+    if (command == "CD" || command == "CHDIR")
+        if (auto folder = quotedArgument(rest)) return changeDirectory(*folder);
+    if (usesShellSyntax(line)) return runShellLine(line);
 
     if (command.size() == 2 && command[1] == ':') {
         if (command[0] != 'C') say("Invalid drive specification\r\n");
@@ -334,7 +334,19 @@ Interpreter::Flow Interpreter::step(std::string_view line)
     if (command == "REM") return Flow::Next;
     if (command == "IF") return runIf(rest);
     if (runBuiltin(command, rest, line)) return Flow::Next;
+    return runProgram(word, rest, false);
+}
 
+bool Interpreter::namesProgram(std::string_view word) const
+{
+    Resolved found = resolve(word, programEnvironment());
+    return !found.path.empty() && isRegularFile(found.path);
+}
+
+// A name given in quotes is a program's, and the shell gets it quoted, so that its blanks and
+// signs stay part of it.
+Interpreter::Flow Interpreter::runProgram(std::string_view word, std::string_view rest, bool quoted)
+{
     std::vector<std::string> environment = programEnvironment();
     Resolved found = resolve(word, environment);
     switch (found.kind) {
@@ -345,12 +357,14 @@ Interpreter::Flow Interpreter::step(std::string_view line)
         }
         return runTail(rest);
     case Resolved::Kind::Batch: chainTo_ = found.path; return Flow::Stop;
-    case Resolved::Kind::Self: throw Restart{commandWords(rest)};
+    case Resolved::Kind::Self: throw Restart{found.path, commandWords(rest), hostDirectory()};
     case Resolved::Kind::NotFound: say("Bad command or file name\r\n"); return Flow::Next;
     case Resolved::Kind::Shell: break;
     }
+    std::string name = found.word;
+    if (quoted) name = shellQuoted(found.path.empty() ? std::string(word) : found.path.string());
     try {
-        errorLevel_ = runHost({std::string(HOST_SHELL), "-c", found.word + hostText(rest)}, std::move(environment));
+        errorLevel_ = runHost({std::string(HOST_SHELL), "-c", name + hostText(rest)}, std::move(environment));
     } catch (const LaunchError&) {
         say("Bad command or file name\r\n");
     }
@@ -600,12 +614,12 @@ void Interpreter::interactiveShell()
     // The console starts the path it is given: a shell named without one is looked up on PATH.
     if (program.find('/') == std::string::npos)
         if (auto found = programs().onPath(program, started)) program = found->string();
-    ExitCommands exits(programs());
+    ExitInAnyCase exits(programs());
     auto run = [&](const std::string& name) {
-        std::vector<std::string> environment = exits.onPath(started);
+        std::vector<std::string> environment = started;
         std::erase_if(environment, [](const std::string& e) { return e.starts_with("SHELL="); });
         environment.push_back("SHELL=" + name);
-        ProgramLaunch launch{{name}, hostDirectory(), std::move(environment)};
+        ProgramLaunch launch = exits.launch(name, std::move(environment), hostDirectory());
         errorLevel_ = pc_.console.run(pc_, launch);
     };
     try {

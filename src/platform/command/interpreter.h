@@ -23,7 +23,8 @@ inline constexpr std::string_view BUILTIN_COMSPEC = "C:\\COMMAND.COM";
 // redirections; COMMAND as the user's interactive shell in the console; vexta's own executable
 // as a restart; everything else through /bin/sh -c in the console, in the current directory. A
 // line in the host shell's own syntax goes to /bin/sh whole, and the directory it ends in is
-// the current directory after it.
+// the current directory after it; after COMMAND, or a program named in double quotes, only
+// what follows the name counts for that.
 // The current directory is the one the DOS file services keep.
 class Interpreter {
 public:
@@ -59,6 +60,8 @@ private:
     Resolved resolve(std::string_view word, const std::vector<std::string>& environment) const;
     std::optional<std::filesystem::path> findProgram(std::string_view dosName) const;
     Flow step(std::string_view line);
+    Flow runProgram(std::string_view word, std::string_view rest, bool quoted);
+    bool namesProgram(std::string_view word) const;
     Flow runTail(std::string_view tail);
     Flow runBatch(const std::filesystem::path& file);
     Flow changeDirectory(std::string_view argument);

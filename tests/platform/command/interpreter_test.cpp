@@ -73,6 +73,35 @@ TEST(Interpreter, ChangesDirectoryAndDriveTheDosWay)
     EXPECT_EQ(interpreter.hostPath("D:\\X"), std::nullopt);
 }
 
+struct QuotedFolderCase {
+    const char* name;
+    std::string line;
+    std::string directory;
+};
+
+void PrintTo(const QuotedFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class QuotedFolder : public ::testing::TestWithParam<QuotedFolderCase> {};
+
+// A folder in quotes is one folder: its blanks and the shell's signs are part of its name.
+TEST_P(QuotedFolder, IsTheFolderCdGoesTo)
+{
+    TestMachine machine;
+    fs::create_directories(machine.drive().root() / "it's $a; b");
+    fs::create_directories(machine.drive().root() / "my dir");
+    runLines(machine, {GetParam().line});
+    EXPECT_EQ(machine.pc().interpreter.directory(), GetParam().directory);
+    EXPECT_FALSE(shows(machine, "Invalid directory"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Lines, QuotedFolder,
+                         ::testing::Values(QuotedFolderCase{"signs", "CD \"\\it's $a; b\"", "\\it's $a; b"},
+                                           QuotedFolderCase{"blank", "CD \"\\my dir\"", "\\my dir"},
+                                           QuotedFolderCase{"relativeWithChdir", "chdir  \"it's $a; b\" ", "\\it's $a; b"}),
+                         test::ByName{});
+// clang-format on
+
 // A batch file that names itself at its end runs again in place of itself, as often as it is
 // named: ten thousand rounds would overflow the stack if each round nested in the last.
 TEST(Interpreter, ABatchFileNamingABatchFileHandsOverInsteadOfNesting)
@@ -181,8 +210,8 @@ HostChoices withSelf(const fs::path& self)
 
 // A machine whose own executable is a script on another machine's drive.
 struct WithOwnExecutable {
-    explicit WithOwnExecutable(const std::string& body)
-        : self(script(probe, "bin/vexta", body)), machine(withSelf(self))
+    explicit WithOwnExecutable(const std::string& body, const std::string& relative = "bin/vexta")
+        : self(script(probe, relative, body)), machine(withSelf(self))
     {
     }
     TestMachine probe;
@@ -190,19 +219,49 @@ struct WithOwnExecutable {
     TestMachine machine;
 };
 
-TEST(Interpreter, VextasOwnExecutableIsARestartWithTheLinesArguments)
+struct RestartCase {
+    const char* name;
+    std::string self;  // below the other drive
+    std::string line;  // <SELF> for the executable's path
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* out) { *out << c.name; }
+
+class OwnExecutable : public ::testing::TestWithParam<RestartCase> {};
+
+// The restart starts the file the line names, with the line's arguments, in the current
+// directory: wherever the program lies, whatever its path holds.
+TEST_P(OwnExecutable, IsARestartOfThatFileWithTheLinesArgumentsHere)
 {
-    WithOwnExecutable own("exit 0");
-    const fs::path& self = own.self;
+    const RestartCase& c = GetParam();
+    WithOwnExecutable own("exit 0", c.self);
     TestMachine& machine = own.machine;
+    fs::create_directories(machine.drive().root() / "Work");
+    ASSERT_TRUE(machine.pc().dos.changeDirectory("WORK").ok());
+    std::string line = c.line;
+    line.replace(line.find("<SELF>"), 6, own.self.string());
     try {
-        machine.pc().interpreter.runLine(self.string() + " /E  /RED");
+        machine.pc().interpreter.runLine(line);
         ADD_FAILURE() << "no restart";
     } catch (const Restart& restart) {
-        ASSERT_TRUE(restart.arguments.has_value());
-        EXPECT_EQ(*restart.arguments, (std::vector<std::string>{"/E", "/RED"}));
+        EXPECT_EQ(restart.program, own.self);
+        EXPECT_EQ(restart.arguments, c.arguments);
+        EXPECT_EQ(restart.directory, machine.pc().interpreter.hostDirectory());
+        EXPECT_EQ(restart.directory.filename(), "Work");
     }
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OwnExecutable,
+    ::testing::Values(RestartCase{"plain", "bin/vexta", "<SELF> /E  /RED", {"/E", "/RED"}},
+                      RestartCase{"quoted", "bin/vexta", "\"<SELF>\" /S", {"/S"}},
+                      RestartCase{"blankInThePath", "my tools/vexta", "\"<SELF>\"", {}},
+                      RestartCase{"signsInThePath", "it's $here; & there/vexta", "\"<SELF>\" /N", {"/N"}},
+                      RestartCase{"utf8InThePath", "Werkzeug-\xC3\xBC/vexta", "<SELF>", {}}),
+    test::ByName{});
+// clang-format on
 
 TEST(Interpreter, KeysLeftInTheBufferAreTypedAtThePrompt)
 {
@@ -279,6 +338,42 @@ TEST(Interpreter, RedirectionsAndListsWorkForBuiltInsAndTheShell)
     EXPECT_FALSE(shows(machine, "dropped"));
     EXPECT_TRUE(shows(machine, "SHOUTED")) << "a program piped to is found as any command is, in any case";
 }
+
+struct LineCase {
+    const char* name;
+    std::string line;
+    std::vector<std::string> shown;  // each on the screen after the line
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+class InnerLines : public ::testing::TestWithParam<LineCase> {};
+
+// After COMMAND /C the line is the second interpreter's, which looks at its syntax; a program
+// named in quotes is that program, blanks and all.
+TEST_P(InnerLines, RunAsTheyWouldOnTheirOwn)
+{
+    TestMachine machine;
+    fs::path say = script(machine, "my tools/say", "echo \"said $1\"");
+    ScopedEnv sayer("SAYER", say.string());
+    runLines(machine, {GetParam().line});
+    for (const std::string& text : GetParam().shown)
+        EXPECT_TRUE(shows(machine, text)) << text << "\n" << screen(machine);
+    EXPECT_FALSE(shows(machine, "not found")) << screen(machine);
+    EXPECT_FALSE(shows(machine, "Bad command")) << screen(machine);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InnerLines,
+    ::testing::Values(LineCase{"quotesAndAnd", "C:\\COMMAND /C echo \"a b\" && echo c", {"a b", "c"}},
+                      LineCase{"dollarAndSemicolon", "C:\\COMMAND /C X=1; echo got$X", {"got1"}},
+                      LineCase{"commandInCapitals", "COMMAND /C echo 'q r'", {"q r"}},
+                      LineCase{"quotedDosPath", "\"C:\\my tools\\say\" hello", {"said hello"}},
+                      LineCase{"quotedNameTheShellExpands", "\"$SAYER\" expanded", {"said expanded"}},
+                      LineCase{"quotedDosPathAfterCommand", "C:\\COMMAND /C \"\\my tools\\say\" there", {"said there"}}),
+    test::ByName{});
+// clang-format on
 
 struct DirectoryCase {
     const char* name;
@@ -421,27 +516,6 @@ TEST(Interpreter, CommandUnderALoginShellStartsTheAccountsShell)
     EXPECT_TRUE(shows(machine, "in " + accountShell()));
     EXPECT_FALSE(shows(machine, "vexta again"));
 }
-
-class DosPromptShell : public ::testing::TestWithParam<const char*> {};
-
-// The banner says EXIT; every shell takes it in any case, and the directory the user went to
-// in it is where the system goes on.
-TEST_P(DosPromptShell, ExitInCapitalsReturnsToWhereTheShellWas)
-{
-    if (!fs::exists(GetParam())) GTEST_SKIP() << GetParam() << " is not installed";
-    TestMachine machine;
-    fs::create_directories(machine.drive().root() / "sub");
-    ScopedEnv shell("SHELL", GetParam());
-    ScopedEnv noProfile("ZDOTDIR", machine.drive().root().c_str());
-    machine.type("cd sub").press(namedKey(scan::ENTER)).idle(std::chrono::milliseconds(300));
-    machine.type("EXIT").press(namedKey(scan::ENTER));
-    runLines(machine, {"COMMAND", "ECHO back"});
-    EXPECT_TRUE(shows(machine, "back"));
-    EXPECT_EQ(machine.pc().interpreter.directory(), "\\sub");
-}
-
-INSTANTIATE_TEST_SUITE_P(Shells, DosPromptShell, ::testing::Values("/bin/bash", "/bin/dash", "/usr/bin/zsh"),
-                         [](const auto& param) { return test::caseName(fs::path(param.param).filename().string()); });
 
 // One DOS name names one host file, whichever part of the system asks: the interpreter runs
 // the batch file the file services open, and a linked folder maps alike when links are followed.

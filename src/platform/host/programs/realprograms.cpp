@@ -28,4 +28,6 @@ fs::path RealPrograms::scratchFile() const { return makeScratchFile(); }
 
 fs::path RealPrograms::scratchFolder() const { return makeScratchFolder(); }
 
+fs::path RealPrograms::runtimeFolder() const { return makeRuntimeFolder(); }
+
 }  // namespace vexta

@@ -18,6 +18,7 @@ public:
     std::filesystem::path userShell(const std::filesystem::path& self) const override;
     std::filesystem::path scratchFile() const override;
     std::filesystem::path scratchFolder() const override;
+    std::filesystem::path runtimeFolder() const override;
 
 private:
     std::filesystem::path self_;  // this process's executable, asked for once

@@ -1,6 +1,7 @@
 #include "platform/host/programs/scratch.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -20,6 +21,14 @@ std::string pattern()
     return (folder / "vexta-XXXXXX").string();
 }
 
+// The folder itself, not a link to one: owned by the user, entered and written by nobody else.
+bool isPrivateFolder(const char* folder)
+{
+    struct stat status {};
+    if (folder == nullptr || folder[0] != '/' || ::lstat(folder, &status) != 0) return false;
+    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 }  // namespace
 
 fs::path makeScratchFile()
@@ -34,6 +43,15 @@ fs::path makeScratchFile()
 fs::path makeScratchFolder()
 {
     std::string name = pattern();
+    if (!::mkdtemp(name.data())) return {};
+    return name;
+}
+
+fs::path makeRuntimeFolder()
+{
+    const char* runtime = ::getenv("XDG_RUNTIME_DIR");
+    if (!isPrivateFolder(runtime)) return {};
+    std::string name = (fs::path(runtime) / "vexta-XXXXXX").string();
     if (!::mkdtemp(name.data())) return {};
     return name;
 }

@@ -10,6 +10,11 @@ namespace vexta {
 std::filesystem::path makeScratchFile();
 std::filesystem::path makeScratchFolder();
 
+// A new folder, the user's alone, in $XDG_RUNTIME_DIR when that is a folder of the user's that
+// nobody else may write to or enter; an empty path otherwise. A folder of a place others may
+// write to could be made again under its name by any of them once it is gone.
+std::filesystem::path makeRuntimeFolder();
+
 }  // namespace vexta
 
 #endif
