@@ -13,11 +13,11 @@ inline constexpr char SYSTEM_SETTINGS_FILE[] = "/etc/vexta/settings";
 
 // What decides where a run's settings live.
 struct SettingsPlaceFacts {
-    bool privateCopy = false;               // the executable is one this user may rewrite, outside the system folders
-    bool root = false;                      // the administrator, whose settings are the system's
-    std::optional<std::string> named;       // VEXTA_SETTINGS: one file for reading and saving
-    std::optional<std::string> configHome;  // XDG_CONFIG_HOME
-    std::optional<std::string> home;        // HOME
+    bool privateCopy = false;                 // the executable is one this user may rewrite, outside the system folders
+    bool root = false;                        // the administrator, whose settings are the system's
+    std::optional<std::string> named{};       // VEXTA_SETTINGS: one file for reading and saving
+    std::optional<std::string> configHome{};  // XDG_CONFIG_HOME
+    std::optional<std::string> home{};        // HOME
     std::filesystem::path systemFile = SYSTEM_SETTINGS_FILE;
 };
 

@@ -81,8 +81,12 @@ SettingsFiles::Read readAt(int folder, const fs::path& file)
     return read;
 }
 
-// Writable as the system sees it, for this user, root included.
-bool canWrite(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
+// Writable by this user, and not made read-only by its mode, which even root keeps to.
+bool canWrite(const fs::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
 
 }  // namespace
 
