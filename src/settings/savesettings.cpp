@@ -113,7 +113,7 @@ void resetSettings(Shell& shell)
 void savePasswordRecord(Shell& shell)
 {
     if (!shell.settings.nowhere.empty()) {
-        markSettingsChanged(shell);
+        tellNothingSaved(shell);
         return;
     }
     storeSettings(shell, PASSWORD_RECORD_OFFSET, PASSWORD_RECORD_SIZE);

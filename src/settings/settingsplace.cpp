@@ -165,13 +165,18 @@ void resetStoredSettings(Shell& shell)
     storeSettings(shell, 0, SETTINGS_RESET_SIZE, Writes::All);
 }
 
-void markSettingsChanged(Shell& shell)
+void tellNothingSaved(Shell& shell)
 {
     SettingsState& s = shell.settings;
-    s.SettingsChanged = 1;
     if (s.nowhere.empty() || s.nowhereTold) return;
     s.nowhereTold = true;
     showNothingSaved(shell);
+}
+
+void markSettingsChanged(Shell& shell)
+{
+    shell.settings.SettingsChanged = 1;
+    tellNothingSaved(shell);
 }
 
 std::string whyNothingSaved(const Shell& shell)

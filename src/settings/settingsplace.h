@@ -27,6 +27,8 @@ void resetStoredSettings(Shell& shell);
 // A dialog changed a setting that is saved on exit. When nothing can be saved, row 24 says so
 // the first time.
 void markSettingsChanged(Shell& shell);
+// Row 24's word that nothing can be saved, the first time only.
+void tellNothingSaved(Shell& shell);
 
 // Where nothing can be saved: why, and where the settings could go. Empty when they can be.
 std::string whyNothingSaved(const Shell& shell);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -403,6 +405,31 @@ INSTANTIATE_TEST_SUITE_P(Ways, CannotWrite, ::testing::Combine(::testing::Values
                              return test::caseName(std::string(std::get<0>(param.param).name) + " " + std::get<1>(param.param).name);
                          });
 // clang-format on
+
+pid_t endedProcess()
+{
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A save killed between naming its private copy and the rename left a full copy beside the
+// executable; the next save takes it away, as the next start would.
+TEST(SaveSettingsOnExit, RemovesTheCopyAKilledSaveLeft)
+{
+    TestMachine machine;
+    test::TempDrive elsewhere;
+    ExecutableCopy copy(machine, elsewhere.root());
+    std::filesystem::path left = elsewhere.root() / (".~vexta-" + std::to_string(endedProcess()) + "-0");
+    std::filesystem::copy_file(copy.file(), left);
+    makeChanges(machine.shell().settings);
+    machine.press(typedCharacter('y'));
+    EXPECT_EQ(machine.run(saveSettingsOnExit).how, RunEnd::Returned);
+    EXPECT_EQ(namesIn(elsewhere.root()), std::vector<std::string>{"vexta"});
+    EXPECT_EQ(copy.content(), copy.originalWith(machine.shell().settings.block.bytes()));
+}
 
 // Memory that cannot be given back, or no COMSPEC, ends the save before anything is written.
 TEST(SaveSettingsOnExit, MissingComspecEndsBeforeTheWrite)

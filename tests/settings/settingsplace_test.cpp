@@ -16,6 +16,7 @@
 #include "settings/settingsblock.h"
 #include "settings/settingsplace.h"
 #include "shell.h"
+#include "support/casename.h"
 #include "support/executablecopy.h"
 #include "support/tempdrive.h"
 #include "support/testmachine.h"
@@ -258,6 +259,71 @@ TEST(ExecutableBlock, ExportThenImportGivesTheSameBlock)
                                     "menu: not imported; nothing was changed"}));
     EXPECT_EQ(target.block(), std::vector<uint8_t>(block.bytes().begin(), block.bytes().end()));
 }
+
+// A damaged block: values out of their range are taken as their defaults once, at start, and
+// reach the executable only with the next save.
+struct Damage {
+    const char* name;
+    size_t offset;
+    std::vector<uint8_t> bytes;
+    size_t checkedOffset;
+    std::vector<uint8_t> inUse;  // what the run works with there
+};
+
+class DamagedBlock : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedBlock, IsTakenAsItsDefaultsAndRewrittenAtTheNextSave)
+{
+    const Damage& damage = GetParam();
+    TestMachine machine;
+    ExecutableCopy copy(machine);
+    SettingsState& settings = machine.shell().settings;
+    std::copy(damage.bytes.begin(), damage.bytes.end(), settings.block.bytes().begin() + damage.offset);
+    {
+        std::fstream file(copy.file(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(copy.blockOffset() + damage.offset));
+        file.write(reinterpret_cast<const char*>(damage.bytes.data()),
+                   static_cast<std::streamsize>(damage.bytes.size()));
+    }
+    settings.onFile = settings.block;  // as loaded: memory holds what the file holds
+    const std::vector<uint8_t> damaged = copy.content();
+
+    ASSERT_EQ(machine.run(loadSettings).how, RunEnd::Returned);
+    auto inUse = settings.block.bytes().subspan(damage.checkedOffset, damage.inUse.size());
+    EXPECT_EQ(std::vector<uint8_t>(inUse.begin(), inUse.end()), damage.inUse);
+    EXPECT_EQ(copy.content(), damaged) << "nothing is written at start";
+
+    settings.block.julianEnabled = 1;
+    settings.SettingsChanged = 1;
+    machine.press(typedCharacter('y'));
+    ASSERT_EQ(machine.run(saveSettingsOnExit).how, RunEnd::Returned);
+    std::vector<uint8_t> saved = copy.block();
+    EXPECT_EQ(
+        std::vector<uint8_t>(saved.begin() + static_cast<std::ptrdiff_t>(damage.checkedOffset),
+                             saved.begin() + static_cast<std::ptrdiff_t>(damage.checkedOffset + damage.inUse.size())),
+        damage.inUse);
+}
+
+std::vector<uint8_t> letters(size_t count, uint8_t letter) { return std::vector<uint8_t>(count, letter); }
+
+std::vector<uint8_t> lettersThenZero(size_t count, uint8_t letter)
+{
+    std::vector<uint8_t> bytes(count, letter);
+    bytes.push_back(0);
+    return bytes;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Blocks, DamagedBlock, ::testing::Values(
+    Damage{"SaverMinutesZero", 0x06E4, {0}, 0x06E4, {3}},
+    Damage{"SaverMinutesSixty", 0x06E4, {60}, 0x06E4, {3}},
+    Damage{"SaverMinutes255", 0x06E4, {255}, 0x06E4, {3}},
+    Damage{"SaverMinutesFiftyNineStays", 0x06E4, {59}, 0x06E4, {59}},
+    Damage{"DescriptionWithoutItsZero", 0x0496 + 26 * 2, letters(26, 'D'), 0x0496 + 26 * 2, lettersThenZero(25, 'D')},
+    Damage{"CommandWithoutItsZero", 0x0034 + 51 * 4, letters(51, 'C'), 0x0034 + 51 * 4, lettersThenZero(50, 'C')},
+    Damage{"HeaderWithoutItsZero", 0, letters(51, 'H'), 0, lettersThenZero(50, 'H')}),
+    test::ByName{});
+// clang-format on
 
 }  // namespace
 }  // namespace vexta
