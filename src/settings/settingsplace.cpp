@@ -80,7 +80,7 @@ void storeInFile(Shell& shell, size_t offset, size_t count, Writes writes)
         if (now.status == SettingsFiles::Read::Status::Found) readSettingsText(now.text, theirs);
         next = writes == Writes::All ? withRange(theirs, s.block, offset, count)
                                      : mergedChanges(s.onFile, s.block, theirs, offset, count);
-        return settingsText(next);
+        return shell.pc.settingsHome.systemFile.empty() ? settingsText(next) : settingsText(next, s.below);
     };
     const std::filesystem::path& file = shell.pc.settingsHome.saveFile;
     if (std::optional<std::string> failed = shell.pc.host.settingsFiles().update(file, update))

@@ -205,6 +205,15 @@ std::string settingsText(const SettingsBlock& block)
     return out;
 }
 
+std::string settingsText(const SettingsBlock& block, const SettingsBlock& below)
+{
+    std::string out(FILE_HEAD);
+    for (const SettingsField& field : settingsFields())
+        if (!std::ranges::equal(fieldBytes(block, field), fieldBytes(below, field)))
+            out += field.name + " = " + valueText(block, field) + "\n";
+    return out;
+}
+
 std::vector<SettingsProblem> readSettingsText(std::string_view text, SettingsBlock& block)
 {
     std::vector<SettingsProblem> problems;

@@ -13,6 +13,9 @@ namespace vexta {
 // quotes with \xNN for every byte that is not printable ASCII, "#" comments. The text holds
 // every byte of the block, so reading it back gives the same block.
 std::string settingsText(const SettingsBlock& block);
+// Only the fields that differ from the block below, which the file is read over: a user's file
+// then holds the user's own settings, and the administrator's later changes to the others show.
+std::string settingsText(const SettingsBlock& block, const SettingsBlock& below);
 
 // A line of a settings file that was not taken.
 struct SettingsProblem {

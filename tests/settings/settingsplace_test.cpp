@@ -103,10 +103,16 @@ TEST_F(UserFiles, ASaveGoesToTheUsersFileAndLeavesTheSystemsAlone)
     save(*machine);
     std::string saved = contentOf(user);
     EXPECT_TRUE(holds(saved, "command.B = \"CD \\\\LEDGER\"")) << saved;
-    EXPECT_TRUE(holds(saved, "command.A = \"DIR\"")) << saved;
+    EXPECT_EQ(saved.find("command.A"), std::string::npos) << "the user's file holds the user's own settings";
     EXPECT_EQ(contentOf(system), systemText);
     EXPECT_EQ(machine->shell().settings.SettingsChanged, 0);
     EXPECT_EQ(textOf(started()->shell().settings.block.commands[1]), "CD \\LEDGER");
+
+    // What the administrator changes later reaches the user, but for the user's own settings.
+    folders.write("etc/vexta/settings", "command.A = \"DIR /W\"\ncommand.B = \"ADMIN\"\n");
+    SettingsBlock& next = started()->shell().settings.block;
+    EXPECT_EQ(textOf(next.commands[0]), "DIR /W");
+    EXPECT_EQ(textOf(next.commands[1]), "CD \\LEDGER");
 }
 
 // Two runs of one user read the same file; each saves what it changed, and the other's changes
