@@ -124,6 +124,7 @@ void loadSettings(Shell& shell)
         }
         locked = lock.PasswordRecord.passwordOn == 1;
     }
+    s.locked = locked;
     if (locked) {
         s.nowhere = "the administrator's settings in " + home.lockFile.string() +
                     " are protected by a password, which keeps users' own settings out";
@@ -183,9 +184,7 @@ std::string whyNothingSaved(const Shell& shell)
 {
     const SettingsState& s = shell.settings;
     if (s.nowhere.empty()) return {};
-    const SettingsHome& home = shell.pc.settingsHome;
-    if (!home.lockFile.empty() && s.nowhere.find(home.lockFile.string()) != std::string::npos)
-        return "settings not saved: " + s.nowhere + "; the administrator can change them there";
+    if (s.locked) return "settings not saved: " + s.nowhere + "; the administrator can change them there";
     return "settings not saved: " + s.nowhere +
            "; they could go to a file named by VEXTA_SETTINGS=FILE, or into a copy of vexta of your own";
 }

@@ -25,6 +25,7 @@ struct SettingsState {
     // Nothing can be saved: why, told once the first time a dialog changes a setting.
     std::string nowhere{};
     bool nowhereTold = false;
+    bool locked = false;  // by the administrator's password, which only the administrator can change
 };
 
 }  // namespace vexta
