@@ -110,7 +110,8 @@ TEST_F(UserFiles, ASaveGoesToTheUsersFileAndLeavesTheSystemsAlone)
 
     // What the administrator changes later reaches the user, but for the user's own settings.
     folders.write("etc/vexta/settings", "command.A = \"DIR /W\"\ncommand.B = \"ADMIN\"\n");
-    SettingsBlock& next = started()->shell().settings.block;
+    auto later = started();
+    SettingsBlock& next = later->shell().settings.block;
     EXPECT_EQ(textOf(next.commands[0]), "DIR /W");
     EXPECT_EQ(textOf(next.commands[1]), "CD \\LEDGER");
 }
@@ -129,7 +130,8 @@ TEST_F(UserFiles, TwoRunsSavingKeepBothChanges)
     second->shell().settings.SettingsChanged = 1;
     save(*first);
     save(*second);
-    SettingsBlock& next = started()->shell().settings.block;
+    auto third = started();
+    SettingsBlock& next = third->shell().settings.block;
     EXPECT_EQ(textOf(next.commands[0]), "second A");
     EXPECT_EQ(textOf(next.commands[1]), "first B");
     EXPECT_EQ(textOf(next.commands[2]), "second C");

@@ -105,7 +105,7 @@ std::optional<std::string> HostSettingsFiles::update(const fs::path& file, const
     LockedFolder folder(file.parent_path(), true);
     if (folder.fd() < 0) return why(file.parent_path(), errno);
     // Copies that a save killed half-way left here are no one's now.
-    removeStaleAsideCopies(file.parent_path());
+    removeStaleAsideCopiesAt(folder.fd());
     Read now = readAt(folder.fd(), file);
     if (now.status == Read::Status::Unreadable) return now.error;
     std::string text = update(now);

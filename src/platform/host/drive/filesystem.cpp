@@ -148,7 +148,7 @@ FileResult HostFileSystem::openHost(const std::filesystem::path& file, bool forW
     if (!original.valid()) return {dosErrorFor(errno), nullptr};
     if (!forWriting) return {DOS_ERROR_NONE, std::make_unique<HostFile>(std::move(original))};
     // A save killed between naming its private copy and the rename left the copy here.
-    removeStaleAsideCopies(file.parent_path());
+    removeStaleAsideCopiesAt(parent.get());
     return HostFile::update(std::move(original), parent.get(), name, drive_.changes());
 }
 
