@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include <algorithm>
 
 #include <climits>
 #include <filesystem>
@@ -151,6 +154,31 @@ TEST(HostSettingsFiles, AKilledSaveLeavesTheOldFileOrTheNew)
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
     EXPECT_GT(leftBehind, 0);
+}
+
+// The copy is on the disk before it takes the file's place, and the folder after.
+TEST(HostSettingsFiles, SyncsTheCopyBeforeTheRenameAndTheFolderAfter)
+{
+    test::TempDrive home;
+    fs::path file = home.write("settings", "julian = 0\n");
+    std::vector<test::SystemCall> calls = test::traceSystemCalls([&] {
+        HostSettingsFiles files;
+        return files.update(file, [](const SettingsFiles::Read&) { return std::string("julian = 1\n"); }) ? 1 : 0;
+    });
+    if (calls.empty()) GTEST_SKIP() << "this host lets no process be traced";
+    auto isRename = [](const test::SystemCall& call) {
+        return call.number == SYS_rename || call.number == SYS_renameat || call.number == SYS_renameat2;
+    };
+    auto isSync = [](const test::SystemCall& call) { return call.number == SYS_fsync || call.number == SYS_fdatasync; };
+    auto renamed = std::find_if(calls.begin(), calls.end(), isRename);
+    ASSERT_NE(renamed, calls.end());
+    EXPECT_NE(std::find_if(calls.begin(), renamed, isSync), renamed) << "no sync of the copy before the rename";
+    const std::string folder = fs::canonical(home.root()).string();
+    auto folderSynced = std::find_if(renamed, calls.end(), [&](const test::SystemCall& call) {
+        return isSync(call) && call.firstDescriptor == folder;
+    });
+    EXPECT_NE(folderSynced, calls.end());
+    EXPECT_EQ(contentOf(file), "julian = 1\n");
 }
 
 }  // namespace
