@@ -12,6 +12,7 @@
 #include "platform/host/drive/filesystem.h"
 #include "platform/host/programs/pty.h"
 #include "platform/host/programs/realprograms.h"
+#include "platform/host/settingsstore.h"
 #include "platform/host/watchdog.h"
 #include "platform/pc.h"
 
@@ -60,6 +61,7 @@ public:
     void speaker(bool, unsigned) override {}
     void typematic(uint8_t) override {}
     HostPrograms& programs() override { return programs_; }
+    SettingsFiles& settingsFiles() override { return settingsFiles_; }
 
 protected:
     virtual void scriptUsedUp(Pc& pc) = 0;
@@ -68,6 +70,7 @@ protected:
 private:
     std::filesystem::path root_;
     RealPrograms programs_;
+    HostSettingsFiles settingsFiles_;
     Clock::time_point start_ = Clock::now();
 };
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,12 @@
 #include "platform/host/programs/environment.h"
 #include "platform/host/programs/loginenvironment.h"
 #include "platform/host/realhost.h"
+#include "platform/host/settingshome.h"
 #include "platform/host/startchecks.h"
 #include "platform/pc.h"
 #include "platform/strings/joined.h"
 #include "settings/settingsblock.h"
+#include "settings/settingsplace.h"
 #include "shell.h"
 #include "startup/commandline.h"
 #include "startup/startup.h"
@@ -35,6 +39,7 @@ struct RunEnd {
     std::optional<vexta::Restart> restart;
     std::string linesLeft;
     bool fatal = false;
+    vexta::SelfImageTrouble trouble = vexta::SelfImageTrouble::None;
 };
 
 
@@ -54,6 +59,7 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
     // Found before anything changes the block, while memory still holds what the file holds.
     pc.self = vexta::findSelfImage(vexta::ShippedSettings.bytes());
     const vexta::HostChoices& choices = pc.choices;
+    pc.settingsHome = vexta::settingsHomeOfThisRun(choices.selfExecutable, host.settingsFiles());
     // A run killed while saving left its private copy of the executable beside it.
     vexta::removeStaleAsideCopies(choices.selfExecutable.parent_path());
     std::string self =
@@ -72,8 +78,61 @@ RunEnd runMachine(vexta::RealHost& host, const std::vector<std::string>& argumen
         if (!restart.arguments) end.restart->arguments = vexta::restartArguments(arguments);
     }
     end.fatal = shell.process.endedFatally;
+    end.trouble = shell.settings.selfTrouble;
     if (host.hasDisplay() && !end.restart && !end.fatal) end.linesLeft = pc.console.linesToCursor();
     return end;
+}
+
+std::optional<std::string> fileText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return in.bad() ? std::nullopt : std::optional(text.str());
+}
+
+// --export-settings and --import-settings: the settings as a run reads them, written out or
+// replaced, without a screen.
+int settingsRequest(vexta::HostRequest request, const std::vector<std::string>& arguments)
+{
+    std::string file = vexta::importedFile(arguments);
+    std::optional<std::string> text;
+    if (request == vexta::HostRequest::ImportSettings) {
+        if (file.empty()) {
+            vexta::writeAll(STDERR_FILENO, "vexta: --import-settings needs the name of a settings file\n");
+            return 2;
+        }
+        text = fileText(file);
+        if (!text) {
+            vexta::writeAll(STDERR_FILENO, "vexta: " + file + ": cannot be read\n");
+            return 1;
+        }
+    }
+    vexta::RealHost host;
+    vexta::Pc pc(host);
+    pc.self = vexta::findSelfImage(vexta::ShippedSettings.bytes());
+    pc.settingsHome = vexta::settingsHomeOfThisRun(pc.choices.selfExecutable, host.settingsFiles());
+    vexta::Shell shell(pc, vexta::ShippedSettings);
+    std::string out;
+    vexta::ImportResult imported;
+    try {
+        vexta::loadSettings(shell);
+        if (request == vexta::HostRequest::ExportSettings)
+            out = vexta::exportedSettings(shell);
+        else
+            imported = vexta::importSettings(shell, file, *text);
+    } catch (const vexta::ProgramTerminated&) {
+    }
+    int status = host.finish(shell.process.endedFatally ? 1 : 0);
+    if (shell.process.endedFatally) {
+        vexta::writeAll(STDERR_FILENO, vexta::executableHint(host.choices(), shell.settings.selfTrouble));
+        return 1;
+    }
+    for (const std::string& message : imported.messages) vexta::writeAll(STDERR_FILENO, "vexta: " + message + "\n");
+    if (request == vexta::HostRequest::ImportSettings && !imported.written) return 1;
+    if (!vexta::writeAll(STDOUT_FILENO, out)) return 1;
+    return status;
 }
 
 // A command for the login shell runs in the user's real shell, with the same arguments.
@@ -144,6 +203,8 @@ int main(int argc, char** argv)
     case vexta::HostRequest::MissingCommand:
         vexta::writeAll(STDERR_FILENO, vexta::missingCommandText());
         return vexta::USAGE_STATUS;
+    case vexta::HostRequest::ExportSettings:
+    case vexta::HostRequest::ImportSettings: return settingsRequest(vexta::hostRequest(arguments), arguments);
     case vexta::HostRequest::Run: break;
     }
     vexta::takeLoginEnvironment(argv[0], arguments);
@@ -155,7 +216,7 @@ int main(int argc, char** argv)
     if (!host.hasDisplay() && argc > 0 && argv[0][0] == '-') handOverToUsersShell();
     RunEnd end = runMachine(host, arguments);
     int status = host.finish(end.fatal ? 1 : 0, end.linesLeft);
-    if (end.fatal) vexta::writeAll(STDERR_FILENO, vexta::executableHint(host.choices()));
+    if (end.fatal) vexta::writeAll(STDERR_FILENO, vexta::executableHint(host.choices(), end.trouble));
     if (end.restart) startAgain(argv[0], *end.restart);
     return status;
 }

@@ -74,6 +74,9 @@ TEST(Main, HelpAndVersionAreAnsweredByTheHost)
     EXPECT_EQ(help.out.find(" vEXTA v2.07 "), 0u);
     EXPECT_NE(help.out.find(" //PROGRAM  To run \"PROGRAM\" of your choice\n"), std::string::npos);
     EXPECT_NE(help.out.find("VEXTA_DRIVE_C"), std::string::npos);
+    for (const char* settings : {"VEXTA_SETTINGS", "--export-settings", "--import-settings FILE", "/etc/vexta/settings",
+                                 "$XDG_CONFIG_HOME/vexta/settings"})
+        EXPECT_NE(help.out.find(settings), std::string::npos) << settings;
     EXPECT_EQ(help.out.find('\r'), std::string::npos);
     Ran version = runPiped("--version");
     EXPECT_EQ(version.out, "vexta 2.07\n");

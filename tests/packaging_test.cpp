@@ -75,13 +75,17 @@ TEST(Packaging, TheInstalledProgramIsStrippedAndStillSavesIntoItself)
     EXPECT_EQ(reset.status, 0) << reset.out;
     EXPECT_TRUE(allZero(resetPart(program))) << reset.out;
 
+    // A read-only program is an installed one: its settings are a file's, and it stays as it is.
     writeFirstCommand(program, "ECHO kept");
     fs::permissions(program, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    Ran readOnly = run(quoted(program) + " /RESET /E");
-    EXPECT_EQ(readOnly.status, 1);
-    EXPECT_TRUE(contains(readOnly.out, "vexta: " + program.string() + " is read-only;")) << readOnly.out;
+    fs::path settings = prefix.root() / "settings";
+    Ran readOnly = run("VEXTA_SETTINGS=" + quoted(settings) + " " + quoted(program) + " /RESET /E");
+    EXPECT_EQ(readOnly.status, 0) << readOnly.out;
     EXPECT_FALSE(allZero(resetPart(program))) << "a read-only program keeps its settings";
+    Ran exported = run("VEXTA_SETTINGS=" + quoted(settings) + " " + quoted(program) + " --export-settings");
+    EXPECT_TRUE(contains(exported.out, "\ncommand.A = \"\"\n")) << exported.out;
+    EXPECT_TRUE(contains(exported.out, "\nsaver.minutes = 3\n")) << exported.out;
 }
 
 // Every picture and file the installed README links to is installed beside it.

@@ -12,6 +12,7 @@
 #include "screen/furniture.h"
 #include "screen/lists.h"
 #include "services/mainscreen.h"
+#include "settings/settingsplace.h"
 #include "shell.h"
 
 namespace vexta {
@@ -395,7 +396,7 @@ void typeSlotChar(Shell& shell, uint8_t character)
 void storeCommandText(Shell& shell)
 {
     SettingsBlock& block = shell.settings.block;
-    shell.settings.SettingsChanged = 1;
+    markSettingsChanged(shell);
     if (shell.screen.BarOffset == HEADER_BAR) {
         block.headerDesigned = 1;
         copyTypedText(shell, static_cast<VideoOffset>(HEADER_BAR + 2), block.headerText);
@@ -406,7 +407,7 @@ void storeCommandText(Shell& shell)
 
 void storeDescriptionText(Shell& shell)
 {
-    shell.settings.SettingsChanged = 1;
+    markSettingsChanged(shell);
     int slot = descriptionSlotAt(shell.screen.BarOffset);
     copyTypedText(shell, fieldStart(shell), shell.settings.block.descriptions.at(static_cast<size_t>(slot)));
 }

@@ -13,6 +13,7 @@
 #include "platform/hostprograms.h"
 #include "platform/mouse.h"
 #include "platform/program.h"
+#include "platform/settingsfiles.h"
 
 namespace vexta {
 
@@ -102,6 +103,8 @@ public:
 
     // Where programs are found and what they start with.
     virtual HostPrograms& programs() = 0;
+    // The settings files beside the executable's own block.
+    virtual SettingsFiles& settingsFiles() = 0;
 
     // The speaker: on with a frequency, or off.
     virtual void speaker(bool on, unsigned hertz) = 0;

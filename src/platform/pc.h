@@ -17,6 +17,7 @@
 #include "platform/host.h"
 #include "platform/mouse.h"
 #include "platform/selfimage.h"
+#include "platform/settingsfiles.h"
 #include "platform/textmode/codepage.h"
 
 namespace vexta {
@@ -61,6 +62,9 @@ public:
     Dos dos;
     // Where the settings block lies in the executable file; nothing when it cannot be found.
     std::optional<SelfImage> self;
+    // Where the settings are read from and saved to: the executable's block unless the host
+    // says otherwise.
+    SettingsHome settingsHome;
     Console console;          // the DOS screen: handles 1 and 2 and the programs run
     Interpreter interpreter;  // C:\COMMAND.COM, loaded by DOS EXEC
 

@@ -13,6 +13,7 @@
 #include "screen/typedfield.h"
 #include "services/julian.h"
 #include "services/mainscreen.h"
+#include "settings/settingsplace.h"
 #include "shell.h"
 
 namespace vexta {
@@ -95,7 +96,7 @@ void toggleSaver(Shell& shell)
         showSwitchedOn(shell);
         enabled = 1;
     }
-    shell.settings.SettingsChanged = 1;
+    markSettingsChanged(shell);
 }
 
 // The minutes run 1 to 59 round; a value outside them from a damaged block comes back in.
@@ -107,7 +108,7 @@ void stepMinutes(Shell& shell, bool up)
     else
         minutes = static_cast<uint8_t>(minutes <= 1 ? SAVER_MINUTES_MOST : minutes - 1);
     showMinutes(shell);
-    shell.settings.SettingsChanged = 1;
+    markSettingsChanged(shell);
 }
 
 // An attached message is typed into the field again, so that editing goes on after it.

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/bios/scancodes.h"
 #include "platform/pc.h"
+#include "screen/fields.h"
 #include "screen/furniture.h"
 #include "screen/keyinput.h"
 #include "screen/video.h"
 #include "services/process.h"
 #include "settings/selfimagewrite.h"
+#include "settings/settingsplace.h"
 #include "shell.h"
 
 namespace vexta {
@@ -81,7 +84,7 @@ void writeWholeBlock(Shell& shell)
     runCls(shell);
     hideCursor(shell);
     showWait(shell);
-    writeSelfImage(shell, 0, SETTINGS_BLOCK_SIZE);
+    storeSettings(shell, 0, SETTINGS_BLOCK_SIZE);
     shell.settings.SettingsChanged = 0;
     clearWait(shell);
 }
@@ -91,6 +94,11 @@ void writeWholeBlock(Shell& shell)
 void saveSettingsOnExit(Shell& shell)
 {
     if (shell.settings.SettingsChanged != 1) return;
+    // Nowhere to save: no question whose answer cannot be kept, but where the settings could go.
+    if (std::string why = whyNothingSaved(shell); !why.empty()) {
+        shell.pc.dos.write(STDERR, bytesOf("vexta: " + why + "\r\n"));
+        return;
+    }
     showSaveDialog(shell);
     if (waitKey(shell).scan == scan::Y) writeWholeBlock(shell);
 }
@@ -98,12 +106,17 @@ void saveSettingsOnExit(Shell& shell)
 void resetSettings(Shell& shell)
 {
     showWait(shell);
-    std::span<uint8_t> cleared = shell.settings.block.bytes().first(SETTINGS_RESET_SIZE);
-    std::fill(cleared.begin(), cleared.end(), uint8_t{0});
-    writeSelfImage(shell, 0, SETTINGS_RESET_SIZE);
+    resetStoredSettings(shell);
     clearWait(shell);
 }
 
-void savePasswordRecord(Shell& shell) { writeSelfImage(shell, PASSWORD_RECORD_OFFSET, PASSWORD_RECORD_SIZE); }
+void savePasswordRecord(Shell& shell)
+{
+    if (!shell.settings.nowhere.empty()) {
+        tellNothingSaved(shell);
+        return;
+    }
+    storeSettings(shell, PASSWORD_RECORD_OFFSET, PASSWORD_RECORD_SIZE);
+}
 
 }  // namespace vexta

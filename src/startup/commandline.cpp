@@ -24,6 +24,8 @@ constexpr std::string_view HOST_SETTINGS =
     "Host settings:\n"
     "  --help         this text\n"
     "  --version      the version\n"
+    "  --export-settings         prints the settings in use as a settings file\n"
+    "  --import-settings FILE    checks FILE whole and saves it where settings are saved\n"
     "  -c COMMAND     runs COMMAND in the user's shell, as sshd asks a login shell\n"
     "  NO_COLOR       a monochrome adapter (video mode 7)\n"
     "  VEXTA_DRIVE_C  the host directory that is drive C: (default /)\n"
@@ -31,7 +33,17 @@ constexpr std::string_view HOST_SETTINGS =
     "                 pdf:FILE or print:QUEUE (ESC/P rendered as PDF)\n"
     "  VEXTA_MOUSE    0: no mouse clicks, the mouse stays the terminal's\n"
     "  COMSPEC        the command interpreter (default C:\\COMMAND.COM, the built-in one)\n"
-    "  SHELL          the interactive shell that COMMAND starts (default /bin/sh)\n";
+    "  SHELL          the interactive shell that COMMAND starts (default /bin/sh)\n"
+    "  VEXTA_SETTINGS one settings file to read and to save to, instead of those below\n"
+    "\n"
+    "Where settings live:\n"
+    "  A copy of vexta that you may rewrite, outside /usr, /bin, /sbin, /lib* and /opt,\n"
+    "  keeps them inside itself. An installed vexta reads $XDG_CONFIG_HOME/vexta/settings\n"
+    "  (~/.config/vexta/settings), then /etc/vexta/settings, then the menu it was built\n"
+    "  with; root saves to /etc/vexta/settings, everyone else to their own file, and /RESET\n"
+    "  removes that file. While /etc/vexta/settings has password protection on, users' own\n"
+    "  files are not read. To deploy a menu for all: design it as root, or write it with\n"
+    "  --export-settings and give it to root's vexta --import-settings.\n";
 
 }  // namespace
 
@@ -42,8 +54,16 @@ HostRequest hostRequest(const std::vector<std::string>& arguments)
     for (const std::string& argument : arguments) {
         if (argument == "--help") return HostRequest::Help;
         if (argument == "--version") return HostRequest::Version;
+        if (argument == "--export-settings") return HostRequest::ExportSettings;
+        if (argument == "--import-settings") return HostRequest::ImportSettings;
     }
     return HostRequest::Run;
+}
+
+std::string importedFile(const std::vector<std::string>& arguments)
+{
+    auto at = std::find(arguments.begin(), arguments.end(), "--import-settings");
+    return at == arguments.end() || at + 1 == arguments.end() ? std::string{} : *(at + 1);
 }
 
 std::string commandTail(const std::vector<std::string>& arguments)

@@ -11,9 +11,13 @@ namespace vexta {
 
 // What the host does with its command line before the PC starts. ShellCommand: "-c COMMAND",
 // as sshd, scp and su give a login shell a command to run; it goes to the user's real shell.
-// MissingCommand: "-c" with nothing after it, refused as sh refuses it.
-enum class HostRequest { Run, Help, Version, ShellCommand, MissingCommand };
+// MissingCommand: "-c" with nothing after it, refused as sh refuses it. ExportSettings prints the
+// settings in use; ImportSettings (the argument after it names the file) checks a settings file
+// and saves it where settings are saved.
+enum class HostRequest { Run, Help, Version, ShellCommand, MissingCommand, ExportSettings, ImportSettings };
 HostRequest hostRequest(const std::vector<std::string>& arguments);
+// The file of --import-settings FILE; empty when none follows it.
+std::string importedFile(const std::vector<std::string>& arguments);
 
 // The DOS command tail of the host's arguments: joined by single spaces, at most 126 characters.
 std::string commandTail(const std::vector<std::string>& arguments);

@@ -11,6 +11,7 @@
 #include "services/mainscreen.h"
 #include "services/process.h"
 #include "services/signon.h"
+#include "settings/settingsplace.h"
 #include "shell.h"
 #include "startup/arguments.h"
 #include "startup/mainloop.h"
@@ -68,6 +69,7 @@ void runStartup(Shell& shell)
     // clang-format off
     s.PspSegment = pc.dos.pspSegment();  // 1
     locateSelfImage(shell);              // 2
+    loadSettings(shell);
     detectVideo(shell);                  // 3
     splitArguments(shell);               // 4
     checkAnsi(shell);                    // 5

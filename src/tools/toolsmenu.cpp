@@ -11,6 +11,7 @@
 #include "screen/keyinput.h"
 #include "services/julian.h"
 #include "services/mainscreen.h"
+#include "settings/settingsplace.h"
 #include "shell.h"
 #include "tools/erasebranch.h"
 #include "tools/filelist.h"
@@ -66,7 +67,7 @@ void drawToolsMenu(Shell& shell)
 void toggleJulianDate(Shell& shell)
 {
     uint8_t& enabled = shell.settings.block.julianEnabled;
-    shell.settings.SettingsChanged = 1;
+    markSettingsChanged(shell);
     if (enabled == 1) {
         enabled = 0;
         putCharacterAt(shell, JULIAN_CHECK.row, JULIAN_CHECK.column, BLANK);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +38,7 @@ using test::TestMachine;
 using test::textAt;
 
 const std::string CANNOT_FIND = "\r\nCannot Find VEXTA.EXE\r\n";
+const std::string CANNOT_WRITE = "\r\nCannot Write VEXTA.EXE\r\n";
 
 // Changes as the dialogs make them: a designed header, a command, the saver minutes.
 void makeChanges(SettingsState& settings)
@@ -314,16 +317,21 @@ TEST(SavePasswordRecord, WritesOnlyTheRecordAndOutlastsADeclinedSave)
 struct Unwritable {
     const char* name;
     std::function<void(TestMachine&, const ExecutableCopy&)> make;
+    std::string message;
+    SelfImageTrouble trouble;
 };
 
-void corruptBlockByte(const ExecutableCopy& copy)
+// Another build in the executable's place: a file of another size, whatever its block holds.
+void replaceByAnotherBuild(const ExecutableCopy& copy)
 {
-    std::vector<uint8_t> changed = copy.original();
-    changed[copy.blockOffset() + 0x10] ^= 0xFF;
-    std::FILE* file = std::fopen(copy.file().c_str(), "r+b");
+    std::vector<uint8_t> other = copy.original();
+    other.resize(other.size() + 4096, 0x90);
+    std::filesystem::remove(copy.file());
+    std::FILE* file = std::fopen(copy.file().c_str(), "wb");
     ASSERT_TRUE(file);
-    std::fwrite(changed.data(), 1, changed.size(), file);
+    std::fwrite(other.data(), 1, other.size(), file);
     std::fclose(file);
+    std::filesystem::permissions(copy.file(), std::filesystem::perms(0755));
 }
 
 // clang-format off
@@ -331,21 +339,22 @@ const Unwritable UNWRITABLE[] = {
     {"ReadOnly",
      [](TestMachine&, const ExecutableCopy& copy) {
          std::filesystem::permissions(copy.file(), std::filesystem::perms(0555));
-     }},
+     }, CANNOT_WRITE, SelfImageTrouble::ReadOnly},
     {"Moved", [](TestMachine& machine, const ExecutableCopy& copy) {
          std::filesystem::rename(copy.file(), machine.drive().root() / "OTHER.EXE");
-     }},
+     }, CANNOT_FIND, SelfImageTrouble::Missing},
     {"Directory", [](TestMachine&, const ExecutableCopy& copy) {
          std::filesystem::remove(copy.file());
          std::filesystem::create_directory(copy.file());
-     }},
-    // Another build in its place, whose block is elsewhere or holds something else.
-    {"Replaced", [](TestMachine&, const ExecutableCopy& copy) { corruptBlockByte(copy); }},
+     }, CANNOT_WRITE, SelfImageTrouble::ReadOnly},
+    {"Replaced", [](TestMachine&, const ExecutableCopy& copy) { replaceByAnotherBuild(copy); },
+     CANNOT_WRITE, SelfImageTrouble::Replaced},
     {"CutShort", [](TestMachine&, const ExecutableCopy& copy) {
          std::filesystem::resize_file(copy.file(), copy.blockOffset() + 100);
-     }},
+     }, CANNOT_WRITE, SelfImageTrouble::Replaced},
     // The block was not found in the executable when the program started.
-    {"NotFoundAtStart", [](TestMachine& machine, const ExecutableCopy&) { machine.pc().self.reset(); }},
+    {"NotFoundAtStart", [](TestMachine& machine, const ExecutableCopy&) { machine.pc().self.reset(); },
+     CANNOT_FIND, SelfImageTrouble::Missing},
 };
 // clang-format on
 
@@ -384,7 +393,8 @@ TEST_P(CannotWrite, EndsWithTheMessageAndLeavesTheFileAlone)
     test::RunResult result = machine.run(write.body);
     EXPECT_EQ(result.how, RunEnd::Terminated);
     EXPECT_EQ(result.returnCode, 0);
-    EXPECT_EQ(machine.standardError(), CANNOT_FIND);
+    EXPECT_EQ(machine.standardError(), way.message);
+    EXPECT_EQ(machine.shell().settings.selfTrouble, way.trouble);
     EXPECT_EQ(snapshot(machine.drive().root()), before);
     EXPECT_EQ(machine.shell().settings.SelfHandle, -1);
 }
@@ -395,6 +405,31 @@ INSTANTIATE_TEST_SUITE_P(Ways, CannotWrite, ::testing::Combine(::testing::Values
                              return test::caseName(std::string(std::get<0>(param.param).name) + " " + std::get<1>(param.param).name);
                          });
 // clang-format on
+
+pid_t endedProcess()
+{
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A save killed between naming its private copy and the rename left a full copy beside the
+// executable; the next save takes it away, as the next start would.
+TEST(SaveSettingsOnExit, RemovesTheCopyAKilledSaveLeft)
+{
+    TestMachine machine;
+    test::TempDrive elsewhere;
+    ExecutableCopy copy(machine, elsewhere.root());
+    std::filesystem::path left = elsewhere.root() / (".~vexta-" + std::to_string(endedProcess()) + "-0");
+    std::filesystem::copy_file(copy.file(), left);
+    makeChanges(machine.shell().settings);
+    machine.press(typedCharacter('y'));
+    EXPECT_EQ(machine.run(saveSettingsOnExit).how, RunEnd::Returned);
+    EXPECT_EQ(namesIn(elsewhere.root()), std::vector<std::string>{"vexta"});
+    EXPECT_EQ(copy.content(), copy.originalWith(machine.shell().settings.block.bytes()));
+}
 
 // Memory that cannot be given back, or no COMSPEC, ends the save before anything is written.
 TEST(SaveSettingsOnExit, MissingComspecEndsBeforeTheWrite)

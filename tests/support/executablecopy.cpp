@@ -25,7 +25,7 @@ ExecutableCopy::ExecutableCopy(TestMachine& machine, const std::filesystem::path
     if (!section || section->size != SETTINGS_BLOCK_SIZE) throw std::runtime_error("no settings section");
     blockOffset_ = section->offset;
     original_ = content();
-    machine.pc().self = SelfImage{file_, blockOffset_};
+    machine.pc().self = SelfImage{file_, blockOffset_, original_.size()};
     std::string named = outside.empty() ? std::string(SELF_DOS_PATH) : file_.string();
     machine.pc().dos.load({"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\"}, named, "");
     locateSelfImage(machine.shell());  // as start-up does, before anything else

@@ -39,4 +39,20 @@ PrivateMount::~PrivateMount()
     if (ownDirectory_) fs::remove(path_, error);
 }
 
+PrivateEtc::PrivateEtc() : changes_("size=16m")
+{
+    if (!changes_.ok()) return;
+    std::error_code error;
+    fs::create_directory(changes_.path() / "upper", error);
+    fs::create_directory(changes_.path() / "work", error);
+    std::string options = "lowerdir=/etc,upperdir=" + (changes_.path() / "upper").string() +
+                          ",workdir=" + (changes_.path() / "work").string();
+    mounted_ = ::mount("overlay", "/etc", "overlay", 0, options.c_str()) == 0;
+}
+
+PrivateEtc::~PrivateEtc()
+{
+    if (mounted_) ::umount2("/etc", MNT_DETACH);
+}
+
 }  // namespace vexta::test

@@ -37,6 +37,23 @@ private:
     bool mounted_ = false;
 };
 
+// The host's /etc as this process and the programs it starts see it, with every change kept in
+// a tmpfs of its own (an overlay): a test may write /etc/vexta/settings and the host's stays as
+// it is. ok() is false where mounting is not allowed.
+class PrivateEtc {
+public:
+    PrivateEtc();
+    ~PrivateEtc();
+    PrivateEtc(const PrivateEtc&) = delete;
+    PrivateEtc& operator=(const PrivateEtc&) = delete;
+
+    bool ok() const { return mounted_; }
+
+private:
+    PrivateMount changes_;
+    bool mounted_ = false;
+};
+
 }  // namespace vexta::test
 
 #endif

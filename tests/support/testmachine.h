@@ -12,6 +12,7 @@
 #include "platform/bios/keyboard.h"
 #include "platform/host.h"
 #include "platform/host/programs/realprograms.h"
+#include "platform/host/settingsstore.h"
 #include "platform/pc.h"
 #include "shell.h"
 #include "support/tempdrive.h"
@@ -103,6 +104,7 @@ public:
     void typematic(uint8_t rate) override;
     // Programs are found and started as on the host.
     HostPrograms& programs() override { return programs_; }
+    SettingsFiles& settingsFiles() override { return settingsFiles_; }
 
 private:
     struct Event {
@@ -136,6 +138,7 @@ private:
     std::function<void()> afterPrinterWrite_;
     std::vector<DriveCall> driveCalls_;
     RealPrograms programs_;
+    HostSettingsFiles settingsFiles_;
     std::unique_ptr<Pc> pc_;
     std::unique_ptr<Shell> shell_;
 };

@@ -46,6 +46,9 @@ std::optional<SelfImage> findSelfImage(std::span<const uint8_t> block)
     if (!search.fileOffset) return std::nullopt;
     SelfImage image{ownExecutable(), *search.fileOffset};
     if (image.file.empty() || !image.holds(block)) return std::nullopt;
+    std::error_code error;
+    image.fileSize = std::filesystem::file_size(image.file, error);
+    if (error) image.fileSize = 0;
     return image;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/host/printer.h"
 #include "platform/host/programs/realprograms.h"
 #include "platform/host/renderer.h"
+#include "platform/host/settingsstore.h"
 #include "platform/host/signals.h"
 #include "platform/host/terminal.h"
 
@@ -49,6 +50,7 @@ public:
     void programMouse(int mode) override;
     void needScreen() override;
     HostPrograms& programs() override { return programs_; }
+    SettingsFiles& settingsFiles() override { return settingsFiles_; }
 
     bool hasDisplay() const { return terminal_ != nullptr; }
     // Ends the run: gives the terminal back, leaves the console's lines on it, writes what the
@@ -85,6 +87,7 @@ private:
     std::optional<ConsoleDevice> consoleDevice_;  // on the Linux console: its keyboard rate and speaker
     HostPrinter printer_;
     RealPrograms programs_;
+    HostSettingsFiles settingsFiles_;
 
     std::optional<Renderer> renderer_;
     std::unique_ptr<SignalWatch> signals_;

@@ -34,10 +34,16 @@ std::optional<std::string> startProblem(const HostChoices& choices)
 
 // The settings are written into a new copy of the executable beside it, which then takes its
 // place: both the file and its folder must be writable.
-std::string executableHint(const HostChoices& choices)
+std::string executableHint(const HostChoices& choices, SelfImageTrouble trouble)
 {
     const fs::path& self = choices.selfExecutable;
     if (self.empty()) return {};
+    std::error_code error;
+    if (trouble == SelfImageTrouble::Replaced)
+        return "vexta: " + self.string() + " was replaced by another file since vexta started; nothing was written\n";
+    if (trouble == SelfImageTrouble::ChangedMeanwhile)
+        return "vexta: " + self.string() + " was changed by another vexta at every try; nothing was written\n";
+    if (!fs::exists(self, error)) return "vexta: " + self.string() + " was moved or removed since vexta started\n";
     if (!writable(self))
         return "vexta: " + self.string() + " is read-only; vexta keeps its settings in its own executable\n";
     if (!writable(self.parent_path()))

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/selfimage.h"
 
 namespace vexta {
 
@@ -14,7 +15,8 @@ std::optional<std::string> startProblem(const HostChoices& choices);
 
 // What the host can add to a fatal message about vexta's own executable: one line for standard
 // error, or nothing when the host knows no more than the message says.
-std::string executableHint(const HostChoices& choices);
+// The trouble is what the save found, when it knows.
+std::string executableHint(const HostChoices& choices, SelfImageTrouble trouble = SelfImageTrouble::None);
 
 }  // namespace vexta
 

@@ -66,5 +66,22 @@ INSTANTIATE_TEST_SUITE_P(
     test::ByName{});
 // clang-format on
 
+// What the save found names the reason, whatever the file looks like afterwards.
+TEST(ExecutableHint, NamesWhatTheSaveFound)
+{
+    test::TempDrive drive;
+    HostChoices choices;
+    choices.driveC = drive.root();
+    choices.selfExecutable = drive.write("BIN/VEXTA", "program");
+    const std::string path = choices.selfExecutable.string();
+    EXPECT_EQ(executableHint(choices, SelfImageTrouble::Replaced),
+              "vexta: " + path + " was replaced by another file since vexta started; nothing was written\n");
+    EXPECT_EQ(executableHint(choices, SelfImageTrouble::ChangedMeanwhile),
+              "vexta: " + path + " was changed by another vexta at every try; nothing was written\n");
+    fs::remove(choices.selfExecutable);
+    EXPECT_EQ(executableHint(choices, SelfImageTrouble::Missing),
+              "vexta: " + path + " was moved or removed since vexta started\n");
+}
+
 }  // namespace
 }  // namespace vexta

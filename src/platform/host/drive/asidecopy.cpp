@@ -1,8 +1,10 @@
 #include "platform/host/drive/asidecopy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -233,6 +235,39 @@ void removeStaleAsideCopies(const std::filesystem::path& directory)
         if (!owner || *owner == ::getpid() || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
         if (::kill(*owner, 0) == 0 || errno != ESRCH) continue;  // its program may still be saving
         std::filesystem::remove(entry.path(), error);
+    }
+}
+
+// Read with getdents64 into a buffer of its own, so that a save's system calls do not depend on
+// what the allocator happens to hold.
+void removeStaleAsideCopiesAt(int directory)
+{
+    UniqueFd listing(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.valid()) return;
+    alignas(8) std::array<char, 4096> buffer;
+    for (;;) {
+        long n = ::syscall(SYS_getdents64, listing.get(), buffer.data(), buffer.size());
+        if (n <= 0) return;
+        for (long at = 0; at < n;) {
+            struct Entry {
+                uint64_t inode;
+                int64_t offset;
+                unsigned short length;
+                unsigned char type;
+                char name[1];
+            };
+            const auto* entry = reinterpret_cast<const Entry*>(buffer.data() + at);
+            at += entry->length;
+            std::string_view name(entry->name);
+            std::optional<pid_t> owner = copyOwner(name);
+            struct stat st {};
+            bool regular = entry->type == DT_REG ||
+                           (entry->type == DT_UNKNOWN &&
+                            ::fstatat(directory, entry->name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode));
+            if (!owner || *owner == ::getpid() || !regular) continue;
+            if (::kill(*owner, 0) == 0 || errno != ESRCH) continue;  // its program may still be saving
+            ::unlinkat(directory, entry->name, 0);
+        }
     }
 }
 

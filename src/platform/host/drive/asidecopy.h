@@ -48,6 +48,8 @@ private:
 // directory: only names of the copies' own pattern, and only when no process of the number
 // the name records is alive.
 void removeStaleAsideCopies(const std::filesystem::path& directory);
+// The same in an open directory, with no allocation: for the saves themselves.
+void removeStaleAsideCopiesAt(int directory);
 
 // The DOS error for a failed host call.
 uint16_t dosErrorFor(int hostErrno);

@@ -147,6 +147,8 @@ FileResult HostFileSystem::openHost(const std::filesystem::path& file, bool forW
     UniqueFd original(::openat(parent.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!original.valid()) return {dosErrorFor(errno), nullptr};
     if (!forWriting) return {DOS_ERROR_NONE, std::make_unique<HostFile>(std::move(original))};
+    // A save killed between naming its private copy and the rename left the copy here.
+    removeStaleAsideCopiesAt(parent.get());
     return HostFile::update(std::move(original), parent.get(), name, drive_.changes());
 }
 
