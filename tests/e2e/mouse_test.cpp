@@ -15,23 +15,10 @@
 namespace vexta {
 namespace {
 
+using test::clickAt;
 using test::STARTUP_SPAN;
 using test::STEP_SPAN;
 using test::Tmux;
-
-// A press and release of the left button on a cell, as the terminal reports them (from 1).
-std::string clickAt(int row, int column)
-{
-    std::string cell = std::to_string(column + 1) + ";" + std::to_string(row + 1);
-    std::string bytes = "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        char two[4];
-        std::snprintf(two, sizeof two, "%02x ", c);
-        hex += two;
-    }
-    return "send-keys -H " + hex;
-}
 
 class MouseInTmux : public testing::Test {
 protected:

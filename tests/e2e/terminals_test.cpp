@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::clickAt;
 using test::Image;
 using test::PaneShape;
 using test::PullDown;
@@ -77,20 +78,6 @@ testing::AssertionResult settlesOnTwentyFourRows(const Tmux& tmux, const ScreenA
 ScreenAt withPullDownAt(PullDown menu)
 {
     return [menu](const std::tm& now) { return test::withPullDown(test::mainScreen(now), menu); };
-}
-
-// A press and release of the left button on a cell of the pane, as the terminal reports them.
-std::string clickAt(int line, int column)
-{
-    std::string cell = std::to_string(column + 1) + ";" + std::to_string(line + 1);
-    std::string bytes = "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        char two[4];
-        std::snprintf(two, sizeof two, "%02x ", c);
-        hex += two;
-    }
-    return "send-keys -H " + hex;
 }
 
 class TerminalsInTmux : public testing::Test {

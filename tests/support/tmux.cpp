@@ -34,6 +34,19 @@ std::vector<std::string> splitLines(const std::string& text)
 
 }  // namespace
 
+std::string clickAt(int row, int column)
+{
+    std::string cell = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    std::string bytes = "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%02x ", c);
+        hex += two;
+    }
+    return "send-keys -H " + hex;
+}
+
 std::string commandOutput(const std::string& command)
 {
     std::string output;

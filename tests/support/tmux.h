@@ -18,6 +18,9 @@ inline constexpr int ANSI[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 1
 // Standard output of a shell command.
 std::string commandOutput(const std::string& command);
 bool tmuxInstalled();
+// The send-keys arguments for a press and release of the left button on a cell of the pane
+// (row and column from 0), as the terminal reports them in SGR mouse mode.
+std::string clickAt(int row, int column);
 
 // The pane a test runs in: its rows (80 columns always) and the TERM tmux gives inside it.
 struct PaneShape {

@@ -108,4 +108,16 @@ DosRedirection splitRedirection(std::string_view line)
     return out;
 }
 
+std::string shellQuoted(std::string_view text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out.push_back(c);
+    }
+    return out + "'";
+}
+
 }  // namespace vexta

@@ -19,6 +19,8 @@ std::vector<std::string> commandWords(std::string_view text);
 // A line that needs the host shell: lists (&&, ||, ;), quotes, $, a backquote, ~ at the start of
 // a word, or a redirection of another descriptor (2>). DOS knows none of them.
 bool usesShellSyntax(std::string_view line);
+// Text as one word of the host shell, whatever it holds: in single quotes.
+std::string shellQuoted(std::string_view text);
 
 // A command line split at DOS's own redirections: "> file", ">> file", "< file" and one "| rest".
 struct DosRedirection {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/command/commandsyntax.h"
 #include "platform/hostprograms.h"
 
 namespace vexta {
@@ -54,18 +55,6 @@ std::vector<std::string> otherSpellings()
     return names;
 }
 
-std::string singleQuoted(std::string_view text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out.push_back(c);
-    }
-    return out + "'";
-}
-
 std::optional<std::string> variable(const std::vector<std::string>& environment, std::string_view name)
 {
     std::string prefix = std::string(name) + "=";
@@ -86,7 +75,7 @@ void setVariable(std::vector<std::string>& environment, std::string_view name, c
 std::string restored(std::string_view name, const std::optional<std::string>& value)
 {
     if (!value) return "unset " + std::string(name) + "\n";
-    return std::string(name) + "=" + singleQuoted(*value) + "; export " + std::string(name) + "\n";
+    return std::string(name) + "=" + shellQuoted(*value) + "; export " + std::string(name) + "\n";
 }
 
 std::string exitFunctions()

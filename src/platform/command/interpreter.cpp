@@ -55,18 +55,6 @@ std::pair<std::string_view, std::string_view> splitCommand(std::string_view line
     return {word, line.substr(end)};
 }
 
-std::string shellQuoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out.push_back(c);
-    }
-    return out + "'";
-}
-
 bool isRegularFile(const fs::path& path)
 {
     std::error_code error;
