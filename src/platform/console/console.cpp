@@ -48,6 +48,8 @@ void Console::replaceEmulator()
     screen_.setCleared(cleared);
     screen_.forgetCursor();
     guard_.reset();
+    guard_.resetModes();
+    keys_.reset();
     screen_.altScreen(false);
     stalled_ = true;
 }
@@ -58,16 +60,29 @@ void Console::input(std::string_view bytes)
     afterEmulation();
 }
 
-// What the emulator sends goes to the program that runs, and the mouse reporting it asked for to
+// What the emulator sends goes to the program that runs, and the input modes it asked for to
 // the host; without a program its replies have nobody to read them.
 void Console::afterEmulation()
 {
     std::string sent = emulator_->takeOutput();
     if (program_ && !sent.empty()) program_->write(sent);
-    if (emulator_->mouseMode() != hostMouse_) {
-        hostMouse_ = emulator_->mouseMode();
-        host_.programMouse(hostMouse_);
+    InputModes modes = programModes();
+    if (modes != hostModes_) {
+        hostModes_ = modes;
+        host_.programModes(modes);
     }
+}
+
+InputModes Console::programModes() const
+{
+    InputModes modes = guard_.modes();
+    modes.mouse = emulator_->mouseMode();
+    return modes;
+}
+
+std::string Console::terminalKey(std::string_view bytes, uint16_t keystroke)
+{
+    return keys_.translate(*emulator_, ansi_, programModes(), bytes, keystroke);
 }
 
 void Console::show(std::span<const uint8_t> bytes)

@@ -16,6 +16,7 @@
 #include "platform/console/ansisys.h"
 #include "platform/console/outputguard.h"
 #include "platform/console/screen.h"
+#include "platform/console/terminalkeys.h"
 #include "platform/host.h"
 #include "platform/program.h"
 
@@ -62,6 +63,10 @@ public:
     std::string keyBytes(uint16_t keystroke);
     // Whether the ANSI.SYS layer has reassigned the key.
     bool assigned(uint16_t keystroke) const;
+    // A key as the user's terminal sent it, for the program that runs (TerminalKeys).
+    std::string terminalKey(std::string_view bytes, uint16_t keystroke);
+    // The input modes the program asked for.
+    InputModes programModes() const;
 
     const AnsiSys& ansi() const { return ansi_; }
     uint8_t attribute() const { return screen_.attribute(); }
@@ -98,8 +103,9 @@ private:
     std::function<void()> emulate_;         // the watched work, which is
     std::function<void()> emulateFeeding_;  // stoppable throughout
     bool stalled_ = false;                  // the emulator was stopped: the program is cut off
-    int hostMouse_ = 0;                     // the mouse reporting the host was last told of
-    HostProgram* program_ = nullptr;        // the program running, which gets what the emulator sends
+    InputModes hostModes_;                  // the input modes the host was last told of
+    TerminalKeys keys_;
+    HostProgram* program_ = nullptr;  // the program running, which gets what the emulator sends
     std::optional<std::filesystem::path> lastChildDirectory_;
 };
 

@@ -223,6 +223,7 @@ void OutputGuard::escape(uint8_t byte, std::string& out)
     bool opensSequence =
         intermediates_ > 0 && std::string_view("[]PX^_\\").find(static_cast<char>(byte)) != std::string_view::npos;
     if (!malformed_ && !opensSequence) {
+        if (intermediates_ == 0) modes_.escape(static_cast<char>(byte));
         out.push_back(static_cast<char>(ESC));
         out += sequence_;
         out.push_back(static_cast<char>(byte));
@@ -276,6 +277,7 @@ void OutputGuard::finishCsi(uint8_t final, std::string& out)
         out += sequence_;
         out.push_back(static_cast<char>(final));
         if (final == 'p' && sequence_ == "!") repeatable_ = false;  // a soft reset
+        modes_.controlSequence(sequence_, static_cast<char>(final));
     }
     toGround();
 }

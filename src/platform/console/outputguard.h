@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "platform/console/programmodes.h"
+
 namespace vexta {
 
 // What a program writes to the console, made safe for the terminal emulator before it gets
@@ -25,6 +27,9 @@ public:
     std::string filter(std::span<const uint8_t> bytes);
     // Forgets a sequence left unfinished, so what comes next starts afresh.
     void reset();
+    // The input modes the sequences passed so far have set; forgotten with the program.
+    const InputModes& modes() const { return modes_.modes(); }
+    void resetModes() { modes_.reset(); }
 
 private:
     enum class State : uint8_t { Ground, Escape, Csi, String, StringEscape };
@@ -62,6 +67,7 @@ private:
     StringKind stringKind_ = StringKind::Dropped;
     // The emulator repeats its last glyph for REP: safe only when that glyph is one cell wide.
     bool repeatable_ = false;
+    ProgramModes modes_;
 };
 
 }  // namespace vexta

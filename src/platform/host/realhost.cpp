@@ -87,6 +87,7 @@ RealHost::RealHost(int input, int output)
     // A terminal without colours shows the monochrome adapter.
     if (terminal_ && terminal_->caps().colours < 8) choices_.colour = false;
     if (terminal_ && terminal_->linuxConsole()) consoleDevice_.emplace(consoleRequests(input));
+    if (terminal_) inputModes_.emplace(terminal_->caps().inputModes);
 }
 
 RealHost::~RealHost()
@@ -111,6 +112,7 @@ void RealHost::takeTerminal()
     std::string end = renderer_->end();
     if (mouse_) begin += MOUSE_REPORTING_ON;
     end += MOUSE_REPORTING_OFF;  // also what a program in the console turned on
+    end += inputModes_->allOff();
     terminal_->take(begin, end);
 }
 
@@ -246,9 +248,10 @@ bool RealHost::takeInput(Pc& pc)
     return deliver(pc) || passed;
 }
 
-void RealHost::programMouse(int mode)
+void RealHost::programModes(const InputModes& modes)
 {
-    if (terminal_ && terminal_->taken() && rawKeys_) terminal_->write(mouseReportingFor(mode));
+    if (terminal_ && terminal_->taken() && rawKeys_)
+        terminal_->write(inputModes_->change(modes, terminal_->kittyKeys()));
 }
 
 // Keys half decoded when a program takes the terminal are the system's, and so are those typed
@@ -258,8 +261,11 @@ void RealHost::passKeys(RawKeySink keys, MouseSink mouse)
     rawKeys_ = std::move(keys);
     rawMouse_ = mouse ? std::move(mouse) : [](const MouseReport&) {};
     if (!terminal_ || !terminal_->taken()) return;
-    // While a program runs the terminal reports the mouse only as the program asks.
+    // While a program runs the terminal reports the mouse only as the program asks, and is in
+    // the input modes it asked for; the system has it in the plain ones.
+    if (!rawKeys_) terminal_->write(inputModes_->change(InputModes{}, terminal_->kittyKeys()));
     terminal_->write(MOUSE_REPORTING_OFF);
+    inputModes_->forget();
     if (!rawKeys_ && mouse_) terminal_->write(MOUSE_REPORTING_ON);
     if (rawKeys_)
         terminal_->suspendKittyKeys();

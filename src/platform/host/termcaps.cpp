@@ -76,6 +76,7 @@ std::optional<TerminalCaps> loadTerminalCaps(const std::string& term)
     caps.leaveAlternateCharset = withoutPadding(text("rmacs"));
     caps.alternateCharsetPairs = text("acsc");
     caps.ansiCursor = text("cup").starts_with("\x1b[");
+    caps.inputModes = currentInputModeCaps(term);
     TERMINAL* loaded = set_curterm(before);
     del_curterm(loaded);
     return caps;

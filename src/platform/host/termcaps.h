@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/inputmodeswitch.h"
+
 namespace vexta {
 
 // What the user's terminal can do, from its terminfo entry. The renderer speaks ECMA-48 cursor
@@ -36,6 +38,8 @@ struct TerminalCaps {
     // The terminal, in this locale, shows UTF-8. The terminfo entry cannot tell: whoever opens
     // the terminal decides from the locale.
     bool utf8 = true;
+
+    InputModeCaps inputModes;  // the input modes a program in the console may have it in
 
     // True when the screen can be drawn at all: an ANSI cursor address.
     bool ansiCursor = false;
