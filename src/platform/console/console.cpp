@@ -114,13 +114,16 @@ void Console::write(std::string_view bytes)
 void Console::beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes)
 {
     feeding_ = screen_.cursorSync() + std::move(guardedBytes);
+    screen_.setFromProgram(true);
     watch_->start(emulate_);
     if (!display_) host_.output(1, bytes);
 }
 
 bool Console::endFeed()
 {
-    if (watch_->finish() == BoundedWork::Outcome::Stopped) {
+    BoundedWork::Outcome outcome = watch_->finish();
+    screen_.setFromProgram(false);
+    if (outcome == BoundedWork::Outcome::Stopped) {
         replaceEmulator();
         return false;
     }

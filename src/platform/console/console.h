@@ -74,6 +74,9 @@ public:
     bool emulatorStopped() const { return stalled_; }
     // The console's lines down to the cursor, as ConsoleScreen::linesToCursor gives them.
     std::string linesToCursor() const { return screen_.linesToCursor(); }
+    // The system draws its own screen over the whole of the console's: what programs drew is
+    // gone, even where the system's cells happen to look the same in video memory.
+    void screenTaken() { screen_.forgetProgramCells(); }
     // Where the emulator draws.
     ConsoleScreen& screen() { return screen_; }
 

@@ -1,7 +1,10 @@
 #include "platform/console/emulator.h"
 
+#include <algorithm>
+
 #include "platform/bios/video.h"
 #include "platform/console/colourreduction.h"
+#include "platform/console/sgrextras.h"
 
 namespace vexta {
 
@@ -42,22 +45,48 @@ int onErase(VTermRect rect, int, void* user)
 
 int onInitPen(void* user)
 {
-    self(user).setPen(Pen{});
+    self(user).setPen(Pen{}, CellPen{});
     return 1;
 }
 
+// Faint and concealed arrive as a font (SgrExtras).
+void setFontRenditions(CellPen& pen, int font)
+{
+    pen.dim = font & FONT_FAINT;
+    pen.invisible = font & FONT_CONCEALED;
+}
+
+CellColour cellColour(const VTermColor& colour)
+{
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return {CellColour::Kind::Indexed, colour.indexed.idx, 0, 0};
+    return {CellColour::Kind::Rgb, colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+}
+
+// The pen in DOS terms for video memory, and as the program set it for the cells beside it.
 int onSetPenAttr(VTermAttr attr, VTermValue* value, void* user)
 {
     Pen pen = self(user).pen();
+    CellPen cell = self(user).cellPen();
     switch (attr) {
-    case VTERM_ATTR_BOLD: pen.bold = value->boolean; break;
-    case VTERM_ATTR_BLINK: pen.blink = value->boolean; break;
-    case VTERM_ATTR_REVERSE: pen.reverse = value->boolean; break;
-    case VTERM_ATTR_FOREGROUND: pen.fg = sixteenColourIndex(value->color, true); break;
-    case VTERM_ATTR_BACKGROUND: pen.bg = sixteenColourIndex(value->color, false); break;
+    case VTERM_ATTR_BOLD: pen.bold = cell.bold = value->boolean; break;
+    case VTERM_ATTR_UNDERLINE: cell.underline = static_cast<uint8_t>(std::clamp(value->number, 0, 3)); break;
+    case VTERM_ATTR_ITALIC: cell.italic = value->boolean; break;
+    case VTERM_ATTR_BLINK: pen.blink = cell.blink = value->boolean; break;
+    case VTERM_ATTR_REVERSE: pen.reverse = cell.reverse = value->boolean; break;
+    case VTERM_ATTR_STRIKE: cell.strike = value->boolean; break;
+    case VTERM_ATTR_FONT: setFontRenditions(cell, value->number); break;
+    case VTERM_ATTR_FOREGROUND:
+        pen.fg = sixteenColourIndex(value->color, true);
+        cell.fg = cellColour(value->color);
+        break;
+    case VTERM_ATTR_BACKGROUND:
+        pen.bg = sixteenColourIndex(value->color, false);
+        cell.bg = cellColour(value->color);
+        break;
     default: return 1;
     }
-    self(user).setPen(pen);
+    self(user).setPen(pen, cell);
     return 1;
 }
 
@@ -107,10 +136,11 @@ void Emulator::send(const char* bytes, size_t length)
     watch_.leaveShelter(previous);
 }
 
-void Emulator::setPen(const Pen& pen)
+void Emulator::setPen(const Pen& pen, const CellPen& cellPen)
 {
     pen_ = pen;
-    screen_.setAttribute(attributeForPen(pen));
+    cellPen_ = cellPen;
+    screen_.setPen(attributeForPen(pen), cellPen);
 }
 
 std::string Emulator::key(VTermKey key, VTermModifier modifier)

@@ -41,7 +41,8 @@ public:
     // libvterm's callbacks.
     ConsoleScreen& screen() { return screen_; }
     const Pen& pen() const { return pen_; }
-    void setPen(const Pen& pen);
+    const CellPen& cellPen() const { return cellPen_; }
+    void setPen(const Pen& pen, const CellPen& cellPen);
     void setMouseMode(int mode) { mouseMode_ = mode; }
     void send(const char* bytes, size_t length);
 
@@ -50,6 +51,7 @@ private:
     BoundedWork& watch_;
     std::unique_ptr<VTerm, decltype(&vterm_free)> vterm_;
     Pen pen_;
+    CellPen cellPen_;
     int mouseMode_ = 0;
     std::string output_;
 };

@@ -214,8 +214,11 @@ void OutputGuard::escape(uint8_t byte, std::string& out)
             startString(static_cast<char>(byte));
             stringKind_ = StringKind::Dropped;
             return;
-        case '\\': toGround(); return;         // a string terminator with no string
-        case 'c': repeatable_ = false; break;  // a full reset forgets the last glyph
+        case '\\': toGround(); return;  // a string terminator with no string
+        case 'c':                       // a full reset forgets the last glyph and the pen
+            repeatable_ = false;
+            sgr_.reset();
+            break;
         default: break;
         }
     }
@@ -273,10 +276,14 @@ void OutputGuard::finishCsi(uint8_t final, std::string& out)
     endNumber();
     bool repeat = final == 'b' && leaders_ == 0 && intermediates_ == 0;
     if (!malformed_ && (!repeat || repeatable_)) {
+        if (final == 'm' && leaders_ == 0 && intermediates_ == 0) sequence_ = sgr_.rewrite(sequence_);
         out += "\x1b[";
         out += sequence_;
         out.push_back(static_cast<char>(final));
-        if (final == 'p' && sequence_ == "!") repeatable_ = false;  // a soft reset
+        if (final == 'p' && sequence_ == "!") {  // a soft reset
+            repeatable_ = false;
+            sgr_.reset();
+        }
         modes_.controlSequence(sequence_, static_cast<char>(final));
     }
     toGround();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console/programmodes.h"
+#include "platform/console/sgrextras.h"
 
 namespace vexta {
 
@@ -68,6 +69,7 @@ private:
     // The emulator repeats its last glyph for REP: safe only when that glyph is one cell wide.
     bool repeatable_ = false;
     ProgramModes modes_;
+    SgrExtras sgr_;
 };
 
 }  // namespace vexta

@@ -118,6 +118,7 @@ void RealHost::takeTerminal()
 
 void RealHost::render(Pc& pc)
 {
+    renderer_->programCells(&pc.console.screen());
     const std::string& bytes = renderer_->update(pc.video);
     if (!bytes.empty()) terminal_->write(bytes);
     lastRender_ = monotonic();

@@ -77,6 +77,7 @@ std::optional<TerminalCaps> loadTerminalCaps(const std::string& term)
     caps.alternateCharsetPairs = text("acsc");
     caps.ansiCursor = text("cup").starts_with("\x1b[");
     caps.inputModes = currentInputModeCaps(term);
+    caps.cells = currentCellCaps();
     TERMINAL* loaded = set_curterm(before);
     del_curterm(loaded);
     return caps;

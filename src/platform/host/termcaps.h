@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/cellpainter.h"
 #include "platform/host/inputmodeswitch.h"
 
 namespace vexta {
@@ -40,6 +41,7 @@ struct TerminalCaps {
     bool utf8 = true;
 
     InputModeCaps inputModes;  // the input modes a program in the console may have it in
+    CellCaps cells;            // how it draws cells as the console's programs drew them
 
     // True when the screen can be drawn at all: an ANSI cursor address.
     bool ansiCursor = false;
