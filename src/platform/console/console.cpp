@@ -43,6 +43,7 @@ void Console::replaceEmulator()
     CursorPosition bios = video_.cursor();
     bool cleared = screen_.cleared();
     emulator_ = std::make_unique<Emulator>(screen_, *watch_);
+    emulator_->setFastText(fastText_);
     video_.memory = shown;
     video_.setCursorPosition(0, bios);
     screen_.setCleared(cleared);
@@ -141,6 +142,12 @@ void Console::clear(uint8_t attribute)
 {
     screen_.clear(attribute);
     emulator_->write(screen_.cursorSync() + "\x1b[H");
+}
+
+void Console::setFastText(bool on)
+{
+    fastText_ = on;
+    emulator_->setFastText(on);
 }
 
 bool Console::assigned(uint16_t keystroke) const { return reassigned(ansi_, keystroke); }

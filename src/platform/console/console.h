@@ -77,6 +77,8 @@ public:
     // The system draws its own screen over the whole of the console's: what programs drew is
     // gone, even where the system's cells happen to look the same in video memory.
     void screenTaken() { screen_.forgetProgramCells(); }
+    // Plain text straight into the cells (the default), or all of it through libvterm.
+    void setFastText(bool on);
     // Where the emulator draws.
     ConsoleScreen& screen() { return screen_; }
 
@@ -105,8 +107,9 @@ private:
     std::string feeding_;                   // the guarded bytes the emulator works on
     std::function<void()> emulate_;         // the watched work, which is
     std::function<void()> emulateFeeding_;  // stoppable throughout
-    bool stalled_ = false;                  // the emulator was stopped: the program is cut off
-    InputModes hostModes_;                  // the input modes the host was last told of
+    bool fastText_ = true;
+    bool stalled_ = false;  // the emulator was stopped: the program is cut off
+    InputModes hostModes_;  // the input modes the host was last told of
     TerminalKeys keys_;
     HostProgram* program_ = nullptr;  // the program running, which gets what the emulator sends
     std::optional<std::filesystem::path> lastChildDirectory_;

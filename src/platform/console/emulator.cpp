@@ -1,6 +1,7 @@
 #include "platform/console/emulator.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/bios/video.h"
 #include "platform/console/colourreduction.h"
@@ -15,6 +16,7 @@ Emulator& self(void* user) { return *static_cast<Emulator*>(user); }
 int onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user)
 {
     self(user).screen().putGlyph(info->chars, info->width, pos.row, pos.col);
+    self(user).glyphEnds(pos.col + info->width);
     return 1;
 }
 
@@ -127,7 +129,79 @@ Emulator::Emulator(ConsoleScreen& screen, BoundedWork& watch)
     vterm_state_reset(state, 1);
 }
 
-void Emulator::write(std::string_view bytes) { vterm_input_write(vterm_.get(), bytes.data(), bytes.size()); }
+namespace {
+
+// Shorter runs are not worth the cursor address that follows them.
+constexpr size_t SHORTEST_STRAIGHT_RUN = 8;
+// libvterm is given the bytes in slices of this at most: its work per call stays bounded.
+constexpr size_t SLICE = 4096;
+
+}  // namespace
+
+void Emulator::write(std::string_view bytes)
+{
+    if (!fastText_) {
+        writeThrough(bytes);
+        return;
+    }
+    for (size_t at = 0; at < bytes.size();) {
+        std::string_view rest = bytes.substr(at);
+        size_t run = fast_.plainRun(rest);
+        if (run >= SHORTEST_STRAIGHT_RUN) {
+            size_t straight = putStraight(rest.substr(0, run));
+            // The character after the straight ones goes through libvterm, so that it knows the
+            // last glyph (for REP and combining marks) and where the cursor stands.
+            at += straight;
+            writeThrough(bytes.substr(at, 1));
+            at += 1;
+            continue;
+        }
+        size_t through = std::max<size_t>(fast_.passed(rest, SHORTEST_STRAIGHT_RUN), 1);
+        writeThrough(rest.substr(0, through));
+        at += through;
+    }
+}
+
+// Slices end after a line feed: the guard never puts one inside a sequence or a character, so
+// every slice is whole units and libvterm's parser is in its ground state between them.
+void Emulator::writeThrough(std::string_view bytes)
+{
+    while (bytes.size() > SLICE) {
+        size_t cut = bytes.rfind('\n', SLICE);
+        cut = cut == std::string_view::npos ? bytes.find('\n', SLICE) : cut;
+        if (cut == std::string_view::npos) break;
+        vterm_input_write(vterm_.get(), bytes.data(), cut + 1);
+        bytes.remove_prefix(cut + 1);
+    }
+    vterm_input_write(vterm_.get(), bytes.data(), bytes.size());
+}
+
+// Characters printed where the cursor stands, up to the column before the last: there libvterm
+// would not wrap, so each lands in the next cell. Not while a wrap may be pending: libvterm keeps
+// one from a glyph that reached the last column through moves that do not clear it (DECRC), so
+// only its next glyph elsewhere, or the address sent here, says there is none. Then libvterm's
+// cursor is put after them. All but the run's last character; returns how many.
+size_t Emulator::putStraight(std::string_view run)
+{
+    if (maybePendingWrap_) return 0;
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_.get()), &cursor);
+    if (cursor.col >= SCREEN_COLUMNS - 1 || !onScreen(cursor.row, cursor.col)) return 0;
+    size_t room = static_cast<size_t>(SCREEN_COLUMNS - 1 - cursor.col);
+    size_t count = std::min(run.size() - 1, room);
+    if (count == 0) return 0;
+    uint32_t chars[2] = {0, 0};
+    for (size_t i = 0; i < count; ++i) {
+        chars[0] = static_cast<unsigned char>(run[i]);
+        screen_.putGlyph(chars, 1, cursor.row, cursor.col + static_cast<int>(i));
+    }
+    char address[16];
+    int length =
+        std::snprintf(address, sizeof address, "\x1b[%d;%dH", cursor.row + 1, cursor.col + static_cast<int>(count) + 1);
+    vterm_input_write(vterm_.get(), address, static_cast<size_t>(length));
+    maybePendingWrap_ = false;
+    return count;
+}
 
 void Emulator::send(const char* bytes, size_t length)
 {

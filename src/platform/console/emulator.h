@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/boundedwork.h"
+#include "platform/console/fasttext.h"
 #include "platform/console/screen.h"
 #include "platform/mouse.h"
 #include "platform/textmode/pen.h"
@@ -26,8 +27,11 @@ public:
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
-    // Whole units, as the output guard passes them.
+    // Whole units, as the output guard passes them. Runs of plain text go straight into the
+    // cells where libvterm would put them just so (FastText); the rest goes through libvterm.
     void write(std::string_view bytes);
+    // Everything through libvterm: the reference the straight way is held to.
+    void setFastText(bool on) { fastText_ = on; }
     // What the emulator sends to the program, since it was last taken.
     std::string takeOutput() { return std::exchange(output_, {}); }
 
@@ -45,8 +49,13 @@ public:
     void setPen(const Pen& pen, const CellPen& cellPen);
     void setMouseMode(int mode) { mouseMode_ = mode; }
     void send(const char* bytes, size_t length);
+    // A glyph libvterm put ends in this column: at the margin it may leave a wrap pending.
+    void glyphEnds(int column) { maybePendingWrap_ = column >= SCREEN_COLUMNS; }
 
 private:
+    void writeThrough(std::string_view bytes);
+    size_t putStraight(std::string_view run);
+
     ConsoleScreen& screen_;
     BoundedWork& watch_;
     std::unique_ptr<VTerm, decltype(&vterm_free)> vterm_;
@@ -54,6 +63,9 @@ private:
     CellPen cellPen_;
     int mouseMode_ = 0;
     std::string output_;
+    FastText fast_;
+    bool fastText_ = true;
+    bool maybePendingWrap_ = false;
 };
 
 }  // namespace vexta

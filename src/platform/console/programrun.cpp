@@ -16,7 +16,7 @@ namespace {
 
 // Everything the terminal holds, up to this, goes to the emulator in one piece: one trip to
 // the thread it works on.
-constexpr size_t READ_SIZE = 64 * 1024;
+constexpr size_t READ_SIZE = 256 * 1024;
 // A fast writer must not shut out the keyboard: take at most this much between key checks.
 constexpr size_t SLICE = 1 << 20;
 // After the program has ended, output that follows within this time is still its own.

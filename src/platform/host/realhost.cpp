@@ -29,6 +29,8 @@ constexpr Nanos RENDER_INTERVAL = std::chrono::milliseconds(10);
 // A poll this soon after the terminal was found empty takes that for its own look: the system
 // polls straight after each wait and between the steps of its work, and each look is a call.
 constexpr Nanos QUIET_LOOK_SPAN = std::chrono::milliseconds(1);
+// A running program's output is drawn at most once a frame, however often it is read.
+constexpr Nanos FRAME = std::chrono::milliseconds(16);
 // How often a running program's wait looks at the keyboard even when nothing arrives.
 constexpr Nanos PROGRAM_WAIT = std::chrono::milliseconds(50);
 // How long the rest of a sequence may take to follow its ESC; shorter than anyone notices.
@@ -195,7 +197,11 @@ void RealHost::waitForProgram(Pc& pc, int fd, int exitFd)
         return;
     }
     takeTerminal();
-    render(pc);
+    // A frame not drawn yet is drawn when it is due, whether or not more output comes.
+    if (monotonic() - lastRender_ >= FRAME)
+        render(pc);
+    else
+        until = std::min(until, lastRender_ + FRAME);
     if (decoder_.pending()) until = std::min(until, escapeDeadline_);
     Readiness ready = waitForInput(until, fd, exitFd);
     if (!takeWaitingInput(pc, ready.signal) && ready.input) takeInput(pc);
