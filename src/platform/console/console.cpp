@@ -27,16 +27,16 @@ Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
       watch_(host.boundedWork(EMULATOR_LIMIT)),
       screen_(video),
       emulator_(std::make_unique<Emulator>(screen_, *watch_)),
-      emulate_([this] { watch_->stoppable(emulateFeeding_); }),
-      emulateFeeding_([this] { emulator_->write(feeding_); })
+      emulate_([this] { emulator_->writeWatched(feeding_); })
 {
     screen_.setCleared(false);  // the emulator's own reset is no program's clear
 }
 
 Console::~Console() = default;
 
-// An emulator stopped in the middle of its work is not trusted again: a fresh one carries on
-// over the screen as it is, and the program that wrote the bytes is cut off.
+// An emulator that ran out of time stopped between two slices; the program that wrote the bytes
+// is cut off, and a fresh emulator carries on over the screen as it is, in a fresh terminal's
+// modes.
 void Console::replaceEmulator()
 {
     std::array<uint8_t, VIDEO_BYTES> shown = video_.memory;

@@ -28,8 +28,8 @@ class Pc;
 inline constexpr uint16_t CONSOLE_ROWS = SCREEN_ROWS;
 inline constexpr uint16_t CONSOLE_COLUMNS = SCREEN_COLUMNS;
 inline constexpr const char* CONSOLE_TERM = "xterm";
-// How long the emulator may take over one read of a program's output before it is stopped and
-// the program cut off (with this status, as if killed).
+// How long the emulator may take over one read of a program's output before it stops (between
+// two slices of it) and the program is cut off (with this status, as if killed).
 inline constexpr std::chrono::milliseconds EMULATOR_LIMIT{2000};
 inline constexpr int CUT_OFF_STATUS = 128 + 9;
 
@@ -104,9 +104,8 @@ private:
     std::unique_ptr<BoundedWork> watch_;
     ConsoleScreen screen_;
     std::unique_ptr<Emulator> emulator_;
-    std::string feeding_;                   // the guarded bytes the emulator works on
-    std::function<void()> emulate_;         // the watched work, which is
-    std::function<void()> emulateFeeding_;  // stoppable throughout
+    std::string feeding_;            // the guarded bytes the emulator works on
+    std::function<void()> emulate_;  // the watched work
     bool fastText_ = true;
     bool stalled_ = false;  // the emulator was stopped: the program is cut off
     InputModes hostModes_;  // the input modes the host was last told of

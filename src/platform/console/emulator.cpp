@@ -138,42 +138,43 @@ constexpr size_t SLICE = 4096;
 
 }  // namespace
 
-void Emulator::write(std::string_view bytes)
+// The work goes in slices of whole units, and stops between two once the watch says the time is
+// up: it is bounded by the size of a slice, and libvterm is never left in the middle of one.
+void Emulator::write(std::string_view bytes) { writeSlices(bytes, false); }
+
+void Emulator::writeWatched(std::string_view bytes) { writeSlices(bytes, true); }
+
+void Emulator::writeSlices(std::string_view bytes, bool watched)
+{
+    while (!bytes.empty()) {
+        if (watched && watch_.overrun()) return;
+        size_t slice = wholeUnits(bytes, SLICE);
+        writeSlice(bytes.substr(0, slice));
+        bytes.remove_prefix(slice);
+    }
+}
+
+void Emulator::writeSlice(std::string_view bytes)
 {
     if (!fastText_) {
-        writeThrough(bytes);
+        vterm_input_write(vterm_.get(), bytes.data(), bytes.size());
         return;
     }
     for (size_t at = 0; at < bytes.size();) {
         std::string_view rest = bytes.substr(at);
         size_t run = fast_.plainRun(rest);
         if (run >= SHORTEST_STRAIGHT_RUN) {
-            size_t straight = putStraight(rest.substr(0, run));
             // The character after the straight ones goes through libvterm, so that it knows the
             // last glyph (for REP and combining marks) and where the cursor stands.
-            at += straight;
-            writeThrough(bytes.substr(at, 1));
+            at += putStraight(rest.substr(0, run));
+            vterm_input_write(vterm_.get(), bytes.data() + at, 1);
             at += 1;
             continue;
         }
         size_t through = std::max<size_t>(fast_.passed(rest, SHORTEST_STRAIGHT_RUN), 1);
-        writeThrough(rest.substr(0, through));
+        vterm_input_write(vterm_.get(), rest.data(), through);
         at += through;
     }
-}
-
-// Slices end after a line feed: the guard never puts one inside a sequence or a character, so
-// every slice is whole units and libvterm's parser is in its ground state between them.
-void Emulator::writeThrough(std::string_view bytes)
-{
-    while (bytes.size() > SLICE) {
-        size_t cut = bytes.rfind('\n', SLICE);
-        cut = cut == std::string_view::npos ? bytes.find('\n', SLICE) : cut;
-        if (cut == std::string_view::npos) break;
-        vterm_input_write(vterm_.get(), bytes.data(), cut + 1);
-        bytes.remove_prefix(cut + 1);
-    }
-    vterm_input_write(vterm_.get(), bytes.data(), bytes.size());
 }
 
 // Characters printed where the cursor stands, up to the column before the last: there libvterm
@@ -203,12 +204,7 @@ size_t Emulator::putStraight(std::string_view run)
     return count;
 }
 
-void Emulator::send(const char* bytes, size_t length)
-{
-    int previous = watch_.enterShelter();
-    output_.append(bytes, length);
-    watch_.leaveShelter(previous);
-}
+void Emulator::send(const char* bytes, size_t length) { output_.append(bytes, length); }
 
 void Emulator::setPen(const Pen& pen, const CellPen& cellPen)
 {

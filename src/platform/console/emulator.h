@@ -22,7 +22,7 @@ namespace vexta {
 // requests, keys and mouse reports encoded in the program's modes) is kept until taken.
 class Emulator {
 public:
-    // Callbacks that must run whole (they allocate) are sheltered from the work's stop.
+    // The watch says when the work is to stop: between two slices of what it is written.
     Emulator(ConsoleScreen& screen, BoundedWork& watch);
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
@@ -30,6 +30,8 @@ public:
     // Whole units, as the output guard passes them. Runs of plain text go straight into the
     // cells where libvterm would put them just so (FastText); the rest goes through libvterm.
     void write(std::string_view bytes);
+    // The same as work under the watch, which stops between slices once the time is up.
+    void writeWatched(std::string_view bytes);
     // Everything through libvterm: the reference the straight way is held to.
     void setFastText(bool on) { fastText_ = on; }
     // What the emulator sends to the program, since it was last taken.
@@ -53,7 +55,8 @@ public:
     void glyphEnds(int column) { maybePendingWrap_ = column >= SCREEN_COLUMNS; }
 
 private:
-    void writeThrough(std::string_view bytes);
+    void writeSlices(std::string_view bytes, bool watched);
+    void writeSlice(std::string_view bytes);
     size_t putStraight(std::string_view run);
 
     ConsoleScreen& screen_;

@@ -1,5 +1,7 @@
 #include "platform/console/fasttext.h"
 
+#include <algorithm>
+
 namespace vexta {
 
 namespace {
@@ -28,6 +30,47 @@ void eachNumber(std::string_view parameters, Each each)
 }
 
 }  // namespace
+
+namespace {
+
+// The length of the unit at the start: a UTF-8 character, a sequence from its ESC, or a byte.
+size_t unitLength(std::string_view bytes)
+{
+    auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead >= 0xC0) {
+        size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        return std::min(length, bytes.size());
+    }
+    if (lead != 0x1B || bytes.size() < 2) return 1;
+    char kind = bytes[1];
+    size_t end = 0;
+    if (kind == '[') {
+        end = 2;
+        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+        return std::min(end + 1, bytes.size());
+    }
+    if (kind == ']' || kind == 'P') {
+        end = bytes.find("\x1b\\", 2);
+        return end == std::string_view::npos ? bytes.size() : end + 2;
+    }
+    end = 1;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2F) ++end;
+    return std::min(end + 1, bytes.size());
+}
+
+}  // namespace
+
+size_t wholeUnits(std::string_view bytes, size_t limit)
+{
+    if (bytes.size() <= limit) return bytes.size();
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t next = at + unitLength(bytes.substr(at));
+        if (next > limit) return at > 0 ? at : next;
+        at = next;
+    }
+    return at;
+}
 
 size_t FastText::plainRun(std::string_view bytes) const
 {

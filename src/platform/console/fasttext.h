@@ -6,6 +6,10 @@
 
 namespace vexta {
 
+// The longest start of the guarded bytes, at most `limit` long, that ends between two whole
+// units (characters, controls, sequences); a unit longer than the limit is taken whole.
+size_t wholeUnits(std::string_view bytes, size_t limit);
+
 // Where plain text may go straight into the cells rather than through libvterm: the modes and
 // character sets that change what printing a character does, read from the guarded stream in
 // its order. The guard passes only whole sequences, so each is seen whole here. Printing goes

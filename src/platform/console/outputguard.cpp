@@ -24,6 +24,11 @@ constexpr int MAX_SEPARATORS = 15;
 constexpr uint32_t MAX_PARAMETER = 65535;
 constexpr int MAX_LEADERS = 3;
 constexpr int MAX_INTERMEDIATES = 3;
+// More repeats than the screen has cells only fill it again: beyond these the count keeps the
+// column it ends in, and the emulator's work stays bounded.
+constexpr uint32_t MAX_REPEAT = 2000;
+constexpr uint32_t REPEAT_PHASE = 80;
+
 // Titles and status requests are short; nothing the console shows needs a longer string.
 constexpr size_t MAX_STRING = 1024;
 
@@ -277,6 +282,7 @@ void OutputGuard::finishCsi(uint8_t final, std::string& out)
     bool repeat = final == 'b' && leaders_ == 0 && intermediates_ == 0;
     if (!malformed_ && (!repeat || repeatable_)) {
         if (final == 'm' && leaders_ == 0 && intermediates_ == 0) sequence_ = sgr_.rewrite(sequence_);
+        if (repeat) boundRepeat();
         out += "\x1b[";
         out += sequence_;
         out.push_back(static_cast<char>(final));
@@ -287,6 +293,13 @@ void OutputGuard::finishCsi(uint8_t final, std::string& out)
         modes_.controlSequence(sequence_, static_cast<char>(final));
     }
     toGround();
+}
+
+void OutputGuard::boundRepeat()
+{
+    if (sequence_.empty() || sequence_.find_first_not_of("0123456789") != std::string::npos) return;
+    uint32_t count = static_cast<uint32_t>(std::stoul(sequence_));
+    if (count > MAX_REPEAT) sequence_ = std::to_string(MAX_REPEAT + (count - MAX_REPEAT) % REPEAT_PHASE);
 }
 
 void OutputGuard::startString(char introducer)

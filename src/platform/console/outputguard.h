@@ -18,7 +18,7 @@ namespace vexta {
 // parser is back in its ground state after every call:
 // - UTF-8 is decoded and encoded again; what is not UTF-8 shows as U+FFFD, C1 controls go.
 // - CSI keeps at most 16 parameters of at most 65535 each, a few leader and intermediate bytes;
-//   REP only follows a character known to be one cell wide.
+//   REP only follows a character known to be one cell wide, and repeats at most about a screen.
 // - Titles (OSC 0-2) and the status requests libvterm knows (DCS $q) arrive whole and short,
 //   without controls; every other string goes.
 // Anything malformed or beyond these bounds is dropped.
@@ -48,6 +48,7 @@ private:
     bool interrupts(uint8_t byte, std::string& out);
     void finishCsi(uint8_t final, std::string& out);
     void finishString(std::string& out);
+    void boundRepeat();
     void endNumber();
     void startString(char introducer);
     void toGround();
