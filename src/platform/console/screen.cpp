@@ -50,8 +50,8 @@ void ConsoleScreen::putOtherGlyph(const uint32_t* chars, int width, int row, int
         cell[2 * extra] = ' ';
         cell[2 * extra + 1] = attribute_;
         keepBlank(at + static_cast<size_t>(extra));
-        cells_[at + static_cast<size_t>(extra)].width = 0;
-        cells_[at + static_cast<size_t>(extra)].pen = pen_;
+        cells_[slot(at + static_cast<size_t>(extra))].width = 0;
+        cells_[slot(at + static_cast<size_t>(extra))].pen = pen_;
     }
 }
 
@@ -59,7 +59,7 @@ void ConsoleScreen::putOtherGlyph(const uint32_t* chars, int width, int row, int
 // combined with it), the pen and the width.
 void ConsoleScreen::keep(size_t at, const uint32_t* chars, int width)
 {
-    ProgramCell& kept = cells_[at];
+    ProgramCell& kept = cells_[slot(at)];
     kept.chars = {};
     for (int i = 0; i < ProgramCell::MAX_CHARS && chars[i] != 0; ++i) kept.chars[static_cast<size_t>(i)] = chars[i];
     kept.pen = pen_;
@@ -72,7 +72,7 @@ void ConsoleScreen::keep(size_t at, const uint32_t* chars, int width)
 // An erased cell keeps only the background of the pen, as terminals erase.
 void ConsoleScreen::keepBlank(size_t at)
 {
-    ProgramCell& kept = cells_[at];
+    ProgramCell& kept = cells_[slot(at)];
     kept.chars = {U' ', 0, 0};
     kept.pen = CellPen{};
     kept.pen.bg = pen_.bg;
@@ -99,8 +99,8 @@ void ConsoleScreen::moveRect(int destTop, int destLeft, int srcTop, int srcLeft,
     size_t bytes = static_cast<size_t>(columns) * 2;
     auto moveRow = [&](int r) {
         std::memmove(cellAt(video_, destTop + r, destLeft), cellAt(video_, srcTop + r, srcLeft), bytes);
-        auto from = cells_.begin() + (srcTop + r) * SCREEN_COLUMNS + srcLeft;
-        auto to = cells_.begin() + (destTop + r) * SCREEN_COLUMNS + destLeft;
+        auto from = cells_.begin() + static_cast<std::ptrdiff_t>(slot(srcTop + r, srcLeft));
+        auto to = cells_.begin() + static_cast<std::ptrdiff_t>(slot(destTop + r, destLeft));
         if (to < from)
             std::copy(from, from + columns, to);
         else
@@ -123,15 +123,16 @@ bool ConsoleScreen::scrollRows(int top, int bottom, int downward)
     int shift = std::min(std::abs(downward), height);
     uint8_t* base = cellAt(video_, top, 0);
     size_t kept = static_cast<size_t>(height - shift) * ROW_BYTES;
-    auto first = cells_.begin() + top * SCREEN_COLUMNS;
-    auto keptCells = (height - shift) * SCREEN_COLUMNS;
+    // The program's cells scroll by their rows' order alone.
+    auto first = rows_.begin() + top;
+    auto last = rows_.begin() + bottom;
     if (downward > 0) {
         std::memmove(base, base + static_cast<size_t>(shift) * ROW_BYTES, kept);
-        std::copy(first + shift * SCREEN_COLUMNS, first + shift * SCREEN_COLUMNS + keptCells, first);
+        std::rotate(first, first + shift, last);
         erase(bottom - shift, 0, bottom, SCREEN_COLUMNS);
     } else {
         std::memmove(base + static_cast<size_t>(shift) * ROW_BYTES, base, kept);
-        std::copy_backward(first, first + keptCells, first + shift * SCREEN_COLUMNS + keptCells);
+        std::rotate(first, last - shift, last);
         erase(top, 0, top + shift, SCREEN_COLUMNS);
     }
     return true;
@@ -161,10 +162,12 @@ void ConsoleScreen::altScreen(bool on)
     if (on) {
         mainScreen_ = video_.memory;
         mainCells_ = cells_;
+        mainRows_ = rows_;
         fill(PLAIN_ATTRIBUTE);
     } else {
         video_.memory = mainScreen_;
         cells_ = mainCells_;
+        rows_ = mainRows_;
     }
 }
 

@@ -27,7 +27,7 @@ public:
             uint8_t* cell = video_.memory.data() + at * 2;
             cell[0] = static_cast<uint8_t>(chars[0]);
             cell[1] = attribute_;
-            ProgramCell& kept = cells_[at];
+            ProgramCell& kept = cells_[slot(row, column)];
             kept.chars = {chars[0], 0, 0};
             kept.pen = pen_;
             kept.width = 1;
@@ -54,7 +54,7 @@ public:
     // The system has taken the whole screen for its own: no cell is a program's any more.
     void forgetProgramCells();
     // The cells as the program drew them.
-    const ProgramCells& programCells() const { return cells_; }
+    const ProgramCell& programCell(int row, int column) const { return cells_[slot(row, column)]; }
     // The alternate screen keeps the DOS screen underneath and gives it back when it closes.
     void altScreen(bool on);
 
@@ -82,6 +82,16 @@ public:
 private:
     void putOtherGlyph(const uint32_t* chars, int width, int row, int column);
     void fill(uint8_t attribute);
+    // Where a cell of the screen is kept: the rows lie in any order, so that a scroll moves
+    // none of their cells.
+    size_t slot(int row, int column) const
+    {
+        return static_cast<size_t>(rows_[static_cast<size_t>(row)]) * SCREEN_COLUMNS + static_cast<size_t>(column);
+    }
+    size_t slot(size_t at) const
+    {
+        return slot(static_cast<int>(at / SCREEN_COLUMNS), static_cast<int>(at % SCREEN_COLUMNS));
+    }
     void keep(size_t at, const uint32_t* chars, int width);
     void keepBlank(size_t at);
 
@@ -90,7 +100,15 @@ private:
     CellPen pen_;
     bool fromProgram_ = false;
     ProgramCells cells_{};
+    std::array<uint8_t, SCREEN_ROWS> rows_ = identityRows();
     ProgramCells mainCells_{};
+    std::array<uint8_t, SCREEN_ROWS> mainRows_ = identityRows();
+    static std::array<uint8_t, SCREEN_ROWS> identityRows()
+    {
+        std::array<uint8_t, SCREEN_ROWS> rows{};
+        for (size_t r = 0; r < rows.size(); ++r) rows[r] = static_cast<uint8_t>(r);
+        return rows;
+    }
     CursorPosition cursor_{};                        // where the emulator last put the cursor
     std::array<uint8_t, VIDEO_BYTES> mainScreen_{};  // what the alternate screen covers
     bool onAltScreen_ = false;

@@ -121,7 +121,10 @@ void CellPainter::beginFrame(const VideoAdapter& video)
     active_ = screen_ != nullptr && utf8_ && caps_.colours >= 8 && video.mode() != MODE_MONOCHROME;
 }
 
-const ProgramCell& CellPainter::cell(size_t at) const { return screen_->programCells()[at]; }
+const ProgramCell& CellPainter::cell(size_t at) const
+{
+    return screen_->programCell(static_cast<int>(at / SCREEN_COLUMNS), static_cast<int>(at % SCREEN_COLUMNS));
+}
 
 bool CellPainter::matches(size_t at) const
 {

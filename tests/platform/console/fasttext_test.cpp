@@ -36,10 +36,11 @@ std::string difference(TestMachine& straight, TestMachine& through)
         if (a.memory[at] != b.memory[at])
             return "video byte " + std::to_string(at) + " (row " + std::to_string(at / 160) + ", column " +
                    std::to_string(at % 160 / 2) + ")";
-    const ProgramCells& ca = straight.pc().console.screen().programCells();
-    const ProgramCells& cb = through.pc().console.screen().programCells();
-    for (size_t at = 0; at < ca.size(); ++at)
-        if (!(ca[at] == cb[at])) return "program cell " + std::to_string(at);
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            if (!(straight.pc().console.screen().programCell(row, column) ==
+                  through.pc().console.screen().programCell(row, column)))
+                return "program cell " + std::to_string(row) + "," + std::to_string(column);
     if (a.cursor().row != b.cursor().row || a.cursor().column != b.cursor().column) return "cursor";
     return {};
 }

@@ -21,10 +21,7 @@ std::span<const uint8_t> bytesOf(const std::string& s)
     return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
-const ProgramCell& cellAt(Console& console, int row, int column)
-{
-    return console.screen().programCells()[static_cast<size_t>(row * SCREEN_COLUMNS + column)];
-}
+const ProgramCell& cellAt(Console& console, int row, int column) { return console.screen().programCell(row, column); }
 
 constexpr CellColour indexed(uint8_t index) { return {CellColour::Kind::Indexed, index, 0, 0}; }
 constexpr CellColour rgb(uint8_t r, uint8_t g, uint8_t b) { return {CellColour::Kind::Rgb, r, g, b}; }
