@@ -1,5 +1,7 @@
-// Console throughput and launch overhead: cat of 64 MB run as a command in the console against
-// tmux running the same cat, and a command through the interpreter against sh -c true.
+// Console throughput and launch overhead: cat of 64 MB of each corpus (plain ASCII, mixed UTF-8,
+// dense colour changes) run as a command in the console, against tmux running the same cat and
+// against a raw read of the pseudo-terminal that draws nothing (bench/rawread.c, given by
+// VEXTA_RAWREAD); and a command through the interpreter against sh -c true.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "../tests/support/corpora.h"
 #include "platform/command/interpreter.h"
 #include "platform/host/programs/environment.h"
 #include "platform/host/realhost.h"
@@ -27,21 +30,27 @@ constexpr size_t FILE_BYTES = 64u << 20;
 // other's waits.
 std::string tmuxSocket() { return "vexta-bench-" + std::to_string(::getpid()); }
 
-// 64 MB of text in lines of 79 characters, made once per run.
-const fs::path& textFile()
+const char* const CORPUS_NAMES[] = {"plain", "mixed", "sgr"};
+
+// 64 MB of each corpus, made once per run.
+const fs::path& textFile(int corpus)
 {
-    static const fs::path path = [] {
-        fs::path file = fs::temp_directory_path() / ("vexta-bench-" + std::to_string(::getpid()) + ".txt");
-        std::ofstream out(file, std::ios::binary);
-        std::string line;
-        for (int i = 0; i < 79; ++i) line.push_back(static_cast<char>('!' + (i * 7) % 94));
-        line.push_back('\n');
-        for (size_t written = 0; written < FILE_BYTES; written += line.size()) out << line;
-        std::atexit([] {
-            fs::remove(fs::temp_directory_path() / ("vexta-bench-" + std::to_string(::getpid()) + ".txt"));
-        });
-        return file;
-    }();
+    static fs::path paths[3];
+    fs::path& path = paths[corpus];
+    if (path.empty()) {
+        path = fs::temp_directory_path() /
+               ("vexta-bench-" + std::to_string(::getpid()) + "-" + CORPUS_NAMES[corpus] + ".txt");
+        std::ofstream(path, std::ios::binary)
+            << vexta::test::corpus(static_cast<vexta::test::Corpus>(corpus), FILE_BYTES);
+        static bool removing = false;
+        if (!removing) {
+            removing = true;
+            std::atexit([] {
+                for (const fs::path& made : paths)
+                    if (!made.empty()) fs::remove(made);
+            });
+        }
+    }
     return path;
 }
 
@@ -49,7 +58,7 @@ int shell(const std::string& command) { return std::system(command.c_str()); }
 
 void BM_ConsoleCat64MB(benchmark::State& state)
 {
-    const fs::path& file = textFile();
+    const fs::path& file = textFile(static_cast<int>(state.range(0)));
     vexta::RealHost host;
     vexta::Pc pc(host);
     for (auto _ : state) {
@@ -58,11 +67,11 @@ void BM_ConsoleCat64MB(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(file)));
 }
-BENCHMARK(BM_ConsoleCat64MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ConsoleCat64MB)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_TmuxCat64MB(benchmark::State& state)
 {
-    const fs::path& file = textFile();
+    const fs::path& file = textFile(static_cast<int>(state.range(0)));
     std::string tmux = "tmux -L " + tmuxSocket() + " -f /dev/null ";
     if (shell(tmux + "new-session -d -x 80 -y 25 -s idle 'sleep 3600'") != 0) {
         state.SkipWithError("tmux is not there");
@@ -75,7 +84,22 @@ void BM_TmuxCat64MB(benchmark::State& state)
     shell(tmux + "kill-server");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(file)));
 }
-BENCHMARK(BM_TmuxCat64MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TmuxCat64MB)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_RawPtyRead64MB(benchmark::State& state)
+{
+    const fs::path& file = textFile(static_cast<int>(state.range(0)));
+    const char* rawread = std::getenv("VEXTA_RAWREAD");
+    if (!rawread) {
+        state.SkipWithError("VEXTA_RAWREAD names no raw reader");
+        return;
+    }
+    for (auto _ : state)
+        if (shell(std::string(rawread) + " " + file.string() + " >/dev/null") != 0)
+            state.SkipWithError("rawread failed");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(file)));
+}
+BENCHMARK(BM_RawPtyRead64MB)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_CommandThroughInterpreter(benchmark::State& state)
 {

@@ -8,6 +8,7 @@ packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses
 packaging=(dpkg-dev file lintian desktop-file-utils man-db console-data libpng-dev)
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client poppler-utils zsh vim less dialog
+             whiptail mc nano htop
              liburing-dev clang-format "${packaging[@]}")
 fi
 if [ "${1:-build}" = package ]; then

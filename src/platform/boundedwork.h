@@ -6,9 +6,10 @@
 namespace vexta {
 
 // Work on code the console does not control (the terminal emulator), done on a thread of the
-// host's and waited for a bounded time, so that it cannot freeze the shell: work that overruns
-// is stopped inside its stoppable code, wherever that is. Stoppable code must hold no lock and
-// allocate nothing, except inside a shelter, which runs whole.
+// host's beside the caller and held to a time limit. The work is bounded by construction (it
+// goes in slices of bounded size) and asks between its slices whether the limit has passed;
+// then it stops there, whole, and the caller hears that it overran. Nothing is ever stopped in
+// the middle of what it does.
 class BoundedWork {
 public:
     enum class Outcome { Finished, Stopped };
@@ -17,8 +18,8 @@ public:
 
     // Starts the work and returns at once; the caller keeps the work alive until finish.
     virtual void start(const std::function<void()>& work) = 0;
-    // Waits for the work until the limit, counted from its start. A std::exception the work
-    // throws is thrown here.
+    // Waits for the work to end: Stopped when it ran past the limit, counted from its start. A
+    // std::exception the work throws is thrown here.
     virtual Outcome finish() = 0;
     Outcome run(const std::function<void()>& work)
     {
@@ -26,12 +27,8 @@ public:
         return finish();
     }
 
-    // Within the work: code that may be stopped anywhere.
-    virtual void stoppable(const std::function<void()>& code) = 0;
-    // Around a callback of stoppable code that must not be cut (it allocates, or keeps a lock); the
-    // work may be stopped as the shelter ends. The value of enter is given back to leave.
-    virtual int enterShelter() = 0;
-    virtual void leaveShelter(int previous) = 0;
+    // Within the work, between its slices: the limit has passed, and it is to stop.
+    virtual bool overrun() const = 0;
 };
 
 }  // namespace vexta

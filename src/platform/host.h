@@ -11,6 +11,7 @@
 
 #include "platform/boundedwork.h"
 #include "platform/hostprograms.h"
+#include "platform/inputmodes.h"
 #include "platform/mouse.h"
 #include "platform/program.h"
 #include "platform/settingsfiles.h"
@@ -94,9 +95,9 @@ public:
         (void)keys;
         (void)mouse;
     }
-    // While a program runs in the console: the mouse reporting it asked for (0 none, 1 clicks,
-    // 2 drags, 3 all motion), which the user's terminal then gives.
-    virtual void programMouse(int mode) { (void)mode; }
+    // While a program runs in the console: the input modes it asked for (the mouse reporting
+    // among them), which the user's terminal is then put in, as far as it can take them.
+    virtual void programModes(const InputModes& modes) { (void)modes; }
     // Ends the run as its first wait would when no terminal shows video memory; a run that is
     // going to show its screen asks before it changes anything that lasts.
     virtual void needScreen() {}

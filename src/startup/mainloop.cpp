@@ -55,6 +55,7 @@ void rebuild(Shell& shell)
     checkAnsi(shell);
     shell.startup.DosScreenAttr = static_cast<uint8_t>(pc.video.readCharacterAndAttribute(shell.video.VideoPage) >> 8);
     hideCursor(shell);
+    pc.console.screenTaken();
     fillBox(shell, 0, 0, SCREEN_ROWS, SCREEN_COLUMNS, shell.video.CurrentAttr, ' ');
     buildCurrentDirText(shell);
     redrawMainScreen(shell);

@@ -46,6 +46,14 @@ Rgb rgbOfIndex(int index)
 
 }  // namespace
 
+int nearestSixteen(int red, int green, int blue) { return nearestAnsi({red, green, blue}); }
+
+void rgbOfColourIndex(int index, int& red, int& green, int& blue)
+{
+    Rgb c = index < 16 ? ANSI_PALETTE[static_cast<size_t>(index)] : rgbOfIndex(index);
+    red = c.r, green = c.g, blue = c.b;
+}
+
 int sixteenColourIndex(const VTermColor& colour, bool foreground)
 {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;

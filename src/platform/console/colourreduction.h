@@ -10,6 +10,10 @@ namespace vexta {
 // direct colours as the nearest of the sixteen.
 int sixteenColourIndex(const VTermColor& colour, bool foreground);
 
+// The nearest of the sixteen to a direct colour, and the direct colour of one of the 256.
+int nearestSixteen(int red, int green, int blue);
+void rgbOfColourIndex(int index, int& red, int& green, int& blue);
+
 }  // namespace vexta
 
 #endif

@@ -27,27 +27,30 @@ Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
       watch_(host.boundedWork(EMULATOR_LIMIT)),
       screen_(video),
       emulator_(std::make_unique<Emulator>(screen_, *watch_)),
-      emulate_([this] { watch_->stoppable(emulateFeeding_); }),
-      emulateFeeding_([this] { emulator_->write(feeding_); })
+      emulate_([this] { emulator_->writeWatched(feeding_); })
 {
     screen_.setCleared(false);  // the emulator's own reset is no program's clear
 }
 
 Console::~Console() = default;
 
-// An emulator stopped in the middle of its work is not trusted again: a fresh one carries on
-// over the screen as it is, and the program that wrote the bytes is cut off.
+// An emulator that ran out of time stopped between two slices; the program that wrote the bytes
+// is cut off, and a fresh emulator carries on over the screen as it is, in a fresh terminal's
+// modes.
 void Console::replaceEmulator()
 {
     std::array<uint8_t, VIDEO_BYTES> shown = video_.memory;
     CursorPosition bios = video_.cursor();
     bool cleared = screen_.cleared();
     emulator_ = std::make_unique<Emulator>(screen_, *watch_);
+    emulator_->setFastText(fastText_);
     video_.memory = shown;
     video_.setCursorPosition(0, bios);
     screen_.setCleared(cleared);
     screen_.forgetCursor();
     guard_.reset();
+    guard_.resetModes();
+    keys_.reset();
     screen_.altScreen(false);
     stalled_ = true;
 }
@@ -58,16 +61,29 @@ void Console::input(std::string_view bytes)
     afterEmulation();
 }
 
-// What the emulator sends goes to the program that runs, and the mouse reporting it asked for to
+// What the emulator sends goes to the program that runs, and the input modes it asked for to
 // the host; without a program its replies have nobody to read them.
 void Console::afterEmulation()
 {
     std::string sent = emulator_->takeOutput();
     if (program_ && !sent.empty()) program_->write(sent);
-    if (emulator_->mouseMode() != hostMouse_) {
-        hostMouse_ = emulator_->mouseMode();
-        host_.programMouse(hostMouse_);
+    InputModes modes = programModes();
+    if (modes != hostModes_) {
+        hostModes_ = modes;
+        host_.programModes(modes);
     }
+}
+
+InputModes Console::programModes() const
+{
+    InputModes modes = guard_.modes();
+    modes.mouse = emulator_->mouseMode();
+    return modes;
+}
+
+std::string Console::terminalKey(std::string_view bytes, uint16_t keystroke)
+{
+    return keys_.translate(*emulator_, ansi_, programModes(), bytes, keystroke);
 }
 
 void Console::show(std::span<const uint8_t> bytes)
@@ -99,13 +115,16 @@ void Console::write(std::string_view bytes)
 void Console::beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes)
 {
     feeding_ = screen_.cursorSync() + std::move(guardedBytes);
+    screen_.setFromProgram(true);
     watch_->start(emulate_);
     if (!display_) host_.output(1, bytes);
 }
 
 bool Console::endFeed()
 {
-    if (watch_->finish() == BoundedWork::Outcome::Stopped) {
+    BoundedWork::Outcome outcome = watch_->finish();
+    screen_.setFromProgram(false);
+    if (outcome == BoundedWork::Outcome::Stopped) {
         replaceEmulator();
         return false;
     }
@@ -123,6 +142,12 @@ void Console::clear(uint8_t attribute)
 {
     screen_.clear(attribute);
     emulator_->write(screen_.cursorSync() + "\x1b[H");
+}
+
+void Console::setFastText(bool on)
+{
+    fastText_ = on;
+    emulator_->setFastText(on);
 }
 
 bool Console::assigned(uint16_t keystroke) const { return reassigned(ansi_, keystroke); }

@@ -16,6 +16,7 @@
 #include "platform/console/ansisys.h"
 #include "platform/console/outputguard.h"
 #include "platform/console/screen.h"
+#include "platform/console/terminalkeys.h"
 #include "platform/host.h"
 #include "platform/program.h"
 
@@ -27,8 +28,8 @@ class Pc;
 inline constexpr uint16_t CONSOLE_ROWS = SCREEN_ROWS;
 inline constexpr uint16_t CONSOLE_COLUMNS = SCREEN_COLUMNS;
 inline constexpr const char* CONSOLE_TERM = "xterm";
-// How long the emulator may take over one read of a program's output before it is stopped and
-// the program cut off (with this status, as if killed).
+// How long the emulator may take over one read of a program's output before it stops (between
+// two slices of it) and the program is cut off (with this status, as if killed).
 inline constexpr std::chrono::milliseconds EMULATOR_LIMIT{2000};
 inline constexpr int CUT_OFF_STATUS = 128 + 9;
 
@@ -62,6 +63,10 @@ public:
     std::string keyBytes(uint16_t keystroke);
     // Whether the ANSI.SYS layer has reassigned the key.
     bool assigned(uint16_t keystroke) const;
+    // A key as the user's terminal sent it, for the program that runs (TerminalKeys).
+    std::string terminalKey(std::string_view bytes, uint16_t keystroke);
+    // The input modes the program asked for.
+    InputModes programModes() const;
 
     const AnsiSys& ansi() const { return ansi_; }
     uint8_t attribute() const { return screen_.attribute(); }
@@ -69,6 +74,11 @@ public:
     bool emulatorStopped() const { return stalled_; }
     // The console's lines down to the cursor, as ConsoleScreen::linesToCursor gives them.
     std::string linesToCursor() const { return screen_.linesToCursor(); }
+    // The system draws its own screen over the whole of the console's: what programs drew is
+    // gone, even where the system's cells happen to look the same in video memory.
+    void screenTaken() { screen_.forgetProgramCells(); }
+    // Plain text straight into the cells (the default), or all of it through libvterm.
+    void setFastText(bool on);
     // Where the emulator draws.
     ConsoleScreen& screen() { return screen_; }
 
@@ -94,12 +104,13 @@ private:
     std::unique_ptr<BoundedWork> watch_;
     ConsoleScreen screen_;
     std::unique_ptr<Emulator> emulator_;
-    std::string feeding_;                   // the guarded bytes the emulator works on
-    std::function<void()> emulate_;         // the watched work, which is
-    std::function<void()> emulateFeeding_;  // stoppable throughout
-    bool stalled_ = false;                  // the emulator was stopped: the program is cut off
-    int hostMouse_ = 0;                     // the mouse reporting the host was last told of
-    HostProgram* program_ = nullptr;        // the program running, which gets what the emulator sends
+    std::string feeding_;            // the guarded bytes the emulator works on
+    std::function<void()> emulate_;  // the watched work
+    bool fastText_ = true;
+    bool stalled_ = false;  // the emulator was stopped: the program is cut off
+    InputModes hostModes_;  // the input modes the host was last told of
+    TerminalKeys keys_;
+    HostProgram* program_ = nullptr;  // the program running, which gets what the emulator sends
     std::optional<std::filesystem::path> lastChildDirectory_;
 };
 

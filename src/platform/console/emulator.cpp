@@ -1,7 +1,11 @@
 #include "platform/console/emulator.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/bios/video.h"
 #include "platform/console/colourreduction.h"
+#include "platform/console/sgrextras.h"
 
 namespace vexta {
 
@@ -12,6 +16,7 @@ Emulator& self(void* user) { return *static_cast<Emulator*>(user); }
 int onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user)
 {
     self(user).screen().putGlyph(info->chars, info->width, pos.row, pos.col);
+    self(user).glyphEnds(pos.col + info->width);
     return 1;
 }
 
@@ -42,22 +47,48 @@ int onErase(VTermRect rect, int, void* user)
 
 int onInitPen(void* user)
 {
-    self(user).setPen(Pen{});
+    self(user).setPen(Pen{}, CellPen{});
     return 1;
 }
 
+// Faint and concealed arrive as a font (SgrExtras).
+void setFontRenditions(CellPen& pen, int font)
+{
+    pen.dim = font & FONT_FAINT;
+    pen.invisible = font & FONT_CONCEALED;
+}
+
+CellColour cellColour(const VTermColor& colour)
+{
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return {CellColour::Kind::Indexed, colour.indexed.idx, 0, 0};
+    return {CellColour::Kind::Rgb, colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+}
+
+// The pen in DOS terms for video memory, and as the program set it for the cells beside it.
 int onSetPenAttr(VTermAttr attr, VTermValue* value, void* user)
 {
     Pen pen = self(user).pen();
+    CellPen cell = self(user).cellPen();
     switch (attr) {
-    case VTERM_ATTR_BOLD: pen.bold = value->boolean; break;
-    case VTERM_ATTR_BLINK: pen.blink = value->boolean; break;
-    case VTERM_ATTR_REVERSE: pen.reverse = value->boolean; break;
-    case VTERM_ATTR_FOREGROUND: pen.fg = sixteenColourIndex(value->color, true); break;
-    case VTERM_ATTR_BACKGROUND: pen.bg = sixteenColourIndex(value->color, false); break;
+    case VTERM_ATTR_BOLD: pen.bold = cell.bold = value->boolean; break;
+    case VTERM_ATTR_UNDERLINE: cell.underline = static_cast<uint8_t>(std::clamp(value->number, 0, 3)); break;
+    case VTERM_ATTR_ITALIC: cell.italic = value->boolean; break;
+    case VTERM_ATTR_BLINK: pen.blink = cell.blink = value->boolean; break;
+    case VTERM_ATTR_REVERSE: pen.reverse = cell.reverse = value->boolean; break;
+    case VTERM_ATTR_STRIKE: cell.strike = value->boolean; break;
+    case VTERM_ATTR_FONT: setFontRenditions(cell, value->number); break;
+    case VTERM_ATTR_FOREGROUND:
+        pen.fg = sixteenColourIndex(value->color, true);
+        cell.fg = cellColour(value->color);
+        break;
+    case VTERM_ATTR_BACKGROUND:
+        pen.bg = sixteenColourIndex(value->color, false);
+        cell.bg = cellColour(value->color);
+        break;
     default: return 1;
     }
-    self(user).setPen(pen);
+    self(user).setPen(pen, cell);
     return 1;
 }
 
@@ -98,19 +129,88 @@ Emulator::Emulator(ConsoleScreen& screen, BoundedWork& watch)
     vterm_state_reset(state, 1);
 }
 
-void Emulator::write(std::string_view bytes) { vterm_input_write(vterm_.get(), bytes.data(), bytes.size()); }
+namespace {
 
-void Emulator::send(const char* bytes, size_t length)
+// Shorter runs are not worth the cursor address that follows them.
+constexpr size_t SHORTEST_STRAIGHT_RUN = 8;
+// libvterm is given the bytes in slices of this at most: its work per call stays bounded.
+constexpr size_t SLICE = 4096;
+
+}  // namespace
+
+// The work goes in slices of whole units, and stops between two once the watch says the time is
+// up: it is bounded by the size of a slice, and libvterm is never left in the middle of one.
+void Emulator::write(std::string_view bytes) { writeSlices(bytes, false); }
+
+void Emulator::writeWatched(std::string_view bytes) { writeSlices(bytes, true); }
+
+void Emulator::writeSlices(std::string_view bytes, bool watched)
 {
-    int previous = watch_.enterShelter();
-    output_.append(bytes, length);
-    watch_.leaveShelter(previous);
+    while (!bytes.empty()) {
+        if (watched && watch_.overrun()) return;
+        size_t slice = wholeUnits(bytes, SLICE);
+        writeSlice(bytes.substr(0, slice));
+        bytes.remove_prefix(slice);
+    }
 }
 
-void Emulator::setPen(const Pen& pen)
+void Emulator::writeSlice(std::string_view bytes)
+{
+    if (!fastText_) {
+        vterm_input_write(vterm_.get(), bytes.data(), bytes.size());
+        return;
+    }
+    for (size_t at = 0; at < bytes.size();) {
+        std::string_view rest = bytes.substr(at);
+        size_t run = fast_.plainRun(rest);
+        if (run >= SHORTEST_STRAIGHT_RUN) {
+            // The character after the straight ones goes through libvterm, so that it knows the
+            // last glyph (for REP and combining marks) and where the cursor stands.
+            at += putStraight(rest.substr(0, run));
+            vterm_input_write(vterm_.get(), bytes.data() + at, 1);
+            at += 1;
+            continue;
+        }
+        size_t through = std::max<size_t>(fast_.passed(rest, SHORTEST_STRAIGHT_RUN), 1);
+        vterm_input_write(vterm_.get(), rest.data(), through);
+        at += through;
+    }
+}
+
+// Characters printed where the cursor stands, up to the column before the last: there libvterm
+// would not wrap, so each lands in the next cell. Not while a wrap may be pending: libvterm keeps
+// one from a glyph that reached the last column through moves that do not clear it (DECRC), so
+// only its next glyph elsewhere, or the address sent here, says there is none. Then libvterm's
+// cursor is put after them. All but the run's last character; returns how many.
+size_t Emulator::putStraight(std::string_view run)
+{
+    if (maybePendingWrap_) return 0;
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_.get()), &cursor);
+    if (cursor.col >= SCREEN_COLUMNS - 1 || !onScreen(cursor.row, cursor.col)) return 0;
+    size_t room = static_cast<size_t>(SCREEN_COLUMNS - 1 - cursor.col);
+    size_t count = std::min(run.size() - 1, room);
+    if (count == 0) return 0;
+    uint32_t chars[2] = {0, 0};
+    for (size_t i = 0; i < count; ++i) {
+        chars[0] = static_cast<unsigned char>(run[i]);
+        screen_.putGlyph(chars, 1, cursor.row, cursor.col + static_cast<int>(i));
+    }
+    char address[16];
+    int length =
+        std::snprintf(address, sizeof address, "\x1b[%d;%dH", cursor.row + 1, cursor.col + static_cast<int>(count) + 1);
+    vterm_input_write(vterm_.get(), address, static_cast<size_t>(length));
+    maybePendingWrap_ = false;
+    return count;
+}
+
+void Emulator::send(const char* bytes, size_t length) { output_.append(bytes, length); }
+
+void Emulator::setPen(const Pen& pen, const CellPen& cellPen)
 {
     pen_ = pen;
-    screen_.setAttribute(attributeForPen(pen));
+    cellPen_ = cellPen;
+    screen_.setPen(attributeForPen(pen), cellPen);
 }
 
 std::string Emulator::key(VTermKey key, VTermModifier modifier)

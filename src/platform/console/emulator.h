@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/boundedwork.h"
+#include "platform/console/fasttext.h"
 #include "platform/console/screen.h"
 #include "platform/mouse.h"
 #include "platform/textmode/pen.h"
@@ -21,13 +22,18 @@ namespace vexta {
 // requests, keys and mouse reports encoded in the program's modes) is kept until taken.
 class Emulator {
 public:
-    // Callbacks that must run whole (they allocate) are sheltered from the work's stop.
+    // The watch says when the work is to stop: between two slices of what it is written.
     Emulator(ConsoleScreen& screen, BoundedWork& watch);
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
-    // Whole units, as the output guard passes them.
+    // Whole units, as the output guard passes them. Runs of plain text go straight into the
+    // cells where libvterm would put them just so (FastText); the rest goes through libvterm.
     void write(std::string_view bytes);
+    // The same as work under the watch, which stops between slices once the time is up.
+    void writeWatched(std::string_view bytes);
+    // Everything through libvterm: the reference the straight way is held to.
+    void setFastText(bool on) { fastText_ = on; }
     // What the emulator sends to the program, since it was last taken.
     std::string takeOutput() { return std::exchange(output_, {}); }
 
@@ -41,17 +47,28 @@ public:
     // libvterm's callbacks.
     ConsoleScreen& screen() { return screen_; }
     const Pen& pen() const { return pen_; }
-    void setPen(const Pen& pen);
+    const CellPen& cellPen() const { return cellPen_; }
+    void setPen(const Pen& pen, const CellPen& cellPen);
     void setMouseMode(int mode) { mouseMode_ = mode; }
     void send(const char* bytes, size_t length);
+    // A glyph libvterm put ends in this column: at the margin it may leave a wrap pending.
+    void glyphEnds(int column) { maybePendingWrap_ = column >= SCREEN_COLUMNS; }
 
 private:
+    void writeSlices(std::string_view bytes, bool watched);
+    void writeSlice(std::string_view bytes);
+    size_t putStraight(std::string_view run);
+
     ConsoleScreen& screen_;
     BoundedWork& watch_;
     std::unique_ptr<VTerm, decltype(&vterm_free)> vterm_;
     Pen pen_;
+    CellPen cellPen_;
     int mouseMode_ = 0;
     std::string output_;
+    FastText fast_;
+    bool fastText_ = true;
+    bool maybePendingWrap_ = false;
 };
 
 }  // namespace vexta

@@ -24,6 +24,11 @@ constexpr int MAX_SEPARATORS = 15;
 constexpr uint32_t MAX_PARAMETER = 65535;
 constexpr int MAX_LEADERS = 3;
 constexpr int MAX_INTERMEDIATES = 3;
+// More repeats than the screen has cells only fill it again: beyond these the count keeps the
+// column it ends in, and the emulator's work stays bounded.
+constexpr uint32_t MAX_REPEAT = 2000;
+constexpr uint32_t REPEAT_PHASE = 80;
+
 // Titles and status requests are short; nothing the console shows needs a longer string.
 constexpr size_t MAX_STRING = 1024;
 
@@ -214,8 +219,11 @@ void OutputGuard::escape(uint8_t byte, std::string& out)
             startString(static_cast<char>(byte));
             stringKind_ = StringKind::Dropped;
             return;
-        case '\\': toGround(); return;         // a string terminator with no string
-        case 'c': repeatable_ = false; break;  // a full reset forgets the last glyph
+        case '\\': toGround(); return;  // a string terminator with no string
+        case 'c':                       // a full reset forgets the last glyph and the pen
+            repeatable_ = false;
+            sgr_.reset();
+            break;
         default: break;
         }
     }
@@ -223,6 +231,7 @@ void OutputGuard::escape(uint8_t byte, std::string& out)
     bool opensSequence =
         intermediates_ > 0 && std::string_view("[]PX^_\\").find(static_cast<char>(byte)) != std::string_view::npos;
     if (!malformed_ && !opensSequence) {
+        if (intermediates_ == 0) modes_.escape(static_cast<char>(byte));
         out.push_back(static_cast<char>(ESC));
         out += sequence_;
         out.push_back(static_cast<char>(byte));
@@ -272,12 +281,25 @@ void OutputGuard::finishCsi(uint8_t final, std::string& out)
     endNumber();
     bool repeat = final == 'b' && leaders_ == 0 && intermediates_ == 0;
     if (!malformed_ && (!repeat || repeatable_)) {
+        if (final == 'm' && leaders_ == 0 && intermediates_ == 0) sequence_ = sgr_.rewrite(sequence_);
+        if (repeat) boundRepeat();
         out += "\x1b[";
         out += sequence_;
         out.push_back(static_cast<char>(final));
-        if (final == 'p' && sequence_ == "!") repeatable_ = false;  // a soft reset
+        if (final == 'p' && sequence_ == "!") {  // a soft reset
+            repeatable_ = false;
+            sgr_.reset();
+        }
+        modes_.controlSequence(sequence_, static_cast<char>(final));
     }
     toGround();
+}
+
+void OutputGuard::boundRepeat()
+{
+    if (sequence_.empty() || sequence_.find_first_not_of("0123456789") != std::string::npos) return;
+    uint32_t count = static_cast<uint32_t>(std::stoul(sequence_));
+    if (count > MAX_REPEAT) sequence_ = std::to_string(MAX_REPEAT + (count - MAX_REPEAT) % REPEAT_PHASE);
 }
 
 void OutputGuard::startString(char introducer)

@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 
+#include "platform/console/programmodes.h"
+#include "platform/console/sgrextras.h"
+
 namespace vexta {
 
 // What a program writes to the console, made safe for the terminal emulator before it gets
@@ -15,7 +18,7 @@ namespace vexta {
 // parser is back in its ground state after every call:
 // - UTF-8 is decoded and encoded again; what is not UTF-8 shows as U+FFFD, C1 controls go.
 // - CSI keeps at most 16 parameters of at most 65535 each, a few leader and intermediate bytes;
-//   REP only follows a character known to be one cell wide.
+//   REP only follows a character known to be one cell wide, and repeats at most about a screen.
 // - Titles (OSC 0-2) and the status requests libvterm knows (DCS $q) arrive whole and short,
 //   without controls; every other string goes.
 // Anything malformed or beyond these bounds is dropped.
@@ -25,6 +28,9 @@ public:
     std::string filter(std::span<const uint8_t> bytes);
     // Forgets a sequence left unfinished, so what comes next starts afresh.
     void reset();
+    // The input modes the sequences passed so far have set; forgotten with the program.
+    const InputModes& modes() const { return modes_.modes(); }
+    void resetModes() { modes_.reset(); }
 
 private:
     enum class State : uint8_t { Ground, Escape, Csi, String, StringEscape };
@@ -42,6 +48,7 @@ private:
     bool interrupts(uint8_t byte, std::string& out);
     void finishCsi(uint8_t final, std::string& out);
     void finishString(std::string& out);
+    void boundRepeat();
     void endNumber();
     void startString(char introducer);
     void toGround();
@@ -62,6 +69,8 @@ private:
     StringKind stringKind_ = StringKind::Dropped;
     // The emulator repeats its last glyph for REP: safe only when that glyph is one cell wide.
     bool repeatable_ = false;
+    ProgramModes modes_;
+    SgrExtras sgr_;
 };
 
 }  // namespace vexta

@@ -16,7 +16,7 @@ namespace {
 
 // Everything the terminal holds, up to this, goes to the emulator in one piece: one trip to
 // the thread it works on.
-constexpr size_t READ_SIZE = 64 * 1024;
+constexpr size_t READ_SIZE = 256 * 1024;
 // A fast writer must not shut out the keyboard: take at most this much between key checks.
 constexpr size_t SLICE = 1 << 20;
 // After the program has ended, output that follows within this time is still its own.
@@ -29,21 +29,22 @@ ProgramRun::ProgramRun(Console& console, Pc& pc, HostProgram& program)
     : console_(console), pc_(pc), program_(program), buffer_(READ_SIZE)
 {
     console_.program_ = &program_;
-    console_.host_.passKeys(
-        [this](std::string_view bytes, uint16_t keystroke) {
-            program_.write(keystroke != 0 && console_.assigned(keystroke) ? console_.keyBytes(keystroke)
-                                                                          : std::string(bytes));
-        },
-        [this](const MouseReport& report) {
-            if (console_.emulator_->mouseMode() != 0) program_.write(console_.emulator_->mouse(report));
-        });
+    console_.host_.passKeys([this](std::string_view bytes,
+                                   uint16_t keystroke) { program_.write(console_.terminalKey(bytes, keystroke)); },
+                            [this](const MouseReport& report) {
+                                if (console_.emulator_->mouseMode() != 0)
+                                    program_.write(console_.emulator_->mouse(report));
+                            });
 }
 
 // A program that ends, or is killed, on the alternate screen leaves it; the DOS screen it
 // covered comes back, and the next program's alternate screen starts afresh.
 ProgramRun::~ProgramRun()
 {
-    console_.input(MOUSE_REPORTING_OFF);  // the next program starts without the mouse this one asked for
+    // The next program starts in the input modes of a fresh terminal, whatever this one set.
+    console_.guard_.resetModes();
+    console_.keys_.reset();
+    console_.input(std::string(MOUSE_REPORTING_OFF) + std::string(INPUT_MODES_OFF));
     console_.host_.passKeys({}, {});
     console_.program_ = nullptr;
     console_.guard_.reset();

@@ -44,10 +44,42 @@ void ConsoleScreen::putOtherGlyph(const uint32_t* chars, int width, int row, int
     uint8_t* cell = cellAt(video_, row, column);
     cell[0] = c >= 0x20 && c < 0x7F ? static_cast<uint8_t>(c) : cp437FromUnicode(c).value_or('?');
     cell[1] = attribute_;
+    size_t at = static_cast<size_t>(row * SCREEN_COLUMNS + column);
+    keep(at, chars, width);
     for (int extra = 1; extra < width && column + extra < SCREEN_COLUMNS; ++extra) {
         cell[2 * extra] = ' ';
         cell[2 * extra + 1] = attribute_;
+        keepBlank(at + static_cast<size_t>(extra));
+        cells_[slot(at + static_cast<size_t>(extra))].width = 0;
+        cells_[slot(at + static_cast<size_t>(extra))].pen = pen_;
     }
+}
+
+// The program's cell beside its projection: the characters libvterm gives (a base and the marks
+// combined with it), the pen and the width.
+void ConsoleScreen::keep(size_t at, const uint32_t* chars, int width)
+{
+    ProgramCell& kept = cells_[slot(at)];
+    kept.chars = {};
+    for (int i = 0; i < ProgramCell::MAX_CHARS && chars[i] != 0; ++i) kept.chars[static_cast<size_t>(i)] = chars[i];
+    kept.pen = pen_;
+    kept.width = static_cast<uint8_t>(std::clamp(width, 1, 2));
+    kept.character = video_.memory[at * 2];
+    kept.attribute = video_.memory[at * 2 + 1];
+    kept.drawn = fromProgram_;
+}
+
+// An erased cell keeps only the background of the pen, as terminals erase.
+void ConsoleScreen::keepBlank(size_t at)
+{
+    ProgramCell& kept = cells_[slot(at)];
+    kept.chars = {U' ', 0, 0};
+    kept.pen = CellPen{};
+    kept.pen.bg = pen_.bg;
+    kept.width = 1;
+    kept.character = video_.memory[at * 2];
+    kept.attribute = video_.memory[at * 2 + 1];
+    kept.drawn = fromProgram_;
 }
 
 void ConsoleScreen::moveCursor(int row, int column)
@@ -65,12 +97,19 @@ void ConsoleScreen::moveRect(int destTop, int destLeft, int srcTop, int srcLeft,
     std::tie(destTop, destLeft, srcTop, srcLeft, rows, columns) =
         std::tie(move->destTop, move->destLeft, move->srcTop, move->srcLeft, move->rows, move->columns);
     size_t bytes = static_cast<size_t>(columns) * 2;
+    auto moveRow = [&](int r) {
+        std::memmove(cellAt(video_, destTop + r, destLeft), cellAt(video_, srcTop + r, srcLeft), bytes);
+        auto from = cells_.begin() + static_cast<std::ptrdiff_t>(slot(srcTop + r, srcLeft));
+        auto to = cells_.begin() + static_cast<std::ptrdiff_t>(slot(destTop + r, destLeft));
+        if (to < from)
+            std::copy(from, from + columns, to);
+        else
+            std::copy_backward(from, from + columns, to + columns);
+    };
     if (destTop > srcTop) {
-        for (int r = rows - 1; r >= 0; --r)
-            std::memmove(cellAt(video_, destTop + r, destLeft), cellAt(video_, srcTop + r, srcLeft), bytes);
+        for (int r = rows - 1; r >= 0; --r) moveRow(r);
     } else {
-        for (int r = 0; r < rows; ++r)
-            std::memmove(cellAt(video_, destTop + r, destLeft), cellAt(video_, srcTop + r, srcLeft), bytes);
+        for (int r = 0; r < rows; ++r) moveRow(r);
     }
 }
 
@@ -84,11 +123,16 @@ bool ConsoleScreen::scrollRows(int top, int bottom, int downward)
     int shift = std::min(std::abs(downward), height);
     uint8_t* base = cellAt(video_, top, 0);
     size_t kept = static_cast<size_t>(height - shift) * ROW_BYTES;
+    // The program's cells scroll by their rows' order alone.
+    auto first = rows_.begin() + top;
+    auto last = rows_.begin() + bottom;
     if (downward > 0) {
         std::memmove(base, base + static_cast<size_t>(shift) * ROW_BYTES, kept);
+        std::rotate(first, first + shift, last);
         erase(bottom - shift, 0, bottom, SCREEN_COLUMNS);
     } else {
         std::memmove(base + static_cast<size_t>(shift) * ROW_BYTES, base, kept);
+        std::rotate(first, last - shift, last);
         erase(top, 0, top + shift, SCREEN_COLUMNS);
     }
     return true;
@@ -106,6 +150,7 @@ void ConsoleScreen::erase(int top, int left, int bottom, int right)
         for (int c = rect->left; c < rect->right; ++c, cell += 2) {
             cell[0] = ' ';
             cell[1] = attribute_;
+            keepBlank(static_cast<size_t>(r * SCREEN_COLUMNS + c));
         }
     }
 }
@@ -116,10 +161,20 @@ void ConsoleScreen::altScreen(bool on)
     onAltScreen_ = on;
     if (on) {
         mainScreen_ = video_.memory;
+        mainCells_ = cells_;
+        mainRows_ = rows_;
         fill(PLAIN_ATTRIBUTE);
     } else {
         video_.memory = mainScreen_;
+        cells_ = mainCells_;
+        rows_ = mainRows_;
     }
+}
+
+void ConsoleScreen::forgetProgramCells()
+{
+    for (ProgramCell& cell : cells_) cell.drawn = false;
+    for (ProgramCell& cell : mainCells_) cell.drawn = false;
 }
 
 void ConsoleScreen::clear(uint8_t attribute)
@@ -134,6 +189,12 @@ void ConsoleScreen::fill(uint8_t attribute)
         video_.memory[i] = ' ';
         video_.memory[i + 1] = attribute;
     }
+    ProgramCell blank;
+    blank.chars = {U' ', 0, 0};
+    blank.character = ' ';
+    blank.attribute = attribute;
+    blank.drawn = fromProgram_;  // a program's alternate screen opens on the terminal's own blanks
+    cells_.fill(blank);
 }
 
 std::string ConsoleScreen::cursorSync()

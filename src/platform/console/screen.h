@@ -7,11 +7,13 @@
 
 #include "platform/bios/video.h"
 #include "platform/console/cellbounds.h"
+#include "platform/console/programcells.h"
 
 namespace vexta {
 
 // The console's screen is video memory: what the emulator draws lands in its cells, in DOS
-// attributes, and what the system draws there is what the emulator carries on from.
+// attributes, and what the system draws there is what the emulator carries on from. Beside it
+// each cell is kept as the program drew it, in its own colours and renditions.
 class ConsoleScreen {
 public:
     explicit ConsoleScreen(VideoAdapter& video);
@@ -20,10 +22,18 @@ public:
     void putGlyph(const uint32_t* chars, int width, int row, int column)
     {
         // Most of what programs write: one printable ASCII character in one cell.
-        if (width == 1 && chars[0] >= 0x20 && chars[0] < 0x7F && onScreen(row, column)) {
-            uint8_t* cell = video_.memory.data() + static_cast<size_t>(row * SCREEN_COLUMNS + column) * 2;
+        if (width == 1 && chars[0] >= 0x20 && chars[0] < 0x7F && chars[1] == 0 && onScreen(row, column)) {
+            size_t at = static_cast<size_t>(row * SCREEN_COLUMNS + column);
+            uint8_t* cell = video_.memory.data() + at * 2;
             cell[0] = static_cast<uint8_t>(chars[0]);
             cell[1] = attribute_;
+            ProgramCell& kept = cells_[slot(row, column)];
+            kept.chars = {chars[0], 0, 0};
+            kept.pen = pen_;
+            kept.width = 1;
+            kept.character = cell[0];
+            kept.attribute = attribute_;
+            kept.drawn = fromProgram_;
             return;
         }
         putOtherGlyph(chars, width, row, column);
@@ -33,6 +43,18 @@ public:
     void erase(int top, int left, int bottom, int right);
     bool scrollRows(int top, int bottom, int downward);
     void setAttribute(uint8_t attribute) { attribute_ = attribute; }
+    // The pen in the program's own terms, beside its DOS attribute.
+    void setPen(uint8_t attribute, const CellPen& pen)
+    {
+        attribute_ = attribute;
+        pen_ = pen;
+    }
+    // Whether what is drawn now comes from a program; the system's own output is no program's.
+    void setFromProgram(bool fromProgram) { fromProgram_ = fromProgram; }
+    // The system has taken the whole screen for its own: no cell is a program's any more.
+    void forgetProgramCells();
+    // The cells as the program drew them.
+    const ProgramCell& programCell(int row, int column) const { return cells_[slot(row, column)]; }
     // The alternate screen keeps the DOS screen underneath and gives it back when it closes.
     void altScreen(bool on);
 
@@ -60,9 +82,33 @@ public:
 private:
     void putOtherGlyph(const uint32_t* chars, int width, int row, int column);
     void fill(uint8_t attribute);
+    // Where a cell of the screen is kept: the rows lie in any order, so that a scroll moves
+    // none of their cells.
+    size_t slot(int row, int column) const
+    {
+        return static_cast<size_t>(rows_[static_cast<size_t>(row)]) * SCREEN_COLUMNS + static_cast<size_t>(column);
+    }
+    size_t slot(size_t at) const
+    {
+        return slot(static_cast<int>(at / SCREEN_COLUMNS), static_cast<int>(at % SCREEN_COLUMNS));
+    }
+    void keep(size_t at, const uint32_t* chars, int width);
+    void keepBlank(size_t at);
 
     VideoAdapter& video_;
     uint8_t attribute_ = 0x07;
+    CellPen pen_;
+    bool fromProgram_ = false;
+    ProgramCells cells_{};
+    std::array<uint8_t, SCREEN_ROWS> rows_ = identityRows();
+    ProgramCells mainCells_{};
+    std::array<uint8_t, SCREEN_ROWS> mainRows_ = identityRows();
+    static std::array<uint8_t, SCREEN_ROWS> identityRows()
+    {
+        std::array<uint8_t, SCREEN_ROWS> rows{};
+        for (size_t r = 0; r < rows.size(); ++r) rows[r] = static_cast<uint8_t>(r);
+        return rows;
+    }
     CursorPosition cursor_{};                        // where the emulator last put the cursor
     std::array<uint8_t, VIDEO_BYTES> mainScreen_{};  // what the alternate screen covers
     bool onAltScreen_ = false;

@@ -29,6 +29,8 @@ constexpr Nanos RENDER_INTERVAL = std::chrono::milliseconds(10);
 // A poll this soon after the terminal was found empty takes that for its own look: the system
 // polls straight after each wait and between the steps of its work, and each look is a call.
 constexpr Nanos QUIET_LOOK_SPAN = std::chrono::milliseconds(1);
+// A running program's output is drawn at most once a frame, however often it is read.
+constexpr Nanos FRAME = std::chrono::milliseconds(16);
 // How often a running program's wait looks at the keyboard even when nothing arrives.
 constexpr Nanos PROGRAM_WAIT = std::chrono::milliseconds(50);
 // How long the rest of a sequence may take to follow its ESC; shorter than anyone notices.
@@ -91,6 +93,7 @@ RealHost::RealHost(int input, int output)
     // A terminal without colours shows the monochrome adapter.
     if (terminal_ && terminal_->caps().colours < 8) choices_.colour = false;
     if (terminal_ && terminal_->linuxConsole()) consoleDevice_.emplace(consoleRequests(input));
+    if (terminal_) inputModes_.emplace(terminal_->caps().inputModes);
 }
 
 RealHost::~RealHost()
@@ -115,11 +118,13 @@ void RealHost::takeTerminal()
     std::string end = renderer_->end();
     if (mouse_) begin += MOUSE_REPORTING_ON;
     end += MOUSE_REPORTING_OFF;  // also what a program in the console turned on
+    end += inputModes_->allOff();
     terminal_->take(begin, end);
 }
 
 void RealHost::render(Pc& pc)
 {
+    renderer_->programCells(&pc.console.screen());
     const std::string& bytes = renderer_->update(pc.video);
     if (!bytes.empty()) terminal_->write(bytes);
     lastRender_ = monotonic();
@@ -196,7 +201,11 @@ void RealHost::waitForProgram(Pc& pc, int fd, int exitFd)
         return;
     }
     takeTerminal();
-    render(pc);
+    // A frame not drawn yet is drawn when it is due, whether or not more output comes.
+    if (monotonic() - lastRender_ >= FRAME)
+        render(pc);
+    else
+        until = std::min(until, lastRender_ + FRAME);
     if (decoder_.pending()) until = std::min(until, escapeDeadline_);
     Readiness ready = waitForInput(until, fd, exitFd);
     if (!takeWaitingInput(pc, ready.signal) && ready.input) takeInput(pc);
@@ -250,9 +259,10 @@ bool RealHost::takeInput(Pc& pc)
     return deliver(pc) || passed;
 }
 
-void RealHost::programMouse(int mode)
+void RealHost::programModes(const InputModes& modes)
 {
-    if (terminal_ && terminal_->taken() && rawKeys_) terminal_->write(mouseReportingFor(mode));
+    if (terminal_ && terminal_->taken() && rawKeys_)
+        terminal_->write(inputModes_->change(modes, terminal_->kittyKeys()));
 }
 
 // Keys half decoded when a program takes the terminal are the system's, and so are those typed
@@ -262,8 +272,11 @@ void RealHost::passKeys(RawKeySink keys, MouseSink mouse)
     rawKeys_ = std::move(keys);
     rawMouse_ = mouse ? std::move(mouse) : [](const MouseReport&) {};
     if (!terminal_ || !terminal_->taken()) return;
-    // While a program runs the terminal reports the mouse only as the program asks.
+    // While a program runs the terminal reports the mouse only as the program asks, and is in
+    // the input modes it asked for; the system has it in the plain ones.
+    if (!rawKeys_) terminal_->write(inputModes_->change(InputModes{}, terminal_->kittyKeys()));
     terminal_->write(MOUSE_REPORTING_OFF);
+    inputModes_->forget();
     if (!rawKeys_ && mouse_) terminal_->write(MOUSE_REPORTING_ON);
     if (rawKeys_)
         terminal_->suspendKittyKeys();

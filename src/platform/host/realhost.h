@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/host/clock.h"
 #include "platform/host/consoledevice.h"
+#include "platform/host/inputmodeswitch.h"
 #include "platform/host/keydecoder.h"
 #include "platform/host/mousereport.h"
 #include "platform/host/plaintext.h"
@@ -47,7 +48,7 @@ public:
     void speaker(bool on, unsigned hertz) override;
     void typematic(uint8_t rate) override;
     void passKeys(RawKeySink keys, MouseSink mouse) override;
-    void programMouse(int mode) override;
+    void programModes(const InputModes& modes) override;
     void needScreen() override;
     HostPrograms& programs() override { return programs_; }
     SettingsFiles& settingsFiles() override { return settingsFiles_; }
@@ -100,10 +101,11 @@ private:
     Nanos nextConsoleSample_{};
     std::optional<uint8_t> consoleShift_;
     std::string heldError_;
-    RawKeySink rawKeys_;              // the program in the console that reads the terminal's bytes
-    MouseSink rawMouse_;              // and the mouse reports its emulator encodes for it
-    bool mouse_ = mouseWanted();      // the terminal reports clicks while the system has the screen
-    std::array<PlainText, 2> plain_;  // standard output and error without a terminal
+    RawKeySink rawKeys_;                            // the program in the console that reads the terminal's bytes
+    MouseSink rawMouse_;                            // and the mouse reports its emulator encodes for it
+    std::optional<TerminalInputModes> inputModes_;  // the input modes it has the terminal in
+    bool mouse_ = mouseWanted();                    // the terminal reports clicks while the system has the screen
+    std::array<PlainText, 2> plain_;                // standard output and error without a terminal
     int endSignal_ = 0;
     bool displayMissing_ = false;
 };

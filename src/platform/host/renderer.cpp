@@ -76,7 +76,7 @@ void Renderer::renditionChanges(const Pen& from, const Pen& to, Sgr& parameters)
     if (from.bg != to.bg) parameters.add(to.bg < 0 ? 49 : to.bg < 8 ? 40 + to.bg : 100 + to.bg - 8);
 }
 
-Renderer::Renderer(TerminalCaps caps) : caps_(std::move(caps)), glyphs_(caps_) {}
+Renderer::Renderer(TerminalCaps caps) : caps_(std::move(caps)), glyphs_(caps_), cells_(caps_.cells, caps_.utf8) {}
 
 void Renderer::resize(int columns, int rows)
 {
@@ -95,6 +95,7 @@ void Renderer::invalidate()
     cursorShape_ = nullptr;
     noticeShown_ = false;
     alternateCharset_.reset();
+    cells_.forget();
 }
 
 Pen Renderer::penFor(uint8_t attribute, uint8_t mode) const
@@ -216,6 +217,7 @@ const std::string& Renderer::update(const VideoAdapter& video)
     mark_.reset();
     if (dropped_ == MARK_ROW && holdsOnlyTheMark(video) && !blankCharacter(video.character(MARK_ROW, MARK_COLUMN)))
         mark_ = Cell{video.character(MARK_ROW, MARK_COLUMN), video.attribute(MARK_ROW, MARK_COLUMN)};
+    cells_.beginFrame(video);
     if (!cellsKnown_) {
         repaintAll(video);
     } else {
@@ -256,10 +258,12 @@ void Renderer::repaintAll(const VideoAdapter& video)
 void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
 {
     bool marked = mark_ && row == MARK_ROW + 1;
-    if (!every && !marked && rowShown(video, row)) return;
+    if (!every && !marked && rowShown(video, row) && !cells_.rowDiffers(row)) return;
     int line = lineOf(row);
     auto wanted = [&](int column) { return this->wanted(video, row, column); };
-    auto changed = [&](int column) { return every || !(shown_[row * SCREEN_COLUMNS + column] == wanted(column)); };
+    auto changed = [&](int column) {
+        return every || !(shown_[row * SCREEN_COLUMNS + column] == wanted(column)) || cells_.differs(row, column);
+    };
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
         if (!changed(column)) continue;
         if (cursorRow_ == line && cursorColumn_ >= 0 && cursorColumn_ < column &&
@@ -275,7 +279,7 @@ void Renderer::drawRow(const VideoAdapter& video, int row, bool every)
         while (column + same + 1 < SCREEN_COLUMNS && changed(column + same + 1) &&
                wanted(column + same + 1) == wanted(column))
             ++same;
-        if (same > 0 && repeatLast(row, column + 1, same, wanted(column))) column += same;
+        if (same > 0 && !cells_.owns(row, column) && repeatLast(row, column + 1, same, wanted(column))) column += same;
     }
 }
 
@@ -316,6 +320,11 @@ size_t Renderer::cellCost(Pen& pen, Cell cell) const
 
 void Renderer::writeCell(int row, int column, Cell cell)
 {
+    if (cells_.owns(row, column)) {
+        writeProgramCell(row, column, cell);
+        return;
+    }
+    cells_.paintedPlain(row, column);
     moveTo(lineOf(row), column);
     setPen(penFor(cell.attribute, mode_));
     GlyphSet::Glyph shown = glyph(cell);
@@ -324,6 +333,28 @@ void Renderer::writeCell(int row, int column, Cell cell)
     shown_[row * SCREEN_COLUMNS + column] = cell;
     // Writing the terminal's last column leaves the cursor where terminals disagree.
     if (++cursorColumn_ >= columns_) cursorRow_ = cursorColumn_ = -1;
+}
+
+// A cell as the program drew it. The right half of a wide character comes with its left: just
+// drawn, it needs nothing more; alone, the whole character is drawn again.
+void Renderer::writeProgramCell(int row, int column, Cell cell)
+{
+    int from = cells_.leader(row, column);
+    if (from != column && cursorRow_ == lineOf(row) && cursorColumn_ == column + 1) {
+        shown_[row * SCREEN_COLUMNS + column] = cell;
+        return;
+    }
+    moveTo(lineOf(row), from);
+    setCharset(false);
+    bool penKept = !pen_.has_value();
+    int width = cells_.paint(out_, row, from, penKept);
+    pen_.reset();  // the terminal's rendition is the program cell's, not one of the video pens
+    for (int i = 0; i < width; ++i) {
+        auto at = static_cast<size_t>(row * SCREEN_COLUMNS + from + i);
+        shown_[at] = Cell{cells_.videoByte(at * 2), cells_.videoByte(at * 2 + 1)};
+    }
+    cursorColumn_ += width;
+    if (cursorColumn_ >= columns_) cursorRow_ = cursorColumn_ = -1;
 }
 
 // Everything right of column 79 and below row 24, in the border colour.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/bios/video.h"
+#include "platform/host/cellpainter.h"
 #include "platform/host/glyphs.h"
 #include "platform/host/termcaps.h"
 #include "platform/textmode/pen.h"
@@ -35,6 +36,9 @@ public:
     // They stay valid until the next update: no frame allocates.
     const std::string& update(const VideoAdapter& video);
 
+    // The console whose cells are drawn as its programs drew them, while video memory holds them.
+    void programCells(const ConsoleScreen* screen) { cells_.setSource(screen); }
+
     // How a cell's attribute shows in this video mode, on this terminal.
     Pen penFor(uint8_t attribute, uint8_t mode) const;
     bool tooSmall() const { return columns_ < SCREEN_COLUMNS || rows_ < SCREEN_ROWS - 1; }
@@ -57,6 +61,7 @@ private:
     void drawRow(const VideoAdapter& video, int row, bool every);
     bool rowShown(const VideoAdapter& video, int row) const;
     void writeCell(int row, int column, Cell cell);
+    void writeProgramCell(int row, int column, Cell cell);
     bool repeatLast(int row, int from, int count, Cell cell);
     size_t cellCost(Pen& pen, Cell cell) const;
     void paintOutside();
@@ -89,6 +94,7 @@ private:
 
     TerminalCaps caps_;
     GlyphSet glyphs_;
+    CellPainter cells_;
     std::optional<bool> alternateCharset_;  // whether the terminal is in its line-drawing set
     int columns_ = SCREEN_COLUMNS;
     int rows_ = SCREEN_ROWS;

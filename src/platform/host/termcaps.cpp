@@ -71,6 +71,22 @@ TerminalCaps builtinXtermCaps(const std::string& term)
         .leaveAlternateCharset = "\x1b(B",
         .alternateCharsetPairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~",
         .utf8 = true,
+        .inputModes = {.cursorKeysOn = "\x1b[?1h",
+                       .cursorKeysOff = "\x1b[?1l",
+                       .keypadOn = "\x1b=",
+                       .keypadOff = "\x1b>",
+                       .pasteOn = "\x1b[?2004h",
+                       .pasteOff = "\x1b[?2004l",
+                       .focus = true,
+                       .modifyOtherKeys = true},
+        .cells = {.colours = 16,
+                  .bold = true,
+                  .dim = true,
+                  .italic = true,
+                  .underline = true,
+                  .blink = true,
+                  .reverse = true,
+                  .invisible = true},
         .ansiCursor = true,
         .xtermFamily = true,
     };
@@ -114,6 +130,8 @@ std::optional<TerminalCaps> loadTerminalCaps(const std::string& term)
     caps.alternateCharsetPairs = text("acsc");
     caps.ansiCursor = text("cup").starts_with("\x1b[");
     caps.xtermFamily = namesXterm(term) || text("smm") == XTERM_META_MODE;
+    caps.inputModes = currentInputModeCaps(term);
+    caps.cells = currentCellCaps();
     TERMINAL* loaded = set_curterm(before);
     del_curterm(loaded);
     return caps;

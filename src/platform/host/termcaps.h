@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/cellpainter.h"
+#include "platform/host/inputmodeswitch.h"
+
 namespace vexta {
 
 // What the user's terminal can do, from its terminfo entry. The renderer speaks ECMA-48 cursor
@@ -36,6 +39,9 @@ struct TerminalCaps {
     // The terminal, in this locale, shows UTF-8. The terminfo entry cannot tell: whoever opens
     // the terminal decides from the locale.
     bool utf8 = true;
+
+    InputModeCaps inputModes;  // the input modes a program in the console may have it in
+    CellCaps cells;            // how it draws cells as the console's programs drew them
 
     // True when the screen can be drawn at all: an ANSI cursor address.
     bool ansiCursor = false;

@@ -55,6 +55,8 @@ public:
     // default; the kitty reporting is suspended and then resumed as it was.
     void suspendKittyKeys();
     void resumeKittyKeys();
+    // The terminal answered the kitty protocol's query: it takes the protocol's flags.
+    bool kittyKeys() const { return kittyPushed_ || kittySuspended_; }
 
     void write(std::string_view bytes);
     // Whatever input is waiting, without blocking; nothing at all when the terminal is gone.

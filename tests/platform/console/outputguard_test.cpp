@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"c1_then_repeat", {"\xc2\x94\x1b[b"}, ""},
         GuardCase{"seventeen_parameters", {"\x1b[" + repeated("1;", 16) + "1mX"}, "X"},
         GuardCase{"twenty_two_parameters", {"\x1b[;;;;;;;;;;;;;;;;;;;;;@X"}, "X"},
+        GuardCase{"repeat_of_more_than_a_screen", {"x\x1b[65535b", "y\x1b[2000b"}, "x\x1b[2015by\x1b[2000b"},
         GuardCase{"repeat_with_nothing_printed", {"\x1b[b\x1b[5b"}, ""},
         GuardCase{"repeat_after_a_combining_mark", {"e\xcc\x81\x1b[2b"}, "e\xcc\x81"},
         GuardCase{"repeat_after_a_reset", {"x\x1b" "c\x1b[2b", "y\x1b[!p\x1b[2b"}, "x\x1b" "cy\x1b[!p"},
