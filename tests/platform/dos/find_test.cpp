@@ -455,5 +455,29 @@ TEST(Searches, ADirectoryChangedAfterItWasReadAheadIsSearchedAsItIsNow)
     EXPECT_EQ(test::namesOf(searchAll(dos, "MOVED\\*.*", 0)), std::vector<std::string>{"old.txt"});
 }
 
+// A walker's search returns a subdirectory and the walker searches it next (by the names the
+// host spells them with, as a walker does): one replaced on the host by another of its name in
+// between is searched as it is now, and so is one removed.
+TEST(Searches, ADirectoryReplacedRightAfterAWalkerReachedItIsSearchedAsItIsNow)
+{
+    TestMachine machine;
+    machine.drive().write("Top/Sub/old.txt", "");
+    machine.drive().write("Top/Gone/old.txt", "");
+    Dos& dos = machine.pc().dos;
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    dos.setDta(record);
+    std::vector<std::string> reached;
+    for (DosResult r = dos.findFirst("Top\\*.*", 0x17, ATTR_DIRECTORY); r.ok(); r = dos.findNext())
+        reached.emplace_back(foundName(record));
+    ASSERT_EQ(reached, (std::vector<std::string>{".", "..", "Gone", "Sub"}));
+    const fs::path top = machine.drive().root() / "Top";
+    fs::rename(top / "Sub", machine.drive().root() / "Moved");
+    machine.drive().write("Top/Sub/new.txt", "");
+    fs::remove_all(top / "Gone");
+    EXPECT_EQ(test::namesOf(searchAll(dos, "Top\\Sub\\*.*", 0)), std::vector<std::string>{"new.txt"});
+    EXPECT_EQ(searchAll(dos, "Top\\Gone\\*.*", 0).size(), 0u);
+    EXPECT_EQ(test::namesOf(searchAll(dos, "MOVED\\*.*", 0)), std::vector<std::string>{"old.txt"});
+}
+
 }  // namespace
 }  // namespace vexta
