@@ -7,6 +7,7 @@ namespace vexta {
 
 size_t textLength(std::span<const uint8_t> text)
 {
+    if (text.empty()) return 0;  // an empty span may have no bytes behind it at all
     const void* end = std::memchr(text.data(), 0, text.size());
     return end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - text.data()) : text.size();
 }
