@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ pkg-config libvterm-dev libsodium-dev libncurses
 packaging=(dpkg-dev file man-db console-data libpng-dev)
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client poppler-utils zsh vim less dialog
-             liburing-dev clang-format "${packaging[@]}")
+             liburing-dev bfs clang-format "${packaging[@]}")
 fi
 if [ "${1:-build}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
