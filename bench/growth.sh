@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # How File Find and File Today grow with the tree: trees of 10 000, 100 000 and 1 000 000 files
 # of one shape (about 180 files a directory, bench/tree.sh builds them once), each listed by the
-# engine in a process of its own, pinned, best of RUNS: seconds, time per line and peak memory.
-# Usage: bench/growth.sh [RUNS] [CORES]   (3; taskset -c 0)
+# engine in a process of its own, pinned, best of RUNS (5): seconds, time per line and peak memory.
+# Usage: bench/growth.sh [RUNS] [CORES]   (5; taskset -c 0)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-3}
+runs=${1:-5}
 cores=${2:-0}
 cmake --build build --target bench_findwalk bench_filelist >/dev/null
 printf '%-16s %-10s %10s %10s %14s %10s\n' list files lines seconds "us per line" "peak MB"

@@ -196,7 +196,10 @@ public:
     DatePacker& pack() { return pack_; }
     DriveChanges::Moment lastChange() const { return drive_.changes().last(); }
 
-    static constexpr size_t KEPT_UNUSED = 64;
+    // Listings no search holds, kept for the next search of their directory: a walk searches a
+    // directory twice in a row, and the listings made ahead wait here. So few that what is kept
+    // is the same for a tree of any size.
+    static constexpr size_t KEPT_UNUSED = 16;
     // Directories are read ahead only while those read so far hold this many entries on
     // average: a smaller one takes a helper about as long to read as to hand over.
     static constexpr size_t AHEAD_ENTRIES = 32;
