@@ -150,12 +150,13 @@ HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names
     Directory directory;
     struct stat st {};
     if (near.names == names.size() && near.fd >= 0) {
-        // Opened a moment ago and never read: while its name still leads to it, the search
-        // reads it through that descriptor.
-        bool unread = near.unread && recent_.takeUnread(names);
-        bool found = unread ? ::fstatat(near.parentFd, near.name->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                  st.st_dev == near.st->st_dev && st.st_ino == near.st->st_ino
-                            : ::fstat(near.fd, &st) == 0;
+        // Reached a moment ago by a search: while its name still leads to it, its first search
+        // starts from that descriptor, and reads through it when nobody has.
+        bool reached = near.parentFd >= 0;
+        bool unread = reached && recent_.takeReached(names);
+        bool found = reached ? ::fstatat(near.parentFd, near.name->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                   st.st_dev == near.st->st_dev && st.st_ino == near.st->st_ino
+                             : ::fstat(near.fd, &st) == 0;
         if (found) {
             directory.shared = near.held;
             directory.names = *near.hostNames;

@@ -58,16 +58,13 @@ public:
     Directory openForSearch(std::span<const std::string> names);
     // A subdirectory opened for reading a moment ago (with what fstat told of it), for the
     // search that is about to go into it.
-    // unread: opened in parent by its last name, and nobody has read its entries through that
-    // descriptor; else parent is not needed.
+    // Found by its last name in parent; unread: nobody has read its entries through that
+    // descriptor.
     void rememberOpened(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                         std::shared_ptr<const UniqueFd> fd, const struct stat& st,
                         std::shared_ptr<const UniqueFd> parent, bool unread)
     {
-        if (unread)
-            recent_.rememberUnread(names, hostNames, std::move(fd), st, std::move(parent));
-        else
-            recent_.remember(names, hostNames, std::move(fd), st);
+        recent_.rememberReached(names, hostNames, std::move(fd), st, std::move(parent), unread);
     }
     // What a search found of the directory of these names a moment ago, when it is known.
     std::optional<struct stat> recentStat(std::span<const std::string> names) const

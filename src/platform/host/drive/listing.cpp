@@ -329,7 +329,7 @@ std::optional<Stamp> Listings::stampToEnter(const std::shared_ptr<Listing>& list
     if (listing->lookUpToEnter(i, user(), pack_, seen ? nullptr : &opened)) {
         const struct stat& now = listing->enteredStat();
         if (seen && S_ISDIR(now.st_mode) && now.st_dev == seen->st_dev && now.st_ino == seen->st_ino)
-            drive_.rememberOpened(below, below, ahead->listing->descriptor(), now, nullptr, false);
+            drive_.rememberOpened(below, below, ahead->listing->descriptor(), now, listing->descriptor(), false);
         else if (opened.valid() && now.st_dev == listing->device)
             drive_.rememberOpened(below, below, std::make_shared<const UniqueFd>(std::move(opened)), now,
                                   listing->descriptor(), true);

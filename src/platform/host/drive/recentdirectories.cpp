@@ -68,13 +68,13 @@ RecentDirectories::Recent* RecentDirectories::exactly(std::span<const std::strin
     return same == recent_.end() ? nullptr : &*same;
 }
 
-void RecentDirectories::rememberUnread(std::span<const std::string> names, const std::vector<std::string>& hostNames,
-                                       std::shared_ptr<const UniqueFd> fd, const struct stat& st,
-                                       std::shared_ptr<const UniqueFd> parent)
+void RecentDirectories::rememberReached(std::span<const std::string> names, const std::vector<std::string>& hostNames,
+                                        std::shared_ptr<const UniqueFd> fd, const struct stat& st,
+                                        std::shared_ptr<const UniqueFd> parent, bool unread)
 {
     remember(names, hostNames, std::move(fd), st);
     Recent* recent = exactly(names);
-    recent->unread = true;
+    recent->unread = unread;
     recent->parent = std::move(parent);
 }
 
@@ -83,10 +83,12 @@ void RecentDirectories::forget(std::span<const std::string> names)
     if (Recent* recent = exactly(names)) *recent = Recent{};
 }
 
-bool RecentDirectories::takeUnread(std::span<const std::string> names)
+bool RecentDirectories::takeReached(std::span<const std::string> names)
 {
     Recent* recent = exactly(names);
-    return recent && std::exchange(recent->unread, false);
+    if (!recent) return false;
+    recent->parent.reset();
+    return std::exchange(recent->unread, false);
 }
 
 void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,

@@ -33,7 +33,8 @@ public:
         size_t names = 0;                 // how many of the asked names it stands for
         const struct stat* st = nullptr;  // what fstat told of it
         bool unread = false;              // opened for reading, and nobody has read it yet
-        // For one opened unread: the directory it was opened in, and its name there.
+        // For one remembered as a search reached it, until its first search: the directory it
+        // was found in, and its name there.
         int parentFd = -1;
         const std::string* name = nullptr;
     };
@@ -42,13 +43,14 @@ public:
     // Keeps the descriptor, and what fstat told of it.
     void remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                   std::shared_ptr<const UniqueFd> fd, const struct stat& st);
-    // The same for a directory opened for reading by its name in parent, which nobody has read.
-    void rememberUnread(std::span<const std::string> names, const std::vector<std::string>& hostNames,
-                        std::shared_ptr<const UniqueFd> fd, const struct stat& st,
-                        std::shared_ptr<const UniqueFd> parent);
-    // True once for a directory remembered unread: the one search that reads it goes through
-    // its descriptor.
-    bool takeUnread(std::span<const std::string> names);
+    // The same for a subdirectory a search has just returned by its name in parent, for the
+    // search of it that comes next; unread: opened for reading, and nobody has read it.
+    void rememberReached(std::span<const std::string> names, const std::vector<std::string>& hostNames,
+                         std::shared_ptr<const UniqueFd> fd, const struct stat& st,
+                         std::shared_ptr<const UniqueFd> parent, bool unread);
+    // Once, for the first search of a directory remembered as reached: whether it is unread
+    // (that search reads it through its descriptor). Its name is to be looked up again first.
+    bool takeReached(std::span<const std::string> names);
     // Its name no longer leads to it: it is not taken again.
     void forget(std::span<const std::string> names);
     // What fstat told of the directory of these names a moment ago, when it is known.
@@ -62,7 +64,7 @@ private:
         struct stat st {};
         DriveChanges::Moment at = 0;
         bool unread = false;
-        std::shared_ptr<const UniqueFd> parent;  // of one remembered unread
+        std::shared_ptr<const UniqueFd> parent;  // of one remembered as reached
     };
     Recent* exactly(std::span<const std::string> names);
     size_t replaced(std::span<const std::string> names);
