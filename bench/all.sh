@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
 done
 build=$(cd "${1:-$root/build}" && pwd)
 if $quick; then
-  runs=1 idle_seconds=${IDLE_SECONDS:-5} keys=${KEYS:-300} frames=10 launches=200 saves=20
+  runs=1 idle_seconds=${IDLE_SECONDS:-3} keys=${KEYS:-200} frames=10 launches=200 saves=20
 else
   runs=3 idle_seconds=${IDLE_SECONDS:-20} keys=${KEYS:-1000} frames=50 launches=1000 saves=100
 fi
