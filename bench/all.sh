@@ -1,41 +1,53 @@
 #!/usr/bin/env bash
-# Runs every benchmark REPEATS times on all cores (or those of ALL_CORES), then again pinned to
-# two (TWO_CORES, taskset -c 0,1 unless told), and prints one table: figure, vexta, peer, ratio, goal, met. Each figure is the median of its
-# runs; the ratio is the median of each run's own ratio, vexta against the peer of the same
-# run, so that one slow run of either side does not pair with a fast one of the other. A peer
-# that is not installed shows as "peer missing".
-# Usage: bench/all.sh [build-dir] [repeats]
-#   IDLE_SECONDS (default 20)   span of each idle CPU measurement
-#   KEYS (default 1000)         keys per keystroke-to-screen run
-#   ONLY="first_frame keys"     only these benchmarks (names as in the list below)
-#   ALL_CORES=12-14             the first pass pinned to these cores rather than left to all
-#   TWO_CORES=13,14             the two cores of the second pass (default 0,1)
+# Runs every benchmark on all cores (or those of ALL_CORES), then again pinned to two (TWO_CORES,
+# default 0,1), and prints each row as soon as it is measured: the cores, the figure, vexta's
+# value, its peer and the peer's value from the same run, the ratio, the goal, whether it is met,
+# and a second peer beside the first where there is one. Each benchmark takes the best (or the
+# median) of its own runs; --quick gives every row from a single run of each.
+# Usage: bench/all.sh [--quick] [--cores LIST] [build-dir]
+#   --quick              one run of everything, shorter spans (under 3 minutes)
+#   --cores LIST         one pass only, pinned to LIST (taskset -c LIST)
+#   ONLY="first_frame keys"   only these benchmarks (names as in the list below)
+#   ALL_CORES=12-14      the first pass pinned to these cores rather than left to all
+#   TWO_CORES=13,14      the two cores of the second pass
+# The trees of 200 000 and 1 000 000 files are built once below ${TMPDIR:-/tmp} and kept for the
+# next run; bench/tree.sh --remove takes them away.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
+quick=false
+passes=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --quick) quick=true; shift ;;
+    --cores) passes=("$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
 build=$(cd "${1:-$root/build}" && pwd)
-repeats=${2:-3}
-idle_seconds=${IDLE_SECONDS:-20}
-keys=${KEYS:-1000}
+if $quick; then
+  runs=1 idle_seconds=${IDLE_SECONDS:-3} keys=${KEYS:-200} frames=10 launches=200 saves=20
+else
+  runs=3 idle_seconds=${IDLE_SECONDS:-20} keys=${KEYS:-1000} frames=50 launches=1000 saves=100
+fi
 benchmarks=(first_frame bytes keys idle save console launch findwalk filelist)
 only=${ONLY:-${benchmarks[*]}}
-all_cores=${ALL_CORES:-}
-two_cores=${TWO_CORES:-0,1}
+[ ${#passes[@]} -eq 0 ] && passes=("${ALL_CORES:-all}" "${TWO_CORES:-0,1}")
 bin="$build/bench"
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexta-all-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+started=$(date +%s)
 
 cmake --build "$build" -j4 >/dev/null || { echo "bench/all.sh: the build failed" >&2; exit 1; }
 
-# Rows come as: ROW figure vexta peer peer-figure ratio goal met (tab-separated). Benchmarks of
-# other hands print text; these turn what they print into rows.
-row() { printf 'ROW\t%s\t%s\t%s\t%s\t-\t%s\t-\n' "$@"; }
-
+# Rows come as: ROW figure vexta peer peer-figure ratio goal met [beside] (tab-separated).
+# Benchmarks of other hands print text; these turn what they print into rows.
 console_rows() {
   awk '
     /^console cat/ { match($0, /: [0-9.]+ MB\/s/); v = substr($0, RSTART + 2, RLENGTH - 7)
                      match($0, /tmux: [0-9.]+/); t = substr($0, RSTART + 6, RLENGTH - 6)
-                     printf "ROW\tconsole throughput, cat of 64 MB (MB/s)\t%s\ttmux\t%s\t-\t>= 1.20x\t-\n", v, t }'
+                     if (t + 0 > 0) printf "ROW\tconsole throughput, cat of 64 MB (MB/s)\t%s\ttmux\t%s\t%.2fx\t>= 1.20x\t%s\n", v, t, v / t, (v / t >= 1.2 ? "met" : "not met")
+                     else printf "ROW\tconsole throughput, cat of 64 MB (MB/s)\t%s\ttmux\tpeer missing\t-\t>= 1.20x\tpeer missing\n", v }'
 }
 
 # The launch overhead: p50 and p99 of bench_launch, over sh -c true in the same rounds; without
@@ -48,102 +60,53 @@ launch_rows() {
       match($0, /sh -c true p50 [0-9.]+ us p99 [0-9.]+/); t99 = substr($0, RSTART, RLENGTH); sub(/.* p99 /, "", t99)
       match($0, /overhead p50 -?[0-9.]+/); o50 = substr($0, RSTART + 13, RLENGTH - 13)
       match($0, /overhead p50 -?[0-9.]+ us p99 -?[0-9.]+/); o99 = substr($0, RSTART, RLENGTH); sub(/.* p99 /, "", o99)
-      printf "ROW\tlaunch overhead p50 (us), %s\t%s\tsh -c true\t%s\t-\t<= 1000\t-\n", mode, o50, t50
-      printf "ROW\tlaunch overhead p99 (us), %s\t%s\tsh -c true\t%s\t-\t<= 1000\t-\n", mode, o99, t99 }
+      printf "ROW\tlaunch overhead p50 (us), %s\t%s\tsh -c true\t%s\t-\t<= 1000\t%s\n", mode, o50, t50, (o50 + 0 <= 1000 ? "met" : "not met")
+      printf "ROW\tlaunch overhead p99 (us), %s\t%s\tsh -c true\t%s\t-\t<= 1000\t%s\n", mode, o99, t99, (o99 + 0 <= 1000 ? "met" : "not met") }
     /^command through the interpreter/ { match($0, /interpreter: [0-9.]+/); v = substr($0, RSTART + 13, RLENGTH - 13)
                                          match($0, /true: [0-9.]+/); t = substr($0, RSTART + 6, RLENGTH - 6)
-                                         printf "ROW\tlaunch overhead over sh -c true, mean (us)\t%s\tsh -c true\t%s\t-\t<= 1000\t-\n", v - t, t }'
-}
-
-findwalk_rows() {
-  awk '
-    /^ROW\t/ { print; next }
-    /^find-first\/find-next walk/ { walk = $3 }
-    /^find -/ { peer = $0; sub(/ +[0-9.]+ s .*/, "", peer); match($0, /[0-9.]+ s/); value = substr($0, RSTART, RLENGTH - 2)
-                goal = peer ~ /printf/ ? "<= 0.80x" : "<= 1.00x"
-                if (walk != "") printf "ROW\tfind walk, *.TXT in 200 000 files (s)\t%s\t%s\t%s\t-\t%s\t-\n", walk, peer, value, goal }'
-}
-
-# bench/filelist.sh measures itself on all cores and on two; the rows here take its first
-# section, which the pinned pass pins too.
-filelist_rows() {
-  awk '
-    /^ROW\t/ { print; next }
-    /^== / { section++ }
-    /, best of [0-9]+, warm cache$/ { root = $0; sub(/, best of.*/, "", root) }
-    section % 2 == 1 && / list engine / { what = $0; sub(/ +list engine.*/, "", what)
-      match($0, /engine +[0-9.]+/); v = substr($0, RSTART + 6, RLENGTH - 6); sub(/^ +/, "", v)
-      match($0, /find +[0-9.]+/); t = substr($0, RSTART + 4, RLENGTH - 4); sub(/^ +/, "", t)
-      printf "ROW\t%s over %s (s)\t%s\tfind\t%s\t-\t<= 1.00x\t-\n", what, root, v, t }'
+                                         printf "ROW\tlaunch overhead over sh -c true, mean (us)\t%s\tsh -c true\t%s\t-\t<= 1000\t%s\n", v - t, t, (v - t <= 1000 ? "met" : "not met") }'
 }
 
 run_one() {  # name pin
   local name=$1 pin=$2
   case $name in
-    first_frame) $pin "$bin/bench_first_frame" 50 3 ;;
+    first_frame) $pin "$bin/bench_first_frame" "$frames" "$runs" ;;
     bytes) $pin "$bin/bench_bytes_per_line" ;;
     keys) $pin "$bin/bench_key_latency" "$keys" --vexta
           $pin "$bin/bench_key_latency" "$keys" ;;
     idle) $pin "$bin/bench_idle_cpu" "$idle_seconds" --vexta ;;
-    save) $pin "$here/settings_save.sh" "$build" 100 ;;
+    save) $pin "$here/settings_save.sh" "$build" "$saves" ;;
     console) local out
              out=$($pin "$here/console.sh" "$bin/bench_console")
              echo "$out"
              console_rows <<<"$out"
              [ -x "$bin/bench_launch" ] || launch_rows <<<"$out" ;;
     launch) if [ -x "$bin/bench_launch" ]; then
-              { $pin "$bin/bench_launch" 1000; $pin "$bin/bench_launch" 1000 --terminal; } | launch_rows
+              { $pin "$bin/bench_launch" "$launches"; $pin "$bin/bench_launch" "$launches" --terminal; } | launch_rows
             fi ;;
-    findwalk) $pin "$here/findwalk.sh" | findwalk_rows ;;
-    filelist) $pin "$here/filelist.sh" | filelist_rows ;;
+    findwalk) $pin "$bin/bench_findwalk" run "$("$here/tree.sh" 200000 "$build")" '*.TXT' "$runs" "200 000 files" ;;
+    filelist) $pin "$bin/bench_filelist" /usr --runs "$runs"
+              $pin "$bin/bench_filelist" "$("$here/tree.sh" 200000 "$build")" --runs "$runs" --name "200 000 files"
+              $pin "$bin/bench_filelist" "$("$here/tree.sh" 1000000 "$build")" --runs "$runs" --name "1 000 000 files" ;;
   esac
 }
 
-for pass in all two; do
+# The trees are built before any pass, so that no row waits for them.
+case " $only " in *" findwalk "* | *" filelist "*) "$here/tree.sh" 200000 "$build" >/dev/null ;; esac
+case " $only " in *" filelist "*) "$here/tree.sh" 1000000 "$build" >/dev/null ;; esac
+
+printf '%-7s %-46s %10s %-18s %10s %8s %9s %-8s %s\n' cores figure vexta peer "peer fig." ratio goal met beside
+for cores in "${passes[@]}"; do
   pin=""
-  [ -n "$all_cores" ] && pin="taskset -c $all_cores"
-  [ "$pass" = two ] && pin="taskset -c $two_cores"
-  for ((r = 1; r <= repeats; r++)); do
-    for name in $only; do
-      echo "[$pass cores, run $r/$repeats] $name" >&2
-      run_one "$name" "$pin" 2>"$work/$name.err" | tee "$work/$name.out" | awk -v pass="$pass" -F'\t' \
-        '/^ROW\t/ { printf "%s\t%s\t%s\t%s\t%s\t%s\n", pass, $2, $3, $4, $5, $7 }' >>"$work/rows"
-      grep -q $'^ROW\t' "$work/$name.out" || { echo "  $name printed no figure:" >&2; tail -3 "$work/$name.err" "$work/$name.out" >&2; }
-    done
+  [ "$cores" != all ] && pin="taskset -c $cores"
+  for name in $only; do
+    echo "[$cores cores] $name" >&2
+    run_one "$name" "$pin" 2>"$work/$name.err" | tee "$work/$name.out" | awk -v cores="$cores" -F'\t' '
+      /^ROW\t/ { met = $8 == "not met" ? "NOT MET" : $8
+                 printf "%-7s %-46s %10s %-18s %10s %8s %9s %-8s %s\n", cores, $2, $3, $4, $5, $6, $7, met, $9; fflush() }'
+    grep -q $'^ROW\t' "$work/$name.out" || { echo "  $name printed no figure:" >&2; tail -n 3 "$work/$name.err" "$work/$name.out" >&2; }
   done
 done
 
-# Medians per pass and figure, in the order the figures first came.
 echo
-printf '%-5s %-50s %10s %-22s %10s %8s %9s %s\n' cores figure vexta peer "peer fig." ratio goal met
-awk -F'\t' '
-  function median(list,   n, a, i, j, t) {
-    n = split(list, a, " "); if (n == 0) return ""
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
-    return a[int((n + 1) / 2)]
-  }
-  {
-    key = $1 SUBSEP $2
-    if (!(key in seen)) { seen[key] = 1; order[++count] = key }
-    ours[key] = ours[key] " " $3; peer[key] = $4; goal[key] = $6
-    if ($5 != "peer missing" && $5 != "-") {
-      theirs[key] = theirs[key] " " $5
-      if ($5 + 0 > 0) ratios[key] = ratios[key] " " ($3 / $5)
-    }
-  }
-  END {
-    for (i = 1; i <= count; i++) {
-      key = order[i]; split(key, part, SUBSEP)
-      v = median(ours[key]); t = median(theirs[key]); g = goal[key]
-      ratio = median(ratios[key])
-      limit = g; gsub(/[^0-9.]/, "", limit)
-      if (g ~ /x$/) {
-        if (ratio == "") met = "peer missing"
-        else met = ((g ~ /^<=/ && ratio <= limit + 0) || (g ~ /^>=/ && ratio >= limit + 0)) ? "met" : "NOT MET"
-      } else met = (v + 0 <= limit + 0) ? "met" : "NOT MET"
-      printf "%-5s %-50s %10.4g %-22s %10s %8s %9s %s\n", part[1] == "two" ? two : all, part[2], v, peer[key],
-             t == "" ? "missing" : sprintf("%.4g", t), ratio == "" ? "-" : sprintf("%.2fx", ratio), g, met
-    }
-  }' two="$two_cores" all="${all_cores:-all}" "$work/rows"
-echo
-echo "$(nproc) cores; load: $(cut -d' ' -f1-3 /proc/loadavg); medians of $repeats runs"
+echo "$(nproc) cores; load: $(cut -d' ' -f1-3 /proc/loadavg); $($quick && echo "one run each" || echo "best or median of $runs runs and more"); $(($(date +%s) - started)) s"

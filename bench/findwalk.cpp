@@ -1,9 +1,11 @@
 // Walks every directory of a tree with find-first and find-next, one search record per level as
 // the directory walker keeps them, listing the files that match a pattern in each; and times the
-// same listing by `find -iname` on the same tree.
+// same listing by bfs, and by GNU find beside it, on the same tree.
 //
-//   bench_findwalk make ROOT [FILES]   builds a tree of FILES files (200000) below ROOT
-//   bench_findwalk run ROOT PATTERN    walks it against both finds (each best of 5)
+//   bench_findwalk make ROOT [FILES [PER_DIRECTORY]]   a tree of FILES files (200000), about
+//                                                    PER_DIRECTORY (180) in each directory
+//   bench_findwalk run ROOT PATTERN [RUNS [NAME]]      walks it against bfs and find (best of 5);
+//                                                    the row names the tree NAME
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "platform/host/realhost.h"
 #include "platform/pc.h"
 #include "platform/strings/joined.h"
+#include "rows.h"
 
 namespace {
 
@@ -38,18 +42,21 @@ constexpr uint8_t FILES = 0x06;
 constexpr size_t WALK_LEVELS = 15;
 constexpr std::array<const char*, 6> EXTENSIONS = {".txt", ".c", ".h", ".doc", "", ".bak"};
 
-// Ten directories of ten directories of ten, files spread evenly over all of them.
-int makeTree(const fs::path& root, long files)
+// Directories as a complete tree of ten children each, filled level by level (1111 of them make
+// three full levels below the root), the files spread evenly over all of them.
+constexpr long FILES_PER_DIRECTORY = 180;
+constexpr std::array<const char*, 6> LEVEL_NAMES = {"dir", "Sub", "leaf", "deep", "deeper", "deepest"};
+
+int makeTree(const fs::path& root, long files, long perDirectory)
 {
+    size_t count = static_cast<size_t>(std::max(1L, files / std::max(1L, perDirectory)));
     std::vector<fs::path> directories{root};
-    for (int a = 0; a < 10; ++a) {
-        fs::path first = root / ("dir" + std::to_string(a));
-        directories.push_back(first);
-        for (int b = 0; b < 10; ++b) {
-            fs::path second = first / ("Sub" + std::to_string(b));
-            directories.push_back(second);
-            for (int c = 0; c < 10; ++c) directories.push_back(second / ("leaf" + std::to_string(c)));
-        }
+    std::vector<size_t> depth{0};
+    for (size_t i = 1; i < count; ++i) {
+        size_t parent = (i - 1) / 10;
+        size_t level = std::min(depth[parent], LEVEL_NAMES.size() - 1);
+        directories.push_back(directories[parent] / (LEVEL_NAMES[level] + std::to_string((i - 1) % 10)));
+        depth.push_back(depth[parent] + 1);
     }
     for (const fs::path& directory : directories) fs::create_directories(directory);
     for (long i = 0; i < files; ++i) {
@@ -99,32 +106,32 @@ struct Walk {
     }
 };
 
-int run(const fs::path& root, const std::string& pattern)
+int run(const fs::path& root, const std::string& pattern, int runs, const std::string& name)
 {
     ::setenv("VEXTA_DRIVE_C", root.c_str(), 1);
     RealHost host;
     Pc pc(host);
     double bestWalk = 1e9;
     long matches{0};
-    for (int i = 0; i < RUNS; ++i) {
+    for (int i = 0; i < runs; ++i) {
         Walk walk{pc.dos, pattern};
         auto start = Clock::now();
         walk.visit("C:", 0);
         bestWalk = std::min(bestWalk, seconds(Clock::now() - start));
         matches = walk.matches;
     }
-
-    std::printf("pattern %s: %ld matches\n", pattern.c_str(), matches);
-    std::printf("find-first/find-next walk            %8.3f s (best of %d)\n", bestWalk, RUNS);
+    // The peers list the same files with what a find record holds of them.
     std::string quoted = joined({"'", root.string(), "'"});
-    // The peer that looks up what a find record holds of every entry, and the one that looks up
-    // nothing at all.
-    double withMetadata = bestCommand("find " + quoted + " -printf '%p %M %s %T@\\n' > /dev/null");
-    double named = bestCommand("find " + quoted + " -iname '" + pattern + "' > /dev/null");
-    std::printf("find -printf '%%p %%M %%s %%T@'          %8.3f s   ratio %5.2f (goal at most 0.80 on one core)\n",
-                withMetadata, bestWalk / withMetadata);
-    std::printf("find -iname                          %8.3f s   ratio %5.2f (goal at most 1.00 on four cores)\n", named,
-                bestWalk / named);
+    std::string test = joined({" ! -type d -iname '", pattern, "' -printf '%p %M %s %T@\\n' > /dev/null"});
+    std::optional<double> bfs;
+    if (std::system("command -v bfs > /dev/null") == 0) bfs = bestCommand("bfs " + quoted + test, runs);
+    double gnu = bestCommand("find " + quoted + test, runs);
+    std::printf("pattern %s: %ld matches; find-first/find-next walk %.3f s, bfs %.3f s, find %.3f s (best of %d)\n",
+                pattern.c_str(), matches, bestWalk, bfs.value_or(0), gnu, runs);
+    char beside[64];
+    std::snprintf(beside, sizeof beside, "find %.4g", gnu);
+    bench::printRow(joined({"find-first/find-next walk, ", pattern, ", ", name, " (s)"}), bestWalk, "bfs", bfs,
+                    bench::Goal::atMost(1.0), beside);
     return 0;
 }
 }  // namespace
@@ -133,8 +140,11 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() >= 2 && args[0] == "make")
-        return makeTree(args[1], args.size() > 2 ? std::atol(args[2].c_str()) : 200000);
-    if (args.size() == 3 && args[0] == "run") return run(args[1], args[2]);
-    std::fprintf(stderr, "usage: bench_findwalk make ROOT [FILES] | run ROOT PATTERN\n");
+        return makeTree(args[1], args.size() > 2 ? std::atol(args[2].c_str()) : 200000,
+                        args.size() > 3 ? std::atol(args[3].c_str()) : FILES_PER_DIRECTORY);
+    if (args.size() >= 3 && args.size() <= 5 && args[0] == "run")
+        return run(args[1], args[2], args.size() >= 4 ? std::max(1, std::atoi(args[3].c_str())) : RUNS,
+                   args.size() == 5 ? args[4] : args[1]);
+    std::fprintf(stderr, "usage: bench_findwalk make ROOT [FILES [PER_DIRECTORY]] | run ROOT PATTERN [RUNS [NAME]]\n");
     return 2;
 }

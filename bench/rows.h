@@ -3,7 +3,8 @@
 
 // The line each benchmark ends with for every figure it measures, tab-separated so that
 // bench/all.sh can gather them into one table:
-//   ROW  figure  vexta  peer  peer's figure  ratio  goal  met
+//   ROW  figure  vexta  peer  peer's figure  ratio  goal  met  [beside]
+// where beside, when there is one, names a second peer and its figure from the same run.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -42,7 +43,7 @@ struct Goal {
 
 // Prints the row and tells whether the goal is met; a ratio goal without its peer is not.
 inline bool printRow(const std::string& figure, double ours, const std::string& peer, std::optional<double> theirs,
-                     Goal goal)
+                     Goal goal, const std::string& beside = "")
 {
     std::optional<double> ratio;
     if (theirs && *theirs > 0) ratio = ours / *theirs;
@@ -52,8 +53,9 @@ inline bool printRow(const std::string& figure, double ours, const std::string& 
     char ratioText[32] = "-";
     if (ratio) std::snprintf(ratioText, sizeof ratioText, "%.2fx", *ratio);
     const char* verdict = met ? "met" : goal.onRatio() && !theirs ? "peer missing" : "not met";
-    std::printf("ROW\t%s\t%.4g\t%s\t%s\t%s\t%s\t%s\n", figure.c_str(), ours, peer.c_str(), theirsText, ratioText,
-                goal.text().c_str(), verdict);
+    std::printf("ROW\t%s\t%.4g\t%s\t%s\t%s\t%s\t%s%s%s\n", figure.c_str(), ours, peer.c_str(), theirsText, ratioText,
+                goal.text().c_str(), verdict, beside.empty() ? "" : "\t", beside.c_str());
+    std::fflush(stdout);
     return met;
 }
 

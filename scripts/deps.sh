@@ -9,7 +9,7 @@ packaging=(dpkg-dev file lintian desktop-file-utils man-db console-data libpng-d
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon cups-client poppler-utils zsh vim less dialog
              whiptail mc nano htop
-             liburing-dev clang-format "${packaging[@]}")
+             liburing-dev bfs clang-format "${packaging[@]}")
 fi
 if [ "${1:-build}" = package ]; then
   packages+=(dpkg-dev file)

@@ -1,12 +1,15 @@
 #include "screen/fields.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vexta {
 
 size_t textLength(std::span<const uint8_t> text)
 {
-    return static_cast<size_t>(std::find(text.begin(), text.end(), uint8_t{0}) - text.begin());
+    if (text.empty()) return 0;  // an empty span may have no bytes behind it at all
+    const void* end = std::memchr(text.data(), 0, text.size());
+    return end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - text.data()) : text.size();
 }
 
 void copyBytes(std::span<const uint8_t> source, std::span<uint8_t> destination, size_t count)

@@ -52,6 +52,9 @@ public:
     virtual bool typeKnown(size_t i) const = 0;
     // Nothing when the entry is gone.
     virtual std::optional<Stamp> stamp(size_t i) = 0;
+    // The same for a subdirectory the caller enters next: looked up by opening it where it can
+    // be, so that the search of it starts from what was opened.
+    virtual std::optional<Stamp> stampToEnter(size_t i) = 0;
     // The directory itself ("."), or its parent ("..").
     virtual std::optional<Stamp> ownStamp(bool parent) = 0;
     // The search will return these entries, in this order: their lookups may start now.

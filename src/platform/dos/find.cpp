@@ -126,6 +126,8 @@ uint16_t Searches::findNext(std::span<uint8_t> record)
 std::optional<Stamp> Searches::stampOf(Search& search, uint32_t candidate)
 {
     if (candidate == DOT || candidate == DOT_DOT) return search.listing->ownStamp(candidate == DOT_DOT);
+    // A search that returns only directories is a walker's: it enters what it finds.
+    if (search.required & ATTR_DIRECTORY) return search.listing->stampToEnter(candidate);
     return search.listing->stamp(candidate);
 }
 

@@ -438,6 +438,9 @@ TEST(Searches, ADirectoryChangedAfterItWasReadAheadIsSearchedAsItIsNow)
 {
     TestMachine machine;
     for (const char* name : {"A", "B", "C", "D"}) machine.drive().write(std::string("Top/") + name + "/old.txt", "");
+    // Enough entries for directories like these to be worth reading ahead.
+    for (size_t i = 0; i < Listings::AHEAD_ENTRIES; ++i)
+        machine.drive().write(joined({"Top/f", std::to_string(i)}), "");
     Dos& dos = machine.pc().dos;
     std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
     dos.setDta(record);
@@ -454,6 +457,37 @@ TEST(Searches, ADirectoryChangedAfterItWasReadAheadIsSearchedAsItIsNow)
     EXPECT_EQ(test::namesOf(searchAll(dos, "TOP\\D\\*.*", 0)), (std::vector<std::string>{"added.txt", "old.txt"}));
     EXPECT_EQ(test::namesOf(searchAll(dos, "MOVED\\*.*", 0)), std::vector<std::string>{"old.txt"});
 }
+
+// A walker's search returns a subdirectory and the walker searches it next (by the names the
+// host spells them with, as a walker does): one replaced on the host by another of its name in
+// between is searched as it is now, and so is one removed; whether or not helpers had read them
+// ahead (a directory of many entries) by the time the walker's search returned them.
+TEST(Searches, ADirectoryReplacedRightAfterAWalkerReachedItIsSearchedAsItIsNow)
+{
+    for (size_t filler : {size_t{0}, Listings::AHEAD_ENTRIES}) {
+        TestMachine machine;
+        machine.drive().write("Top/Sub/old.txt", "");
+        machine.drive().write("Top/Gone/old.txt", "");
+        for (size_t i = 0; i < filler; ++i) machine.drive().write(joined({"Top/f", std::to_string(i)}), "");
+        Dos& dos = machine.pc().dos;
+        std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+        dos.setDta(record);
+        std::vector<std::string> reached;
+        for (DosResult r = dos.findFirst("Top\\*.*", 0x17, ATTR_DIRECTORY); r.ok(); r = dos.findNext()) {
+            reached.emplace_back(foundName(record));
+            if (reached.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));  // for the helpers
+        }
+        ASSERT_EQ(reached, (std::vector<std::string>{".", "..", "Gone", "Sub"})) << filler;
+        const fs::path top = machine.drive().root() / "Top";
+        fs::rename(top / "Sub", machine.drive().root() / "Moved");
+        machine.drive().write("Top/Sub/new.txt", "");
+        fs::remove_all(top / "Gone");
+        EXPECT_EQ(test::namesOf(searchAll(dos, "Top\\Sub\\*.*", 0)), std::vector<std::string>{"new.txt"}) << filler;
+        EXPECT_EQ(searchAll(dos, "Top\\Gone\\*.*", 0).size(), 0u) << filler;
+        EXPECT_EQ(test::namesOf(searchAll(dos, "MOVED\\*.*", 0)), std::vector<std::string>{"old.txt"}) << filler;
+    }
+}
+
 
 }  // namespace
 }  // namespace vexta

@@ -302,7 +302,7 @@ EntriesResult HostFileSystem::list(std::span<const std::string> names)
     if (!directory.ok()) return {directory.error, nullptr};
     std::optional<struct stat> parent;
     if (!names.empty()) parent = drive_.recentStat(names.first(names.size() - 1));
-    std::unique_ptr<DirectoryEntries> entries = listings_.open(directory, parent);
+    std::unique_ptr<DirectoryEntries> entries = listings_.open(directory, parent, names);
     if (!entries) return {DOS_ERROR_PATH_NOT_FOUND, nullptr};
     return {DOS_ERROR_NONE, std::move(entries)};
 }

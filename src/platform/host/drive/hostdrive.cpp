@@ -149,13 +149,24 @@ HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names
     RecentDirectories::Found near = recent_.nearest(names, changes_.last());
     Directory directory;
     struct stat st {};
-    if (near.names == names.size() && near.fd >= 0 && ::fstat(near.fd, &st) == 0) {
-        directory.shared = near.held;
-        directory.names = *near.hostNames;
-        directory.device = st.st_dev;
-        directory.inode = st.st_ino;
-        directory.st = st;
-        return directory;
+    if (near.names == names.size() && near.fd >= 0) {
+        // Reached a moment ago by a search: while its name still leads to it, its first search
+        // starts from that descriptor, and reads through it when nobody has.
+        bool reached = near.parentFd >= 0;
+        bool unread = reached && recent_.takeReached(names);
+        bool found = reached ? ::fstatat(near.parentFd, near.name->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                   st.st_dev == near.st->st_dev && st.st_ino == near.st->st_ino
+                             : ::fstat(near.fd, &st) == 0;
+        if (found) {
+            directory.shared = near.held;
+            directory.names = *near.hostNames;
+            directory.device = st.st_dev;
+            directory.inode = st.st_ino;
+            directory.st = st;
+            directory.readable = unread;
+            return directory;
+        }
+        recent_.forget(names);
     }
     if (near.fd >= 0 && near.names < names.size()) {
         // Opened for reading at once: a search reads it next.

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <iterator>
 
 #include "platform/dos/names.h"
 #include "platform/host/drive/stamphelpers.h"
@@ -78,12 +80,10 @@ std::shared_ptr<Listing> Listing::ahead(std::shared_ptr<Listing> parent, std::st
 
 void Listing::readAhead(const HostDrive& drive)
 {
-    uint32_t expected = UNKNOWN;
-    if (!reading_.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire)) return;
+    if (!reading_.claim(UNKNOWN)) return;
     bool done = openBelowParent() && readNow(drive);
     parent_.reset();
-    reading_.store(done ? FOUND : GONE, std::memory_order_release);
-    reading_.notify_all();
+    reading_.settle(done ? FOUND : GONE);
 }
 
 // A mount point is left to the search that enters it, which knows what not to enter.
@@ -101,39 +101,35 @@ bool Listing::openBelowParent()
 bool Listing::adopt(const struct stat& directory)
 {
     awaiting_ = false;
-    uint32_t expected = UNKNOWN;
-    if (reading_.compare_exchange_strong(expected, GONE, std::memory_order_acquire)) {
+    if (reading_.claim(UNKNOWN, GONE)) {
         parent_.reset();
         return false;
     }
-    if (settled(reading_) != FOUND) return false;
+    if (reading_.settled() != FOUND) return false;
     return seen_.st_dev == directory.st_dev && seen_.st_ino == directory.st_ino;
 }
 
 void Listing::drop()
 {
     awaiting_ = false;
-    uint32_t expected = UNKNOWN;
-    if (reading_.compare_exchange_strong(expected, GONE, std::memory_order_acquire)) parent_.reset();
+    if (reading_.claim(UNKNOWN, GONE)) parent_.reset();
 }
 
 bool Listing::read(const HostDrive& drive)
 {
-    uint32_t expected = UNKNOWN;
-    if (reading_.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire)) {
+    if (reading_.claim(UNKNOWN)) {
         bool done = readNow(drive);
-        reading_.store(done ? FOUND : GONE, std::memory_order_release);
-        reading_.notify_all();
+        reading_.settle(done ? FOUND : GONE);
         return done;
     }
-    return settled(reading_) == FOUND;
+    return reading_.settled() == FOUND;
 }
 
 // Any change of its entries gives a directory a new change time, unless the change falls in the
 // clock step its last change time lies in: a directory changed that recently is read again.
 bool Listing::stillHolds(const struct stat& now, DriveChanges::Moment lastChange) const
 {
-    if (reading_.load(std::memory_order_acquire) != FOUND || readAt_ <= lastChange) return false;
+    if (reading_.load() != FOUND || readAt_ <= lastChange) return false;
     if (now.st_dev != seen_.st_dev || now.st_ino != seen_.st_ino || now.st_size != seen_.st_size ||
         now.st_nlink != seen_.st_nlink || !sameTime(now.st_mtim, seen_.st_mtim) ||
         !sameTime(now.st_ctim, seen_.st_ctim))
@@ -142,11 +138,10 @@ bool Listing::stillHolds(const struct stat& now, DriveChanges::Moment lastChange
            seen_.st_mtim.tv_sec + CLOCK_STEP_SECONDS < readFrom_.tv_sec;
 }
 
-uint32_t Listing::settled(const std::atomic<uint32_t>& state)
+const struct stat* Listing::seenAhead() const
 {
-    uint32_t now;
-    while ((now = state.load(std::memory_order_acquire)) == CLAIMED) state.wait(CLAIMED, std::memory_order_acquire);
-    return now;
+    if (reading_.load() == UNKNOWN || reading_.settled() != FOUND) return nullptr;
+    return &seen_;
 }
 
 bool Listing::readNow(const HostDrive& drive)
@@ -189,26 +184,45 @@ void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
     entry.lookedUp = DriveChanges::now();
     bool found = ::fstatat(fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (found) entry.stamp = stampOf({name, entry.nameLength}, st, user, pack);
-    entry.state.store(found ? FOUND : GONE, std::memory_order_release);
-    entry.state.notify_all();
+    entry.state.settle(found ? FOUND : GONE);
 }
 
 bool Listing::claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack)
 {
-    uint32_t expected = UNKNOWN;
-    if (!entries_[i].state.compare_exchange_strong(expected, CLAIMED, std::memory_order_acquire)) return false;
+    if (!entries_[i].state.claim(UNKNOWN)) return false;
     lookUp(entries_[i], user, pack);
     return true;
 }
 
 void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack) { claimAndLookUp(i, user, pack); }
 
+// A directory's own descriptor tells what fstatat of its name would: the same entry, and below
+// a mount point the mounted directory, as the name leads there. A name that is no directory
+// now (a link, a file put in its place) is looked up as any entry.
+bool Listing::lookUpToEnter(size_t i, const HostUser& user, DatePacker& pack, UniqueFd* opened)
+{
+    Entry& entry = entries_[i];
+    if (!entry.typeKnown || !(entry.typeAttributes & ATTR_DIRECTORY)) return false;
+    if (!entry.state.claim(UNKNOWN)) return false;
+    const char* name = names_.data() + entry.nameAt;
+    entry.lookedUp = DriveChanges::now();
+    UniqueFd own(opened ? ::openat(fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1);
+    struct stat st {};
+    bool found = own.valid() ? ::fstat(own.get(), &st) == 0 : ::fstatat(fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found) entry.stamp = stampOf({name, entry.nameLength}, st, user, pack);
+    if (!found) st = {};
+    enteredStat_ = st;
+    if (opened && found && S_ISDIR(st.st_mode)) *opened = std::move(own);
+    entry.state.settle(found ? FOUND : GONE);
+    return true;
+}
+
 std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const HostUser& user, DatePacker& pack)
 {
     Entry& entry = entries_[i];
     // Looked up here and now: nothing to ask of its age.
     bool ownLookUp = claimAndLookUp(i, user, pack);
-    uint32_t state = settled(entry.state);
+    uint32_t state = entry.state.settled();
     if (ownLookUp || (entry.lookedUp > since && DriveChanges::now() - entry.lookedUp < FRESH)) {
         if (state == GONE) return std::nullopt;
         return entry.stamp;
@@ -217,13 +231,18 @@ std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const 
     again.nameAt = entry.nameAt;
     again.nameLength = entry.nameLength;
     lookUp(again, user, pack);
-    if (again.state.load(std::memory_order_relaxed) == GONE) return std::nullopt;
+    if (again.state.load() == GONE) return std::nullopt;
     return again.stamp;
 }
 
 SearchedListing::SearchedListing(Listings& listings, std::shared_ptr<Listing> listing, const struct stat& own,
-                                 std::optional<struct stat> parent)
-    : listings_(listings), listing_(std::move(listing)), since_(DriveChanges::now()), own_(own), parent_(parent)
+                                 std::optional<struct stat> parent, std::optional<std::vector<std::string>> names)
+    : listings_(listings),
+      listing_(std::move(listing)),
+      since_(DriveChanges::now()),
+      own_(own),
+      parent_(parent),
+      names_(std::move(names))
 {
 }
 
@@ -232,6 +251,11 @@ SearchedListing::~SearchedListing() { listings_.release(*listing_); }
 std::optional<Stamp> SearchedListing::stamp(size_t i)
 {
     return listing_->stamp(i, std::max(since_, listings_.lastChange()), listings_.user(), listings_.pack());
+}
+
+std::optional<Stamp> SearchedListing::stampToEnter(size_t i)
+{
+    return listings_.stampToEnter(listing_, i, std::max(since_, listings_.lastChange()), names_);
 }
 
 // "." and ".." come first, right after the directory and its parent were reached: what was
@@ -252,18 +276,21 @@ void SearchedListing::willReturn(std::span<const uint32_t> entries) { listings_.
 
 void SearchedListing::willEnter(std::span<const uint32_t> entries) { listings_.readAhead(listing_, entries); }
 
-std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory, std::optional<struct stat> parent)
+std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory, std::optional<struct stat> parent,
+                                                 std::span<const std::string> asked)
 {
-    auto same = std::find_if(kept_.begin(), kept_.end(), [&](const auto& listing) {
-        return !listing->awaiting() && listing->device == directory.device && listing->inode == directory.inode;
+    // The newest first: a directory is searched again mostly right after its last search.
+    auto newest = std::find_if(kept_.rbegin(), kept_.rend(), [&](const KeptListing& kept) {
+        return kept.device == directory.device && kept.inode == directory.inode && !kept.listing->awaiting();
     });
+    auto same = newest == kept_.rend() ? kept_.end() : std::prev(newest.base());
     std::string path;
     for (const std::string& name : directory.names) (path += '/') += name;
     if (same == kept_.end()) same = adoptAhead(directory, path);
     std::shared_ptr<Listing> listing;
     // One a helper is reading ahead is waited for: it has been at it longer than a new reading.
-    if (same != kept_.end() && (*same)->read(drive_) && (*same)->stillHolds(directory.st, lastChange())) {
-        listing = *same;
+    if (same != kept_.end() && same->listing->read(drive_) && same->listing->stillHolds(directory.st, lastChange())) {
+        listing = same->listing;
     } else {
         if (same != kept_.end()) kept_.erase(same);
         std::shared_ptr<const UniqueFd> fd =
@@ -271,12 +298,43 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
         listing = Listing::of(std::move(fd), directory.st, directory.readable);
         listing->setPath(std::move(path));
         if (!listing->read(drive_)) return nullptr;
-        kept_.push_back(listing);
+        kept_.push_back({listing->device, listing->inode, 0, listing});
+        ++listingsRead_;
+        entriesRead_ += listing->size();
     }
     listing->lastUse = ++uses_;
     ++listing->searches;
     trim();
-    return std::make_unique<SearchedListing>(*this, std::move(listing), directory.st, parent);
+    // Only a directory asked for by its host spelling hands its subdirectories to the drive.
+    bool spelled = std::equal(asked.begin(), asked.end(), directory.names.begin(), directory.names.end());
+    std::optional<std::vector<std::string>> names;
+    if (spelled) names.emplace(asked.begin(), asked.end());
+    return std::make_unique<SearchedListing>(*this, std::move(listing), directory.st, parent, std::move(names));
+}
+
+std::optional<Stamp> Listings::stampToEnter(const std::shared_ptr<Listing>& listing, size_t i,
+                                            DriveChanges::Moment since,
+                                            const std::optional<std::vector<std::string>>& names)
+{
+    if (!names) return listing->stamp(i, since, user(), pack_);
+    std::vector<std::string> below = *names;
+    below.emplace_back(listing->name(i));
+    // A helper that read the directory ahead has it open already: the name is looked up now,
+    // and while it still leads to what the helper read, the search of it starts there.
+    std::string path = listing->path() + '/';
+    path += listing->name(i);
+    auto ahead = awaiting(path, std::hash<std::string_view>{}(path));
+    const struct stat* seen = ahead != kept_.end() ? ahead->listing->seenAhead() : nullptr;
+    UniqueFd opened;
+    if (listing->lookUpToEnter(i, user(), pack_, seen ? nullptr : &opened)) {
+        const struct stat& now = listing->enteredStat();
+        if (seen && S_ISDIR(now.st_mode) && now.st_dev == seen->st_dev && now.st_ino == seen->st_ino)
+            drive_.rememberOpened(below, below, ahead->listing->descriptor(), now, listing->descriptor(), false);
+        else if (opened.valid() && now.st_dev == listing->device)
+            drive_.rememberOpened(below, below, std::make_shared<const UniqueFd>(std::move(opened)), now,
+                                  listing->descriptor(), true);
+    }
+    return listing->stamp(i, since, user(), pack_);
 }
 
 // The first entry is the caller's; the rest go to the helpers when there are enough of them.
@@ -287,13 +345,20 @@ void Listings::lookAhead(std::shared_ptr<Listing> listing, std::span<const uint3
 }
 
 // A listing read ahead for the directory a search opened, once a helper has read it.
+Listings::Kept::iterator Listings::awaiting(std::string_view path, size_t hash)
+{
+    return std::find_if(kept_.begin(), kept_.end(), [&](const KeptListing& kept) {
+        return kept.device == 0 && kept.pathHash == hash && kept.listing->awaits(path);
+    });
+}
+
 Listings::Kept::iterator Listings::adoptAhead(const HostDrive::Directory& directory, std::string_view path)
 {
-    auto ahead = std::find_if(kept_.begin(), kept_.end(), [&](const auto& listing) { return listing->awaits(path); });
+    auto ahead = awaiting(path, std::hash<std::string_view>{}(path));
     if (ahead == kept_.end()) return ahead;
-    if ((*ahead)->adopt(directory.st)) {
-        (*ahead)->device = directory.device;
-        (*ahead)->inode = directory.inode;
+    if (ahead->listing->adopt(directory.st)) {
+        ahead->listing->device = ahead->device = directory.device;
+        ahead->listing->inode = ahead->inode = directory.inode;
         return ahead;
     }
     kept_.erase(ahead);
@@ -304,16 +369,15 @@ Listings::Kept::iterator Listings::adoptAhead(const HostDrive::Directory& direct
 // descriptor, one batch for the lot.
 void Listings::readAhead(const std::shared_ptr<Listing>& parent, std::span<const uint32_t> entries)
 {
-    if (!helpers_.available()) return;
+    if (entriesRead_ < AHEAD_ENTRIES * listingsRead_ || !helpers_.available()) return;
     std::vector<std::shared_ptr<Listing>> readings;
     for (uint32_t i : entries) {
         std::shared_ptr<Listing> listing = Listing::ahead(parent, parent->name(i));
-        bool known =
-            std::any_of(kept_.begin(), kept_.end(), [&](const auto& kept) { return kept->awaits(listing->path()); });
-        if (known) continue;
+        size_t hash = std::hash<std::string_view>{}(listing->path());
+        if (awaiting(listing->path(), hash) != kept_.end()) continue;
         readings.push_back(std::move(listing));
         readings.back()->lastUse = ++uses_;
-        kept_.push_back(readings.back());
+        kept_.push_back({0, 0, hash, readings.back()});
     }
     if (!readings.empty()) helpers_.readAhead(drive_, std::move(readings));
     trim();
@@ -325,20 +389,23 @@ void Listings::release(Listing& listing)
     trim();
 }
 
-// Counted only once the kept listings are twice what may stay unused.
+// Counted only once the kept listings are twice what may stay unused; then the oldest unused
+// go, all in one pass.
 void Listings::trim()
 {
     if (kept_.size() <= 2 * KEPT_UNUSED) return;
-    size_t unused = static_cast<size_t>(std::count_if(kept_.begin(), kept_.end(),
-                                                      [](const auto& listing) { return listing->searches == 0; }));
-    while (unused > KEPT_UNUSED) {
-        auto oldest = std::end(kept_);
-        for (auto it = kept_.begin(); it != kept_.end(); ++it)
-            if ((*it)->searches == 0 && (oldest == kept_.end() || (*it)->lastUse < (*oldest)->lastUse)) oldest = it;
-        (*oldest)->drop();
-        kept_.erase(oldest);
-        --unused;
-    }
+    std::vector<uint64_t> unusedUses;
+    for (const KeptListing& kept : kept_)
+        if (kept.listing->searches == 0) unusedUses.push_back(kept.listing->lastUse);
+    if (unusedUses.size() <= KEPT_UNUSED) return;
+    auto firstKept = unusedUses.end() - static_cast<std::ptrdiff_t>(KEPT_UNUSED);
+    std::nth_element(unusedUses.begin(), firstKept, unusedUses.end());
+    uint64_t oldestKept = *firstKept;  // uses are never equal
+    std::erase_if(kept_, [&](KeptListing& kept) {
+        bool old = kept.listing->searches == 0 && kept.listing->lastUse < oldestKept;
+        if (old) kept.listing->drop();
+        return old;
+    });
 }
 
 }  // namespace vexta

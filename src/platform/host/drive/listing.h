@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/drive.h"
+#include "platform/host/drive/futexword.h"
 #include "platform/host/drive/hostdrive.h"
 #include "platform/host/drive/hoststat.h"
 #include "platform/host/fd.h"
@@ -78,6 +79,17 @@ public:
     std::optional<Stamp> stamp(size_t i, DriveChanges::Moment since, const HostUser& user, DatePacker& pack);
     // Looks the entry up unless somebody has claimed it; for helpers working ahead.
     void lookAhead(size_t i, const HostUser& user, DatePacker& pack);
+    // Looks up a subdirectory, unless somebody has claimed it or its type says it is none: by
+    // opening it for reading when opened is given (the descriptor is handed back when the entry
+    // is still a directory that could be opened), else by its name. False when it was not looked
+    // up here; else what the host told of it is enteredStat().
+    bool lookUpToEnter(size_t i, const HostUser& user, DatePacker& pack, UniqueFd* opened);
+    const struct stat& enteredStat() const { return enteredStat_; }
+    // For a listing made ahead: what fstat told of its directory when a helper opened and read
+    // it; nothing when no helper has begun it (one that has is waited for) or it could not be
+    // read.
+    const struct stat* seenAhead() const;
+    const std::shared_ptr<const UniqueFd>& descriptor() const { return directory_; }
 
     // A stamp looked up ahead is returned for this long; after that the entry is looked up again.
     static constexpr DriveChanges::Moment FRESH = 100'000'000;
@@ -91,13 +103,13 @@ public:
     uint64_t lastUse = 0;
 
 private:
-    enum State : uint32_t { UNKNOWN, CLAIMED, FOUND, GONE };
+    enum State : uint32_t { UNKNOWN = 0, CLAIMED = ClaimWord::CLAIMED, FOUND, GONE };
     struct Entry {
         uint32_t nameAt = 0;
         uint16_t nameLength = 0;
         uint8_t typeAttributes = 0;
         bool typeKnown = false;
-        std::atomic<uint32_t> state{UNKNOWN};
+        ClaimWord state{UNKNOWN};
         Stamp stamp{};
         DriveChanges::Moment lookedUp = 0;
     };
@@ -106,15 +118,15 @@ private:
     bool claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack);
     bool readNow(const HostDrive& drive);
     bool openBelowParent();
-    static uint32_t settled(const std::atomic<uint32_t>& state);
 
     std::shared_ptr<const UniqueFd> directory_;
     bool readable_ = false;
-    struct stat seen_ {};                     // the directory before it was read
-    std::atomic<uint32_t> reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
-    struct timespec readFrom_ {};             // host time when the reading began
-    DriveChanges::Moment readAt_ = 0;         // and steady time
-    std::string names_;                       // each name followed by its zero
+    struct stat enteredStat_ {};          // what openToEnter's fstat told, for its caller
+    struct stat seen_ {};                 // the directory before it was read
+    mutable ClaimWord reading_{UNKNOWN};  // FOUND once read, GONE when it could not be
+    struct timespec readFrom_ {};         // host time when the reading began
+    DriveChanges::Moment readAt_ = 0;     // and steady time
+    std::string names_;                   // each name followed by its zero
     std::vector<Entry> entries_;
 
     std::string path_;  // the searching thread's
@@ -133,8 +145,9 @@ class Listings;
 class SearchedListing : public DirectoryEntries {
 public:
     // With what fstat told of the directory, and of its parent when that is known, a moment ago.
+    // names: how the directory was asked for, when that is its host spelling too.
     SearchedListing(Listings& listings, std::shared_ptr<Listing> listing, const struct stat& own,
-                    std::optional<struct stat> parent);
+                    std::optional<struct stat> parent, std::optional<std::vector<std::string>> names);
     ~SearchedListing() override;
     SearchedListing(const SearchedListing&) = delete;
     SearchedListing& operator=(const SearchedListing&) = delete;
@@ -144,6 +157,7 @@ public:
     uint8_t typeAttributes(size_t i) const override { return listing_->typeAttributes(i); }
     bool typeKnown(size_t i) const override { return listing_->typeKnown(i); }
     std::optional<Stamp> stamp(size_t i) override;
+    std::optional<Stamp> stampToEnter(size_t i) override;
     std::optional<Stamp> ownStamp(bool parent) override;
     void willReturn(std::span<const uint32_t> entries) override;
     void willEnter(std::span<const uint32_t> entries) override;
@@ -154,6 +168,7 @@ private:
     DriveChanges::Moment since_;  // when the search began
     struct stat own_;
     std::optional<struct stat> parent_;
+    std::optional<std::vector<std::string>> names_;
 };
 
 // The listings that searches read from: one per directory, reused by the next search of the
@@ -164,8 +179,13 @@ public:
     Listings(const Listings&) = delete;
     Listings& operator=(const Listings&) = delete;
 
-    // The listing of a directory for a new search: reused, or read now.
-    std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory, std::optional<struct stat> parent);
+    // The listing of a directory for a new search (asked for by these names): reused, or read now.
+    std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory, std::optional<struct stat> parent,
+                                           std::span<const std::string> asked);
+    // A subdirectory's stamp, looked up by opening it: the drive keeps what was opened for the
+    // search that goes into it next. names: of the listing's directory, asked and host alike.
+    std::optional<Stamp> stampToEnter(const std::shared_ptr<Listing>& listing, size_t i, DriveChanges::Moment since,
+                                      const std::optional<std::vector<std::string>>& names);
     void release(Listing& listing);
     // Has the helpers read the subdirectories of a listing that a walker is about to enter.
     void readAhead(const std::shared_ptr<Listing>& parent, std::span<const uint32_t> entries);
@@ -176,17 +196,34 @@ public:
     DatePacker& pack() { return pack_; }
     DriveChanges::Moment lastChange() const { return drive_.changes().last(); }
 
-    static constexpr size_t KEPT_UNUSED = 64;
+    // Listings no search holds, kept for the next search of their directory: a walk searches a
+    // directory twice in a row, and the listings made ahead wait here. So few that what is kept
+    // is the same for a tree of any size.
+    static constexpr size_t KEPT_UNUSED = 16;
+    // Directories are read ahead only while those read so far hold this many entries on
+    // average: a smaller one takes a helper about as long to read as to hand over.
+    static constexpr size_t AHEAD_ENTRIES = 32;
 
 private:
-    using Kept = std::vector<std::shared_ptr<Listing>>;
+    // What the searches look a kept listing up by, beside it: a look at every kept listing
+    // touches these and not the listings themselves.
+    struct KeptListing {
+        dev_t device = 0;  // 0 while it awaits a search: a listing made ahead
+        ino_t inode = 0;
+        size_t pathHash = 0;  // of the path a listing made ahead awaits
+        std::shared_ptr<Listing> listing;
+    };
+    using Kept = std::vector<KeptListing>;
     Kept::iterator adoptAhead(const HostDrive::Directory& directory, std::string_view path);
+    Kept::iterator awaiting(std::string_view path, size_t hash);
     void trim();
 
     HostDrive& drive_;
     StampHelpers& helpers_;
     Kept kept_;
     uint64_t uses_ = 0;
+    size_t listingsRead_ = 0;  // by the searching thread, and their entries
+    size_t entriesRead_ = 0;
     DatePacker pack_;  // the searching thread's
 };
 

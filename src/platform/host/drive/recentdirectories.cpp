@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace vexta {
 
@@ -20,7 +21,15 @@ RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string>
     Found found;
     for (const Recent& recent : recent_) {
         if (!fresh(recent, lastChange, now)) continue;
-        if (sameNames(recent.names, names)) return {recent.fd->get(), recent.fd, &recent.hostNames, names.size()};
+        if (sameNames(recent.names, names))
+            return {recent.fd->get(),
+                    recent.fd,
+                    &recent.hostNames,
+                    names.size(),
+                    &recent.st,
+                    recent.unread,
+                    recent.parent ? recent.parent->get() : -1,
+                    recent.hostNames.empty() ? nullptr : &recent.hostNames.back()};
         if (!names.empty() && sameNames(recent.names, names.first(names.size() - 1)))
             found = {recent.fd->get(), recent.fd, &recent.hostNames, names.size() - 1};
     }
@@ -52,6 +61,36 @@ size_t RecentDirectories::replaced(std::span<const std::string> names)
     return next_;
 }
 
+RecentDirectories::Recent* RecentDirectories::exactly(std::span<const std::string> names)
+{
+    auto same = std::find_if(recent_.begin(), recent_.end(),
+                             [&](const Recent& r) { return r.fd && sameNames(r.names, names); });
+    return same == recent_.end() ? nullptr : &*same;
+}
+
+void RecentDirectories::rememberReached(std::span<const std::string> names, const std::vector<std::string>& hostNames,
+                                        std::shared_ptr<const UniqueFd> fd, const struct stat& st,
+                                        std::shared_ptr<const UniqueFd> parent, bool unread)
+{
+    remember(names, hostNames, std::move(fd), st);
+    Recent* recent = exactly(names);
+    recent->unread = unread;
+    recent->parent = std::move(parent);
+}
+
+void RecentDirectories::forget(std::span<const std::string> names)
+{
+    if (Recent* recent = exactly(names)) *recent = Recent{};
+}
+
+bool RecentDirectories::takeReached(std::span<const std::string> names)
+{
+    Recent* recent = exactly(names);
+    if (!recent) return false;
+    recent->parent.reset();
+    return std::exchange(recent->unread, false);
+}
+
 void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                                  std::shared_ptr<const UniqueFd> fd, const struct stat& st)
 {
@@ -64,6 +103,8 @@ void RecentDirectories::remember(std::span<const std::string> names, const std::
     recent.hostNames = hostNames;
     recent.st = st;
     recent.at = DriveChanges::now();
+    recent.unread = false;
+    recent.parent.reset();
 }
 
 }  // namespace vexta

@@ -30,13 +30,29 @@ public:
         int fd = -1;  // held's
         std::shared_ptr<const UniqueFd> held;
         const std::vector<std::string>* hostNames = nullptr;
-        size_t names = 0;  // how many of the asked names it stands for
+        size_t names = 0;                 // how many of the asked names it stands for
+        const struct stat* st = nullptr;  // what fstat told of it
+        bool unread = false;              // opened for reading, and nobody has read it yet
+        // For one remembered as a search reached it, until its first search: the directory it
+        // was found in, and its name there.
+        int parentFd = -1;
+        const std::string* name = nullptr;
     };
     // The directory of these names, or else of all but the last; fd -1 when neither is known.
     Found nearest(std::span<const std::string> names, DriveChanges::Moment lastChange) const;
     // Keeps the descriptor, and what fstat told of it.
     void remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                   std::shared_ptr<const UniqueFd> fd, const struct stat& st);
+    // The same for a subdirectory a search has just returned by its name in parent, for the
+    // search of it that comes next; unread: opened for reading, and nobody has read it.
+    void rememberReached(std::span<const std::string> names, const std::vector<std::string>& hostNames,
+                         std::shared_ptr<const UniqueFd> fd, const struct stat& st,
+                         std::shared_ptr<const UniqueFd> parent, bool unread);
+    // Once, for the first search of a directory remembered as reached: whether it is unread
+    // (that search reads it through its descriptor). Its name is to be looked up again first.
+    bool takeReached(std::span<const std::string> names);
+    // Its name no longer leads to it: it is not taken again.
+    void forget(std::span<const std::string> names);
     // What fstat told of the directory of these names a moment ago, when it is known.
     std::optional<struct stat> statOf(std::span<const std::string> names, DriveChanges::Moment lastChange) const;
 
@@ -47,7 +63,10 @@ private:
         std::shared_ptr<const UniqueFd> fd;
         struct stat st {};
         DriveChanges::Moment at = 0;
+        bool unread = false;
+        std::shared_ptr<const UniqueFd> parent;  // of one remembered as reached
     };
+    Recent* exactly(std::span<const std::string> names);
     size_t replaced(std::span<const std::string> names);
     bool fresh(const Recent& recent, DriveChanges::Moment lastChange, DriveChanges::Moment now) const
     {

@@ -3,6 +3,9 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <climits>
+
+#include "platform/host/drive/futexword.h"
 
 namespace vexta {
 
@@ -25,8 +28,8 @@ StampHelpers::~StampHelpers()
         std::lock_guard guard(lock_);
         stopping_ = true;
     }
-    posted_.fetch_add(1, std::memory_order_release);
-    posted_.notify_all();
+    posted_.fetch_add(1, std::memory_order_seq_cst);
+    futexWake(posted_, INT_MAX);
     for (std::thread& thread : threads_) thread.join();
 }
 
@@ -69,11 +72,8 @@ void StampHelpers::post(std::shared_ptr<Job> job)
         if (jobs_.size() >= KEPT_JOBS) jobs_.pop_front();
         jobs_.push_back(std::move(job));
     }
-    posted_.fetch_add(1, std::memory_order_release);
-    if (oneHelper)
-        posted_.notify_one();
-    else
-        posted_.notify_all();
+    posted_.fetch_add(1, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) futexWake(posted_, oneHelper ? 1 : INT_MAX);
 }
 
 // Lookups from the last entry back: the caller takes them from the first, and the two meet
@@ -114,7 +114,9 @@ void StampHelpers::work()
             std::lock_guard guard(lock_);
             if (stopping_) return;
         }
-        posted_.wait(seen, std::memory_order_acquire);
+        sleepers_.fetch_add(1, std::memory_order_seq_cst);
+        if (posted_.load(std::memory_order_seq_cst) == seen) futexWait(posted_, seen);
+        sleepers_.fetch_sub(1, std::memory_order_seq_cst);
     }
 }
 

@@ -23,9 +23,10 @@ namespace vexta {
 // The protocol:
 // - A job is posted under lock_ onto jobs_; then posted_ is raised and the helpers waiting on it
 //   are woken: all of them for a job of more than one item (they share it), else one.
-// - A helper reads posted_ before it looks at jobs_ and, finding nothing, waits until posted_
-//   differs from what it read (a futex: it sleeps, and a post that came in between ends the
-//   wait at once, so no job is missed).
+// - A helper reads posted_ before it looks at jobs_ and, finding nothing, counts itself among
+//   the sleepers and waits until posted_ differs from what it read (a futex: it sleeps, and a
+//   post that came in between ends the wait at once, so no job is missed). A post wakes
+//   helpers only while some sleep.
 // - The newest job is taken first: a walk goes deeper before it goes on, so what was asked for
 //   last is wanted soonest. A job stays at the back of the queue while helpers take its items,
 //   one at a time through its counter; the first helper to find it used up takes it off.
@@ -74,6 +75,7 @@ private:
     std::deque<std::shared_ptr<Job>> jobs_;  // under lock_
     bool stopping_ = false;                  // under lock_
     std::atomic<uint32_t> posted_{0};        // what sleeping helpers wait on
+    std::atomic<uint32_t> sleepers_{0};      // helpers about to sleep or asleep on posted_
     std::vector<std::thread> threads_;
     bool startTried_ = false;
 };
