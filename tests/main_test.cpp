@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -78,6 +79,13 @@ TEST(Main, HelpAndVersionAreAnsweredByTheHost)
                                  "$XDG_CONFIG_HOME/vexta/settings"})
         EXPECT_NE(help.out.find(settings), std::string::npos) << settings;
     EXPECT_EQ(help.out.find('\r'), std::string::npos);
+    // Read in an 80-column terminal: no line wraps there (the guide's path is the install's).
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("The user's guide: ")) {
+            EXPECT_LE(line.size(), 79u) << line;
+        }
+    }
     Ran version = runPiped("--version");
     EXPECT_EQ(version.out, "vexta 2.07\n");
 }

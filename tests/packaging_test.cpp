@@ -247,12 +247,42 @@ TEST_F(DebianPackage, ListsTheShellWhileInstalledAndKeepsItOverAnUpgrade)
     for (const MaintainerScriptCase& c : cases) {
         fs::path record = tools.root() / "record";
         fs::remove(record);
-        Ran ran = run("RECORD=" + quoted(record) + " PATH=" + quoted(tools.root()) + ":\"$PATH\" " +
-                      quoted(control / c.script) + " " + c.action + " 2.06");
+        Ran ran =
+            run("RECORD=" + quoted(record) + " DPKG_ROOT=" + quoted(tools.root()) + " PATH=" + quoted(tools.root()) +
+                ":\"$PATH\" " + quoted(control / c.script) + " " + c.action + " 2.06");
         EXPECT_EQ(ran.status, 0) << c.script << " " << c.action << ": " << ran.out;
         std::ifstream in(record);
         std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(recorded, c.recorded) << c.script << " " << c.action;
+    }
+}
+
+// The system menu is vexta's own file, unknown to dpkg: only a purge takes it (with a copy a
+// killed save left), inside the root dpkg works on; users' files under their homes stay.
+TEST_F(DebianPackage, OnlyAPurgeTakesTheSystemMenu)
+{
+    fs::path control = out->root() / "control";
+    ASSERT_EQ(run("dpkg-deb -e " + quoted(deb) + " " + quoted(control)).status, 0);
+    test::TempDrive tools;
+    for (const char* tool : {"add-shell", "remove-shell"})
+        fs::permissions(tools.write(tool, "#!/bin/sh\n"), fs::perms(0755));
+    struct Case {
+        const char* action;
+        bool menuKept;
+    };
+    for (const Case& c : {Case{"remove", true}, Case{"upgrade", true}, Case{"purge", false}}) {
+        test::TempDrive root;
+        fs::path menu = root.write("etc/vexta/settings", "header = \"Office\"\n");
+        fs::path leftover = root.write("etc/vexta/.~vexta-4242-0", "header = \"Off");
+        fs::path own = root.write("home/bea/.config/vexta/settings", "command.A = \"ls\"\n");
+        Ran ran = run("DPKG_ROOT=" + quoted(root.root()) + " PATH=" + quoted(tools.root()) + ":\"$PATH\" " +
+                      quoted(control / "postrm") + " " + c.action + " 2.06");
+        EXPECT_EQ(ran.status, 0) << c.action << ": " << ran.out;
+        EXPECT_EQ(fs::exists(menu), c.menuKept) << c.action;
+        EXPECT_EQ(fs::exists(leftover), c.menuKept) << c.action;
+        EXPECT_EQ(fs::exists(root.root() / "etc/vexta"), c.menuKept) << c.action;
+        EXPECT_TRUE(fs::exists(own)) << c.action << " took a user's own settings";
+        EXPECT_TRUE(fs::exists(root.root() / "etc")) << c.action;
     }
 }
 

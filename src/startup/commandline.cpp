@@ -19,31 +19,33 @@ static_assert(RESET_DONE.size() == RESET_SWITCH.size());
 // What ends a word of the command tail.
 constexpr std::string_view TAIL_BLANKS = " \t\r";
 
+// Kept within 79 columns: --help is read in the 80-column terminals vexta itself runs in.
 constexpr std::string_view HOST_SETTINGS =
     "\n"
     "Host settings:\n"
     "  --help         this text\n"
     "  --version      the version\n"
     "  --export-settings         prints the settings in use as a settings file\n"
-    "  --import-settings FILE    checks FILE whole and saves it where settings are saved\n"
+    "  --import-settings FILE    checks FILE whole, then saves it where settings go\n"
     "  -c COMMAND     runs COMMAND in the user's shell, as sshd asks a login shell\n"
     "  NO_COLOR       a monochrome adapter (video mode 7)\n"
     "  VEXTA_DRIVE_C  the host directory that is drive C: (default /)\n"
     "  VEXTA_PRN      LPT1 prints to this file or device, lp:QUEUE (raw CUPS jobs),\n"
     "                 pdf:FILE or print:QUEUE (ESC/P rendered as PDF)\n"
     "  VEXTA_MOUSE    0: no mouse clicks, the mouse stays the terminal's\n"
-    "  COMSPEC        the command interpreter (default C:\\COMMAND.COM, the built-in one)\n"
+    "  COMSPEC        the command interpreter (default C:\\COMMAND.COM, built in)\n"
     "  SHELL          the interactive shell that COMMAND starts (default /bin/sh)\n"
-    "  VEXTA_SETTINGS one settings file to read and to save to, instead of those below\n"
+    "  VEXTA_SETTINGS one settings file to read and to save to, not those below\n"
     "\n"
     "Where settings live:\n"
-    "  A copy of vexta that you may rewrite, outside /usr, /bin, /sbin, /lib* and /opt,\n"
-    "  keeps them inside itself. An installed vexta reads $XDG_CONFIG_HOME/vexta/settings\n"
-    "  (~/.config/vexta/settings), then /etc/vexta/settings, then the menu it was built\n"
-    "  with; root saves to /etc/vexta/settings, everyone else to their own file, and /RESET\n"
-    "  removes that file. While /etc/vexta/settings has password protection on, users' own\n"
-    "  files are not read. To deploy a menu for all: design it as root, or write it with\n"
-    "  --export-settings and give it to root's vexta --import-settings.\n";
+    "  A copy of vexta that you may rewrite, outside /usr, /bin, /sbin, /lib* and\n"
+    "  /opt, keeps them inside itself. An installed vexta reads\n"
+    "  $XDG_CONFIG_HOME/vexta/settings (~/.config/vexta/settings), then\n"
+    "  /etc/vexta/settings, then the menu it was built with; root saves to\n"
+    "  /etc/vexta/settings, everyone else to their own file, and /RESET removes\n"
+    "  that file. While /etc/vexta/settings has password protection on, users' own\n"
+    "  files are not read. To deploy a menu for all: design it as root, or write it\n"
+    "  with --export-settings and give it to root's vexta --import-settings.\n";
 
 }  // namespace
 

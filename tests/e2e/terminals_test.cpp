@@ -282,7 +282,8 @@ TEST_F(TerminalsInTmux, AnUnknownTermStillGetsTheScreen)
     ASSERT_TRUE(test::settlesOn(*tmux, test::MAIN_SCREEN, STARTUP_SPAN));
     tmux->tmux("send-keys M-x");
     ASSERT_TRUE(tmux->eventually([&] { return tmux->ended(); }, STEP_SPAN)) << "still running";
-    EXPECT_TRUE(paneShows(*tmux, "vexta: TERM=xterm-kitty has no terminfo entry here"));
+    EXPECT_TRUE(paneShows(*tmux, "vexta: TERM=xterm-kitty has no terminfo entry here; drawn as for an xterm"))
+        << "not said on one line of the 80 columns";
 }
 
 // Stopped with Ctrl-Z under bash, vexta gives the terminal back to the shell; after fg it takes

@@ -87,9 +87,10 @@ RealHost::RealHost(int input, int output)
 {
     choices_.display = terminal_ != nullptr;
     decoder_.setEightBitMeta(!utf8Locale());
+    // One line of an 80-column terminal for the names such terminals give.
     if (terminal_ && terminal_->builtinProfile())
-        writeAll(STDERR_FILENO, "vexta: TERM=" + terminal_->caps().name +
-                                    " has no terminfo entry here; the screen is drawn as for an xterm\n");
+        writeAll(STDERR_FILENO,
+                 "vexta: TERM=" + terminal_->caps().name + " has no terminfo entry here; drawn as for an xterm\n");
     // A terminal without colours shows the monochrome adapter.
     if (terminal_ && terminal_->caps().colours < 8) choices_.colour = false;
     if (terminal_ && terminal_->linuxConsole()) consoleDevice_.emplace(consoleRequests(input));

@@ -43,6 +43,32 @@ bool rowBlank(const VideoAdapter& video, int row, int except = -1)
     return true;
 }
 
+// A dialog's empty line: nothing but a frame's sides in columns 1 and 78 (and the screen digit
+// at row 2, column 1). A line of a program's output shows something else.
+bool emptyWithinFrame(const VideoAdapter& video, int row)
+{
+    constexpr uint8_t SINGLE_SIDE = 0xB3, DOUBLE_SIDE = 0xBA;
+    constexpr int DIGIT_ROW = 2, LEFT_SIDE = 1, RIGHT_SIDE = SCREEN_COLUMNS - 2;
+    for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+        uint8_t character = video.character(row, column);
+        bool side = column == LEFT_SIDE || column == RIGHT_SIDE;
+        if (side && (character == SINGLE_SIDE || character == DOUBLE_SIDE)) continue;
+        if (row == DIGIT_ROW && column == LEFT_SIDE) continue;
+        if (!blankCharacter(character)) return false;
+    }
+    return true;
+}
+
+// The row of the BIOS cursor while it shows: not parked off the screen nor given a shape the VGA
+// does not show (start line above the end line, or bit 5 of the start set); else -1.
+int shownCursorRow(const VideoAdapter& video)
+{
+    CursorShape shape = video.cursorShape();
+    bool shapeShows = !(shape.start & 0x20) && shape.start <= shape.end;
+    int row = video.cursor().row;
+    return video.cursorVisible() && shapeShows && row < SCREEN_ROWS ? row : -1;
+}
+
 bool holdsOnlyTheMark(const VideoAdapter& video)
 {
     uint8_t mark = video.character(MARK_ROW, MARK_COLUMN);
@@ -171,12 +197,14 @@ std::string Renderer::end() const
 }
 
 // On 24 rows one row of the 25 stays off the terminal: row 0 while it holds nothing but the
-// activity mark; else row 24 while it is blank; else the row that holds least, by the cells that
-// show a character, the lowest of equals (between a command's output and the prompt under it,
-// a frame's empty line). That is never the menu bar's row while a dialog has a line of its frame
-// to spare, and never the first line of a command's output. The choice follows the cells alone,
-// so it changes only with them; the mark turning never changes it, and a row left out stays out
-// while none holds less.
+// activity mark; else row 24 while it is blank; else, of row 0, row 24 and the rows empty within
+// a frame, the one that holds least, by the cells that show a character, the lowest of equals
+// (between a command's output and the prompt under it, a frame's empty line). That is never the
+// menu bar's row while a dialog has a line of its frame to spare, and never the first line of a
+// command's output above blank rows, nor the row the cursor shows in; a screen full of output
+// loses its top line, as a terminal of 24 rows scrolls it away, never one from the middle. The
+// choice follows the cells and the cursor's row alone, so it changes only with them; the mark
+// turning never changes it, and a row left out stays out while none holds less.
 int Renderer::chooseDroppedRow(const VideoAdapter& video) const
 {
     if (rows_ >= SCREEN_ROWS) return -1;
@@ -186,10 +214,14 @@ int Renderer::chooseDroppedRow(const VideoAdapter& video) const
     for (int row = 0; row < SCREEN_ROWS; ++row)
         for (int column = 0; column < SCREEN_COLUMNS; ++column)
             held[row] += !blankCharacter(video.character(row, column));
-    int least = LAST_ROW;
+    int typing = shownCursorRow(video);
+    auto candidate = [&](int row) {
+        return row != typing && (row == MARK_ROW || row == LAST_ROW || emptyWithinFrame(video, row));
+    };
+    int least = -1;
     for (int row = LAST_ROW; row >= 0; --row)
-        if (held[row] < held[least]) least = row;
-    if (dropped_ >= 0 && held[dropped_] == held[least]) return dropped_;
+        if (candidate(row) && (least < 0 || held[row] < held[least])) least = row;
+    if (dropped_ >= 0 && candidate(dropped_) && held[dropped_] == held[least]) return dropped_;
     return least;
 }
 
@@ -390,16 +422,13 @@ void Renderer::paintOutside()
     }
 }
 
-// The BIOS cursor: hidden when parked off the screen or given a shape the VGA does not show
-// (start line above the end line, or bit 5 of the start set); otherwise at its cell, as a block
-// or an underline by how much of the cell it covers.
+// The BIOS cursor: hidden unless it shows (above); otherwise at its cell, as a block or an
+// underline by how much of the cell it covers.
 void Renderer::placeCursor(const VideoAdapter& video)
 {
     CursorShape shape = video.cursorShape();
-    bool shapeShows = !(shape.start & 0x20) && shape.start <= shape.end;
-    int row = video.cursor().row;
-    bool visible = video.cursorVisible() && shapeShows && row != dropped_;
-    if (!visible) {
+    int row = shownCursorRow(video);
+    if (row < 0 || row == dropped_) {
         if (cursorState_ != CursorState::Hidden) out_ += caps_.hideCursor;
         cursorState_ = CursorState::Hidden;
         return;

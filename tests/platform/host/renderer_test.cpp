@@ -364,6 +364,36 @@ TEST(Renderer, TwentyFourRowsLeaveOutTheRowThatHoldsLeast)
     }
 }
 
+// A screen full of a program's output, as at the DOS prompt: its short lines are output too, so
+// the top line goes, as on a terminal of 24 rows, never a line from the middle; the prompt row
+// with the cursor stays even when it holds less than the top line.
+TEST(Renderer, TwentyFourRowsOfOutputLoseTheTopLine)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, const char*>> lines;
+        int cursorRow;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"seq 1 30", {{0, "7"}, {2, "9"}, {24, "$ "}}, 24, 0},
+        {"a short line at column 1", {{0, "total 48"}, {13, " x"}, {24, "$ "}}, 24, 0},
+        {"the prompt holds less than the top", {{0, "drwxr-xr-x 2 bea bea"}, {24, "$"}}, 24, 0},
+        {"a cursor parked off the screen", {{0, "drwxr-xr-x 2 bea bea"}, {24, "$"}}, 25, 24},
+    };
+    for (const Case& c : cases) {
+        Screen screen("xterm-256color", 24, 80);
+        fillForTwentyFourRows(screen, "", "", ' ');
+        for (const auto& [row, text] : c.lines) {
+            for (int column = 0; column < SCREEN_COLUMNS; ++column) screen.put(row, column, ' ', 0x07);
+            for (size_t i = 0; text[i]; ++i) screen.put(row, static_cast<int>(i), static_cast<uint8_t>(text[i]), 0x07);
+        }
+        screen.video.setCursorPosition(0, {static_cast<uint8_t>(c.cursorRow), 2});
+        screen.frame();
+        expectShownWithout(screen, c.dropped, c.name);
+    }
+}
+
 // Of rows that hold equally little, the one left out stays out: the screen never jumps between
 // them. One that holds less takes its place.
 TEST(Renderer, TheRowLeftOutChangesOnlyForOneThatHoldsLess)
