@@ -183,8 +183,10 @@ bool directoryText(Shell& shell, std::span<uint8_t> text, bool forEntries)
 // show by their glyphs, one cell a character.
 void writeListText(Shell& shell, int row, FixedText hostText)
 {
-    const std::string shown = cp437FromUtf8(hostText);
-    FixedText text = shown;
+    // Plain ASCII is its own glyphs: most lines need no converted copy.
+    bool ascii = std::all_of(hostText.begin(), hostText.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    const std::string shown = ascii ? std::string() : cp437FromUtf8(hostText);
+    FixedText text = ascii ? hostText : FixedText(shown);
     if (text.size() < LONG_LINE) {
         writeTextAt(shell, row, LIST_COLUMN, text);
         return;
@@ -229,16 +231,10 @@ void pagePrompt(Shell& shell)
     list.stripeNext = 1;
 }
 
-// Lists a file of the directory searched, or the directory reached; false once the user ended
-// the list at a page prompt.
-bool listLine(Shell& shell, std::optional<std::string_view> fileName, uint8_t attributes)
+// Shows the line in lineText; false once the user ended the list at a page prompt.
+bool showLine(Shell& shell, uint8_t attributes)
 {
     FileListState& list = listOf(shell);
-    if (!directoryText(shell, list.lineText, fileName.has_value()) ||
-        (fileName && !appendWhole(list.lineText, *fileName))) {
-        clearText(list.lineText);
-        return true;
-    }
     bool striped = listsFiles(list) && list.stripeNext;
     {
         AttrKeeper keepAttr(shell);
@@ -260,6 +256,30 @@ bool listLine(Shell& shell, std::optional<std::string_view> fileName, uint8_t at
     return list.userAborted == 0;
 }
 
+// Lists the directory reached; false once the user ended the list.
+bool listDirectory(Shell& shell)
+{
+    FileListState& list = listOf(shell);
+    if (!directoryText(shell, list.lineText, false)) {
+        clearText(list.lineText);
+        return true;
+    }
+    return showLine(shell, 0);
+}
+
+// Lists a file of the directory searched, after that directory's text; a line that does not fit
+// whole is passed over.
+bool listFile(Shell& shell, FixedText directory, FixedText fileName, uint8_t attributes)
+{
+    FileListState& list = listOf(shell);
+    clearText(list.lineText);
+    if (!appendWhole(list.lineText, directory) || !appendWhole(list.lineText, fileName)) {
+        clearText(list.lineText);
+        return true;
+    }
+    return showLine(shell, attributes);
+}
+
 // --- Searching -----------------------------------------------------------------------------
 
 // READ* searches READ*.*; a pattern without "*" and without "." names files without extension.
@@ -269,11 +289,16 @@ bool adjustsPattern(const FileListState& list, FixedText pattern)
            pattern.find('*') != FixedText::npos;
 }
 
-bool buildSearchSpec(Shell& shell, FixedText pattern)
+// The search specification, and how much of it is the directory's text that the lines begin
+// with; nothing when it does not fit.
+std::optional<size_t> buildSearchSpec(Shell& shell, FixedText pattern)
 {
     WalkText& spec = shell.tools.walker.searchSpec;
-    if (!directoryText(shell, spec, true) || !appendWhole(spec, pattern)) return false;
-    return !adjustsPattern(listOf(shell), pattern) || appendWhole(spec, ANY_EXTENSION);
+    if (!directoryText(shell, spec, true)) return std::nullopt;
+    size_t directoryLength = textLength(spec);
+    if (!appendWhole(spec, pattern)) return std::nullopt;
+    if (adjustsPattern(listOf(shell), pattern) && !appendWhole(spec, ANY_EXTENSION)) return std::nullopt;
+    return directoryLength;
 }
 
 bool listed(const FileListState& list, uint16_t todayPackedDate)
@@ -290,13 +315,20 @@ bool searchDirectory(Shell& shell)
     FileListState& list = listOf(shell);
     FixedText pattern = textOf(patternOf(shell));
     // "." and ".." as a pattern would name a directory, never a file.
-    if (pattern == "." || pattern == ".." || !buildSearchSpec(shell, pattern)) return true;
+    if (pattern == "." || pattern == "..") return true;
+    std::optional<size_t> directoryLength = buildSearchSpec(shell, pattern);
+    if (!directoryLength) return true;
+    // Every line of the directory begins so: its text is built once, not line by line.
+    WalkText directory{};
+    FixedText spec = textOf(shell.tools.walker.searchSpec);
+    appendWhole(directory, spec.substr(0, *directoryLength));
     Dos& dos = shell.pc.dos;
     dos.setDta(list.FindRecord);
-    for (DosResult found = dos.findFirst(textOf(shell.tools.walker.searchSpec), FILE_MASK); found.ok();
+    for (DosResult found = dos.findFirst(spec, FILE_MASK); found.ok();
          dos.setDta(list.FindRecord), found = dos.findNext()) {
         if (!listed(list, shell.tools.todayPackedDate)) continue;
-        if (!listLine(shell, foundName(list.FindRecord), foundAttributes(list.FindRecord))) return false;
+        if (!listFile(shell, textOf(directory), foundName(list.FindRecord), foundAttributes(list.FindRecord)))
+            return false;
     }
     return true;
 }
@@ -328,7 +360,7 @@ void listDrive(Shell& shell)
         listRoot(shell);
     }
     while (walkNextDirectory(shell)) {
-        bool goOn = listsFiles(list) ? searchDirectory(shell) : listLine(shell, std::nullopt, 0);
+        bool goOn = listsFiles(list) ? searchDirectory(shell) : listDirectory(shell);
         if (!goOn) return;
     }
 }

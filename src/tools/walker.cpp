@@ -41,12 +41,21 @@ size_t pathDepth(const DirectoryWalker& walker)
     return depth;
 }
 
-// The names of levels 0 to count - 1 joined by "\".
+// The names of levels 0 to count - 1 joined by "\". The end is found once, not per name: a
+// walk builds such a path for every directory it searches.
 bool appendNames(const DirectoryWalker& walker, size_t count, std::span<uint8_t> text)
 {
+    size_t end = textLength(text);
+    auto append = [&](std::string_view piece) {
+        if (end + piece.size() >= text.size()) return false;
+        std::copy(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(end));
+        end += piece.size();
+        text[end] = 0;
+        return true;
+    };
     for (size_t k = 0; k < count; ++k) {
-        if (k > 0 && !appendWhole(text, std::string_view(&SEPARATOR, 1))) return false;
-        if (!appendWhole(text, entryName(walker.levels[k]))) return false;
+        if (k > 0 && !append(std::string_view(&SEPARATOR, 1))) return false;
+        if (!append(entryName(walker.levels[k]))) return false;
     }
     return true;
 }

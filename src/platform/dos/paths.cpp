@@ -1,5 +1,7 @@
 #include "platform/dos/paths.h"
 
+#include <algorithm>
+
 #include "platform/dos/names.h"
 
 namespace vexta {
@@ -8,17 +10,18 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::vector<std::string_view> splitPath(std::string_view path)
+// Calls take(part) for every name between separators, in order, while it returns true.
+template <typename Take>
+bool forEachPart(std::string_view path, Take take)
 {
-    std::vector<std::string_view> parts;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = start;
         while (end < path.size() && !isSeparator(path[end])) ++end;
-        if (end > start) parts.push_back(path.substr(start, end - start));
+        if (end > start && !take(path.substr(start, end - start))) return false;
         start = end + 1;
     }
-    return parts;
+    return true;
 }
 }  // namespace
 
@@ -30,16 +33,22 @@ DosPath parseDosPath(std::string_view text, std::span<const std::string> current
         if (foldCase(text[0]) != DRIVE_LETTER) return {DOS_ERROR_PATH_NOT_FOUND, {}};
         text.remove_prefix(2);
     }
-    if (text.empty() || !isSeparator(text.front())) path.names.assign(currentDirectory.begin(), currentDirectory.end());
-    for (std::string_view part : splitPath(text)) {
-        if (part == ".") continue;
+    bool relative = text.empty() || !isSeparator(text.front());
+    // Room for every name at once: a search builds such a path for every directory it reads.
+    path.names.reserve((relative ? currentDirectory.size() : 0) + 1 +
+                       static_cast<size_t>(std::count_if(text.begin(), text.end(), isSeparator)));
+    if (relative) path.names.assign(currentDirectory.begin(), currentDirectory.end());
+    bool found = forEachPart(text, [&](std::string_view part) {
+        if (part == ".") return true;
         if (part == "..") {
-            if (path.names.empty()) return {DOS_ERROR_PATH_NOT_FOUND, {}};
+            if (path.names.empty()) return false;
             path.names.pop_back();
-            continue;
+            return true;
         }
         path.names.emplace_back(part);
-    }
+        return true;
+    });
+    if (!found) return {DOS_ERROR_PATH_NOT_FOUND, {}};
     return path;
 }
 

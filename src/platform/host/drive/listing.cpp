@@ -32,7 +32,24 @@ struct Read {
     uint32_t at;
     uint16_t length;
     unsigned char type;
+    uint64_t foldedHead = 0;  // the first eight bytes of the folded name, the first the highest
 };
+
+std::string foldedNames(std::string names)
+{
+    std::transform(names.begin(), names.end(), names.begin(), foldCase);
+    return names;
+}
+
+// Ordered as the folded names are, bytes as unsigned: a shorter name leads the longer one it
+// begins, as its missing bytes are zero and no name holds a zero.
+uint64_t foldedHeadOf(std::string_view name)
+{
+    uint64_t head = 0;
+    for (size_t k = 0; k < sizeof head; ++k)
+        head = (head << 8) | (k < name.size() ? static_cast<unsigned char>(foldCase(name[k])) : 0u);
+    return head;
+}
 
 // Every entry but "." and "..", names kept one after another in names.
 bool readEntries(int fd, std::string& names, std::vector<Read>& read)
@@ -47,7 +64,8 @@ bool readEntries(int fd, std::string& names, std::vector<Read>& read)
             at += entry->d_reclen;
             std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
-            read.push_back({static_cast<uint32_t>(names.size()), static_cast<uint16_t>(name.size()), entry->d_type});
+            read.push_back({static_cast<uint32_t>(names.size()), static_cast<uint16_t>(name.size()), entry->d_type,
+                            foldedHeadOf(name)});
             names.append(name);
             names.push_back('\0');
         }
@@ -155,14 +173,16 @@ bool Listing::readNow(const HostDrive& drive)
     std::vector<Read> read;
     if (!readEntries(listingFd, names, read)) return false;
 
-    // Sorted by the folded name, then the name itself: the order lessFolded gives, with the
-    // folding done once per listing.
-    std::string folded = names;
-    std::transform(folded.begin(), folded.end(), folded.begin(), foldCase);
+    // Sorted by the folded name, then the name itself: the order lessFolded gives. Most names
+    // differ in their first eight folded bytes, which every entry carries; only the rest are
+    // folded, once per listing.
     auto text = [](const std::string& in, const Read& r) { return std::string_view(in.data() + r.at, r.length); };
+    std::string folded;
     std::sort(read.begin(), read.end(), [&](const Read& a, const Read& b) {
-        std::string_view fa = text(folded, a), fb = text(folded, b);
-        return fa != fb ? fa < fb : text(names, a) < text(names, b);
+        if (a.foldedHead != b.foldedHead) return a.foldedHead < b.foldedHead;
+        if (folded.empty()) folded = foldedNames(names);
+        int order = text(folded, a).compare(text(folded, b));
+        return order != 0 ? order < 0 : text(names, a) < text(names, b);
     });
 
     entries_ = std::vector<Entry>(read.size());

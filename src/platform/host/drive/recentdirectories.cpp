@@ -8,9 +8,10 @@
 namespace vexta {
 
 namespace {
+// From the last name up: the directories a walk keeps share the names nearer the root.
 bool sameNames(std::span<const std::string> a, std::span<const std::string> b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    return a.size() == b.size() && std::equal(a.rbegin(), a.rend(), b.rbegin());
 }
 }  // namespace
 

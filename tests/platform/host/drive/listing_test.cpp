@@ -63,5 +63,30 @@ TEST(Listings, ADirectoryReadLongAfterItsLastChangeStillShowsLaterChanges)
         EXPECT_EQ(stamped(dos, std::string(c.directory) + "\\*.*"), c.after) << c.directory;
 }
 
+// Entries come by their names without regard to case, byte by byte as unsigned, a name before
+// the longer ones it begins, and names equal but for case as spelled: also where names agree
+// far into them.
+TEST(Listings, EntriesComeInTheOrderOfTheirFoldedNamesThenAsSpelled)
+{
+    test::TestMachine machine;
+    const std::vector<std::string> created = {"~",          "readme.txt.old",    "README.TXT2", "zz",        "B",
+                                              "readme.txt", "\xC3\xA9t\xC3\xA9", "ReadMe.Txt",  "readmeXYZ", "_x",
+                                              "Readme",     "README.TXT",        "a",           "readme.tx"};
+    for (const std::string& name : created) machine.drive().write("Dir/" + name, "");
+    Dos& dos = machine.pc().dos;
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    dos.setDta(record);
+    std::vector<std::string> found;
+    for (DosResult r = dos.findFirst("DIR\\*.*", 0); r.ok(); r = dos.findNext()) found.emplace_back(foundName(record));
+    const std::vector<std::string> expected = {"a",           "B",
+                                               "Readme",      "readme.tx",
+                                               "README.TXT",  "ReadMe.Txt",
+                                               "readme.txt",  "readme.txt.old",
+                                               "README.TXT2", "readmeXYZ",
+                                               "zz",          "_x",
+                                               "~",           "\xC3\xA9t\xC3\xA9"};
+    EXPECT_EQ(found, expected);
+}
+
 }  // namespace
 }  // namespace vexta
