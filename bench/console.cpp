@@ -27,8 +27,12 @@ namespace fs = std::filesystem;
 
 constexpr size_t FILE_BYTES = 64u << 20;
 // A server of this run's own: runs side by side must not end each other's server or signal each
-// other's waits.
-std::string tmuxSocket() { return "vexta-bench-" + std::to_string(::getpid()); }
+// other's waits. Each repetition has a new one: the last one's server may still be on its way
+// out, and a client that reaches it only hears that it exited.
+std::string tmuxSocket(int repetition)
+{
+    return "vexta-bench-" + std::to_string(::getpid()) + "-" + std::to_string(repetition);
+}
 
 const char* const CORPUS_NAMES[] = {"plain", "mixed", "sgr"};
 
@@ -72,13 +76,15 @@ BENCHMARK(BM_ConsoleCat64MB)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->U
 void BM_TmuxCat64MB(benchmark::State& state)
 {
     const fs::path& file = textFile(static_cast<int>(state.range(0)));
-    std::string tmux = "tmux -L " + tmuxSocket() + " -f /dev/null ";
+    static int repetitions = 0;
+    std::string socket = tmuxSocket(repetitions++);
+    std::string tmux = "tmux -L " + socket + " -f /dev/null ";
     if (shell(tmux + "new-session -d -x 80 -y 25 -s idle 'sleep 3600'") != 0) {
         state.SkipWithError("tmux is not there");
         return;
     }
     for (auto _ : state) {
-        shell(tmux + "new-window -d 'cat " + file.string() + "; tmux -L " + tmuxSocket() + " wait-for -S done'");
+        shell(tmux + "new-window -d 'cat " + file.string() + "; tmux -L " + socket + " wait-for -S done'");
         shell(tmux + "wait-for done");
     }
     shell(tmux + "kill-server");

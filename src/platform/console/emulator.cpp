@@ -1,7 +1,6 @@
 #include "platform/console/emulator.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/bios/video.h"
 #include "platform/console/colourreduction.h"
@@ -65,30 +64,9 @@ CellColour cellColour(const VTermColor& colour)
     return {CellColour::Kind::Rgb, colour.rgb.red, colour.rgb.green, colour.rgb.blue};
 }
 
-// The pen in DOS terms for video memory, and as the program set it for the cells beside it.
 int onSetPenAttr(VTermAttr attr, VTermValue* value, void* user)
 {
-    Pen pen = self(user).pen();
-    CellPen cell = self(user).cellPen();
-    switch (attr) {
-    case VTERM_ATTR_BOLD: pen.bold = cell.bold = value->boolean; break;
-    case VTERM_ATTR_UNDERLINE: cell.underline = static_cast<uint8_t>(std::clamp(value->number, 0, 3)); break;
-    case VTERM_ATTR_ITALIC: cell.italic = value->boolean; break;
-    case VTERM_ATTR_BLINK: pen.blink = cell.blink = value->boolean; break;
-    case VTERM_ATTR_REVERSE: pen.reverse = cell.reverse = value->boolean; break;
-    case VTERM_ATTR_STRIKE: cell.strike = value->boolean; break;
-    case VTERM_ATTR_FONT: setFontRenditions(cell, value->number); break;
-    case VTERM_ATTR_FOREGROUND:
-        pen.fg = sixteenColourIndex(value->color, true);
-        cell.fg = cellColour(value->color);
-        break;
-    case VTERM_ATTR_BACKGROUND:
-        pen.bg = sixteenColourIndex(value->color, false);
-        cell.bg = cellColour(value->color);
-        break;
-    default: return 1;
-    }
-    self(user).setPen(pen, cell);
+    self(user).setPenAttribute(attr, *value);
     return 1;
 }
 
@@ -191,20 +169,59 @@ size_t Emulator::putStraight(std::string_view run)
     size_t room = static_cast<size_t>(SCREEN_COLUMNS - 1 - cursor.col);
     size_t count = std::min(run.size() - 1, room);
     if (count == 0) return 0;
-    uint32_t chars[2] = {0, 0};
-    for (size_t i = 0; i < count; ++i) {
-        chars[0] = static_cast<unsigned char>(run[i]);
-        screen_.putGlyph(chars, 1, cursor.row, cursor.col + static_cast<int>(i));
-    }
-    char address[16];
-    int length =
-        std::snprintf(address, sizeof address, "\x1b[%d;%dH", cursor.row + 1, cursor.col + static_cast<int>(count) + 1);
-    vterm_input_write(vterm_.get(), address, static_cast<size_t>(length));
+    screen_.putStraight(run.substr(0, count), cursor.row, cursor.col);
+    std::string_view address = cursorAddress(cursor.row + 1, cursor.col + static_cast<int>(count) + 1);
+    vterm_input_write(vterm_.get(), address.data(), address.size());
     maybePendingWrap_ = false;
     return count;
 }
 
+// CUP to a row and column of the screen (both at most 999), in the buffer kept for it.
+std::string_view Emulator::cursorAddress(int row, int column)
+{
+    char* out = address_.data();
+    auto number = [&out](int value) {
+        if (value >= 100) *out++ = static_cast<char>('0' + value / 100);
+        if (value >= 10) *out++ = static_cast<char>('0' + value / 10 % 10);
+        *out++ = static_cast<char>('0' + value % 10);
+    };
+    *out++ = '\x1b';
+    *out++ = '[';
+    number(row);
+    *out++ = ';';
+    number(column);
+    *out++ = 'H';
+    return {address_.data(), static_cast<size_t>(out - address_.data())};
+}
+
 void Emulator::send(const char* bytes, size_t length) { output_.append(bytes, length); }
+
+// The pen in DOS terms for video memory, and as the program set it for the cells beside it;
+// changed where it is kept, as libvterm reports one attribute after another.
+void Emulator::setPenAttribute(VTermAttr attr, const VTermValue& value)
+{
+    Pen& pen = pen_;
+    CellPen& cell = cellPen_;
+    switch (attr) {
+    case VTERM_ATTR_BOLD: pen.bold = cell.bold = value.boolean; break;
+    case VTERM_ATTR_UNDERLINE: cell.underline = static_cast<uint8_t>(std::clamp(value.number, 0, 3)); break;
+    case VTERM_ATTR_ITALIC: cell.italic = value.boolean; break;
+    case VTERM_ATTR_BLINK: pen.blink = cell.blink = value.boolean; break;
+    case VTERM_ATTR_REVERSE: pen.reverse = cell.reverse = value.boolean; break;
+    case VTERM_ATTR_STRIKE: cell.strike = value.boolean; break;
+    case VTERM_ATTR_FONT: setFontRenditions(cell, value.number); break;
+    case VTERM_ATTR_FOREGROUND:
+        pen.fg = sixteenColourIndex(value.color, true);
+        cell.fg = cellColour(value.color);
+        break;
+    case VTERM_ATTR_BACKGROUND:
+        pen.bg = sixteenColourIndex(value.color, false);
+        cell.bg = cellColour(value.color);
+        break;
+    default: return;
+    }
+    screen_.setPen(attributeForPen(pen), cell);
+}
 
 void Emulator::setPen(const Pen& pen, const CellPen& cellPen)
 {

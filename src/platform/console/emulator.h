@@ -3,6 +3,7 @@
 
 #include <vterm.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,9 +47,8 @@ public:
 
     // libvterm's callbacks.
     ConsoleScreen& screen() { return screen_; }
-    const Pen& pen() const { return pen_; }
-    const CellPen& cellPen() const { return cellPen_; }
     void setPen(const Pen& pen, const CellPen& cellPen);
+    void setPenAttribute(VTermAttr attr, const VTermValue& value);
     void setMouseMode(int mode) { mouseMode_ = mode; }
     void send(const char* bytes, size_t length);
     // A glyph libvterm put ends in this column: at the margin it may leave a wrap pending.
@@ -58,6 +58,7 @@ private:
     void writeSlices(std::string_view bytes, bool watched);
     void writeSlice(std::string_view bytes);
     size_t putStraight(std::string_view run);
+    std::string_view cursorAddress(int row, int column);
 
     ConsoleScreen& screen_;
     BoundedWork& watch_;
@@ -69,6 +70,7 @@ private:
     FastText fast_;
     bool fastText_ = true;
     bool maybePendingWrap_ = false;
+    std::array<char, 16> address_{};
 };
 
 }  // namespace vexta

@@ -65,6 +65,9 @@ size_t wholeUnits(std::string_view bytes, size_t limit)
     if (bytes.size() <= limit) return bytes.size();
     size_t at = 0;
     while (at < bytes.size()) {
+        // A byte that starts neither a sequence nor a character of several is a unit of its own.
+        while (at < limit && static_cast<unsigned char>(bytes[at]) < 0xC0 && bytes[at] != ESC) ++at;
+        if (at == bytes.size()) break;
         size_t next = at + unitLength(bytes.substr(at));
         if (next > limit) return at > 0 ? at : next;
         at = next;

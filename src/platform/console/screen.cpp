@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 
 #include "platform/textmode/codepage.h"
 #include "platform/textmode/colourorder.h"
@@ -145,13 +146,52 @@ void ConsoleScreen::erase(int top, int left, int bottom, int right)
     if (!rect) return;
     if (rect->top == 0 && rect->left == 0 && rect->bottom >= SCREEN_ROWS && rect->right >= SCREEN_COLUMNS)
         cleared_ = true;
+    const ProgramCell* blanks = blankRow();
+    auto columns = static_cast<size_t>(rect->right - rect->left);
     for (int r = rect->top; r < rect->bottom; ++r) {
         uint8_t* cell = cellAt(video_, r, rect->left);
         for (int c = rect->left; c < rect->right; ++c, cell += 2) {
             cell[0] = ' ';
             cell[1] = attribute_;
-            keepBlank(static_cast<size_t>(r * SCREEN_COLUMNS + c));
         }
+        // A row's cells lie side by side in their store.
+        std::memcpy(cells_.data() + slot(r, rect->left), blanks, columns * sizeof(ProgramCell));
+    }
+}
+
+// A row of the blanks an erase leaves now, made again only when they change: a scroll erases a
+// whole row, and copying it is cheaper than making each of its cells.
+static_assert(std::is_trivially_copyable_v<ProgramCell>);
+
+const ProgramCell* ConsoleScreen::blankRow()
+{
+    ProgramCell blank;
+    blank.chars = {U' ', 0, 0};
+    blank.pen.bg = pen_.bg;
+    blank.character = ' ';
+    blank.attribute = attribute_;
+    blank.drawn = fromProgram_;
+    if (!(blankRow_[0] == blank)) blankRow_.fill(blank);
+    return blankRow_.data();
+}
+
+// Printable ASCII, one character to a cell, along a row.
+void ConsoleScreen::putStraight(std::string_view text, int row, int column)
+{
+    if (!onScreen(row, column)) return;
+    size_t count = std::min(text.size(), static_cast<size_t>(SCREEN_COLUMNS - column));
+    uint8_t* cell = cellAt(video_, row, column);
+    ProgramCell* kept = cells_.data() + slot(row, column);
+    for (size_t i = 0; i < count; ++i, cell += 2, ++kept) {
+        auto character = static_cast<uint8_t>(text[i]);
+        cell[0] = character;
+        cell[1] = attribute_;
+        kept->chars = {character, 0, 0};
+        kept->pen = pen_;
+        kept->width = 1;
+        kept->character = character;
+        kept->attribute = attribute_;
+        kept->drawn = fromProgram_;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/bios/video.h"
 #include "platform/console/cellbounds.h"
@@ -38,6 +39,8 @@ public:
         }
         putOtherGlyph(chars, width, row, column);
     }
+    // Printable ASCII along the row from the cell given, as far as the row goes.
+    void putStraight(std::string_view text, int row, int column);
     void moveCursor(int row, int column);
     void moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int rows, int columns);
     void erase(int top, int left, int bottom, int right);
@@ -94,6 +97,7 @@ private:
     }
     void keep(size_t at, const uint32_t* chars, int width);
     void keepBlank(size_t at);
+    const ProgramCell* blankRow();
 
     VideoAdapter& video_;
     uint8_t attribute_ = 0x07;
@@ -102,6 +106,7 @@ private:
     ProgramCells cells_{};
     std::array<uint8_t, SCREEN_ROWS> rows_ = identityRows();
     ProgramCells mainCells_{};
+    std::array<ProgramCell, SCREEN_COLUMNS> blankRow_{};
     std::array<uint8_t, SCREEN_ROWS> mainRows_ = identityRows();
     static std::array<uint8_t, SCREEN_ROWS> identityRows()
     {

@@ -1,6 +1,7 @@
 #include "platform/console/sgrextras.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -72,10 +73,51 @@ size_t slots(const std::string& parameters)
                                                  [](char c) { return c == ';' || c == ':'; }));
 }
 
+// Whether the parameters go to the emulator as they are: numbers alone, colours of 38 and 48 in
+// the semicolon form, and nothing of the fonts or the underline colour. Most SGRs are; these
+// need no list of their arguments. Then whether one of them resets the font, as 0 does.
+struct Plain {
+    bool plain = false;
+    bool resets = false;
+};
+
+Plain plainParameters(std::string_view parameters)
+{
+    std::array<int, MAX_ARGUMENTS> values{};
+    size_t count = 1;
+    for (char c : parameters) {
+        if (c == ';') {
+            if (++count > MAX_ARGUMENTS) return {};
+        } else if (c >= '0' && c <= '9') {
+            int& value = values[count - 1];
+            value = std::min(value * 10 + (c - '0'), 65535);
+        } else {
+            return {};
+        }
+    }
+    Plain plain{true, false};
+    for (size_t i = 0; i < count; ++i) {
+        int value = values[i];
+        if (value == 38 || value == 48) {
+            size_t extra = i + 1 < count ? values[i + 1] == 5 ? 2 : values[i + 1] == 2 ? 4 : 0 : 0;
+            i += std::min(extra, count - i - 1);
+            continue;
+        }
+        if (value == 58 || value == 2 || value == 8 || value == 22 || value == 28 || (value >= 10 && value <= 19))
+            return {};
+        if (value == 0) plain.resets = true;
+    }
+    return plain;
+}
+
 }  // namespace
 
 std::string SgrExtras::rewrite(const std::string& parameters)
 {
+    if (Plain plain = plainParameters(parameters); plain.plain) {
+        if (plain.resets) font_ = 0;
+        return parameters;
+    }
     std::vector<Argument> arguments = argumentsOf(parameters);
     int font = font_;
     int before = font_;

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         PenCase{"concealed", "\x1b[8mx", {.fg = {}, .bg = {}, .invisible = true}},
         PenCase{"concealed ends", "\x1b[8;2mx\x1b[28my", {.fg = {}, .bg = {}, .dim = true}},
         PenCase{"reset", "\x1b[1;2;8;38;5;9mx\x1b[0my", {}},
+        PenCase{"a reset among colours ends faint", "\x1b[2mx\x1b[0;31my\x1b[8mz", {.fg = indexed(1), .bg = {}, .invisible = true}},
         PenCase{"colour arguments are no renditions", "\x1b[38;2;2;8;2mx", {.fg = rgb(2, 8, 2), .bg = {}}},
         PenCase{"a program's font is not faint", "\x1b[11mx", {}}),
     test::ByName{});
