@@ -92,6 +92,16 @@ std::optional<std::string> fileText(const std::string& file)
     return in.bad() ? std::nullopt : std::optional(text.str());
 }
 
+// The host's own answer on standard output; one that could not be written is a failure, and
+// says why on standard error.
+int answer(const std::string& text)
+{
+    errno = 0;
+    if (vexta::writeAll(STDOUT_FILENO, text)) return 0;
+    vexta::writeAll(STDERR_FILENO, vexta::answerNotWrittenText(errno != 0 ? errno : EIO));
+    return 1;
+}
+
 // --export-settings and --import-settings: the settings as a run reads them, written out or
 // replaced, without a screen.
 int settingsRequest(vexta::HostRequest request, const std::vector<std::string>& arguments)
@@ -131,7 +141,7 @@ int settingsRequest(vexta::HostRequest request, const std::vector<std::string>& 
     }
     for (const std::string& message : imported.messages) vexta::writeAll(STDERR_FILENO, "vexta: " + message + "\n");
     if (request == vexta::HostRequest::ImportSettings && !imported.written) return 1;
-    if (!vexta::writeAll(STDOUT_FILENO, out)) return 1;
+    if (answer(out) != 0) return 1;
     return status;
 }
 
@@ -145,16 +155,6 @@ int settingsRequest(vexta::HostRequest request, const std::vector<std::string>& 
     ::execv(shell.c_str(), argv.data());
     std::perror(("vexta: " + shell).c_str());
     std::_Exit(127);
-}
-
-// The host's own answer on standard output; one that could not be written is a failure, and
-// says why on standard error.
-int answer(const std::string& text)
-{
-    errno = 0;
-    if (vexta::writeAll(STDOUT_FILENO, text)) return 0;
-    vexta::writeAll(STDERR_FILENO, vexta::answerNotWrittenText(errno != 0 ? errno : EIO));
-    return 1;
 }
 
 // Where no screen can run (no terminal, or TERM=dumb), a login shell must still give the user a

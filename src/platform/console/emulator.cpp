@@ -79,8 +79,8 @@ int onSetTermProp(VTermProp prop, VTermValue* value, void* user)
 
 void onOutput(const char* bytes, size_t length, void* user) { self(user).send(bytes, length); }
 
-// The work may be stopped anywhere in these: they only write cells and the pen, and a stopped
-// emulator leaves the screen as far as it got. What is sent allocates, and runs sheltered.
+// libvterm's calls back into the screen. An emulator that overran stops between slices, never
+// inside these, so they may allocate (what is sent back) as any code does.
 const VTermStateCallbacks STATE_CALLBACKS = {
     .putglyph = onPutGlyph,
     .movecursor = onMoveCursor,
