@@ -14,7 +14,7 @@ Emulator& self(void* user) { return *static_cast<Emulator*>(user); }
 
 int onPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user)
 {
-    self(user).screen().putGlyph(info->chars, info->width, pos.row, pos.col);
+    if (!self(user).replaying()) self(user).screen().putGlyph(info->chars, info->width, pos.row, pos.col);
     self(user).glyphEnds(pos.col + info->width);
     return 1;
 }
@@ -105,14 +105,21 @@ Emulator::Emulator(ConsoleScreen& screen, BoundedWork& watch)
     vterm_output_set_callback(vterm_.get(), onOutput, this);
     vterm_state_set_callbacks(state, &STATE_CALLBACKS, this);
     vterm_state_reset(state, 1);
+    vterm_state_get_default_colors(state, &defaultFg_, &defaultBg_);
+    toldPen_ = straightPen_ = penOf(state);
+    vterm_state_get_cursorpos(state, &cursor_);
+    toldCursor_ = cursor_;
 }
 
 namespace {
 
-// Shorter runs are not worth the cursor address that follows them.
-constexpr size_t SHORTEST_STRAIGHT_RUN = 8;
 // libvterm is given the bytes in slices of this at most: its work per call stays bounded.
 constexpr size_t SLICE = 4096;
+// The last column is libvterm's: a glyph there leaves a wrap pending.
+constexpr int STRAIGHT_END = SCREEN_COLUMNS - 1;
+constexpr char ESC = '\x1b';
+
+bool samePosition(VTermPos a, VTermPos b) { return a.row == b.row && a.col == b.col; }
 
 }  // namespace
 
@@ -121,6 +128,13 @@ constexpr size_t SLICE = 4096;
 void Emulator::write(std::string_view bytes) { writeSlices(bytes, false); }
 
 void Emulator::writeWatched(std::string_view bytes) { writeSlices(bytes, true); }
+
+// libvterm is told what the straight way did before the straight way stops.
+void Emulator::setFastText(bool on)
+{
+    if (fastText_ && !on) throughLibvterm({});
+    fastText_ = on;
+}
 
 void Emulator::writeSlices(std::string_view bytes, bool watched)
 {
@@ -139,66 +153,195 @@ void Emulator::writeSlice(std::string_view bytes)
         return;
     }
     for (size_t at = 0; at < bytes.size();) {
-        std::string_view rest = bytes.substr(at);
-        size_t run = fast_.plainRun(rest);
-        if (run >= SHORTEST_STRAIGHT_RUN) {
-            // The character after the straight ones goes through libvterm, so that it knows the
-            // last glyph (for REP and combining marks) and where the cursor stands.
-            at += putStraight(rest.substr(0, run));
-            vterm_input_write(vterm_.get(), bytes.data() + at, 1);
-            at += 1;
-            continue;
-        }
-        size_t through = std::max<size_t>(fast_.passed(rest, SHORTEST_STRAIGHT_RUN), 1);
-        vterm_input_write(vterm_.get(), rest.data(), through);
+        at += straight(bytes.substr(at));
+        if (at == bytes.size()) break;
+        size_t through = fast_.passed(bytes.substr(at));
+        throughLibvterm(bytes.substr(at, through));
         at += through;
     }
+}
+
+// As much from the start as the straight way takes; the screen's cursor follows its own.
+size_t Emulator::straight(std::string_view bytes)
+{
+    VTermPos start = cursor_;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t taken = straightUnit(bytes.substr(at));
+        if (taken == 0) break;
+        at += taken;
+    }
+    if (!samePosition(start, cursor_)) screen_.moveCursor(cursor_.row, cursor_.col);
+    return at;
+}
+
+size_t Emulator::straightUnit(std::string_view bytes)
+{
+    auto c = static_cast<unsigned char>(bytes[0]);
+    if (c >= 0x20 && c < 0x7F) return putAscii(bytes);
+    if (c >= 0xC0) return putUtf8(bytes);
+    if (c == '\r') return carriageReturn() ? 1 : 0;
+    if (c == '\n') return lineFeed() ? 1 : 0;
+    if (c == ESC) return straightPen(bytes);
+    return 0;
 }
 
 // Characters printed where the cursor stands, up to the column before the last: there libvterm
 // would not wrap, so each lands in the next cell. Not while a wrap may be pending: libvterm keeps
 // one from a glyph that reached the last column through moves that do not clear it (DECRC), so
-// only its next glyph elsewhere, or the address sent here, says there is none. Then libvterm's
-// cursor is put after them. All but the run's last character; returns how many.
-size_t Emulator::putStraight(std::string_view run)
+// only its next glyph elsewhere says there is none.
+size_t Emulator::putAscii(std::string_view bytes)
 {
     if (maybePendingWrap_) return 0;
-    VTermPos cursor{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_.get()), &cursor);
-    if (cursor.col >= SCREEN_COLUMNS - 1 || !onScreen(cursor.row, cursor.col)) return 0;
-    size_t room = static_cast<size_t>(SCREEN_COLUMNS - 1 - cursor.col);
-    size_t count = std::min(run.size() - 1, room);
+    size_t run = fast_.plainRun(bytes);
+    size_t count = std::min(run, static_cast<size_t>(std::max(STRAIGHT_END - cursor_.col, 0)));
     if (count == 0) return 0;
-    screen_.putStraight(run.substr(0, count), cursor.row, cursor.col);
-    std::string_view address = cursorAddress(cursor.row + 1, cursor.col + static_cast<int>(count) + 1);
-    vterm_input_write(vterm_.get(), address.data(), address.size());
-    maybePendingWrap_ = false;
+    screen_.putStraight(bytes.substr(0, count), cursor_.row, cursor_.col);
+    cursor_.col += static_cast<int>(count) - 1;
+    printed(bytes.substr(count - 1, 1), 1);
     return count;
 }
 
-// CUP to a row and column of the screen (both at most 999), in the buffer kept for it.
-std::string_view Emulator::cursorAddress(int row, int column)
+// One character of the widths libvterm gives without doubt, drawn as libvterm has it drawn.
+size_t Emulator::putUtf8(std::string_view bytes)
 {
-    char* out = address_.data();
+    if (maybePendingWrap_ || !fast_.printsPlain()) return 0;
+    auto lead = static_cast<unsigned char>(bytes[0]);
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (bytes.size() < length) return 0;
+    char32_t c = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
+    for (size_t i = 1; i < length; ++i) {
+        auto next = static_cast<unsigned char>(bytes[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = c << 6 | (next & 0x3F);
+    }
+    int width = certainWidth(c);
+    if (width == 0 || cursor_.col + width > STRAIGHT_END) return 0;
+    const uint32_t chars[2] = {c, 0};
+    screen_.putGlyph(chars, width, cursor_.row, cursor_.col);
+    printed(bytes.substr(0, length), width);
+    return length;
+}
+
+void Emulator::printed(std::string_view glyph, int width)
+{
+    std::copy(glyph.begin(), glyph.end(), glyph_.begin());
+    glyphLength_ = glyph.size();
+    glyphAt_ = cursor_;
+    glyphWidth_ = width;
+    cursor_.col += width;
+}
+
+bool Emulator::carriageReturn()
+{
+    if (maybePendingWrap_ || !fast_.movesPlain()) return false;
+    cursor_.col = 0;
+    return true;
+}
+
+// Down a row, or the scroll region up by one at its last row; a row below the region is the
+// screen's last or goes down as well.
+bool Emulator::lineFeed()
+{
+    if (maybePendingWrap_ || !fast_.linefeedKnown()) return false;
+    if (cursor_.row == fast_.regionBottom() - 1)
+        screen_.scrollRows(fast_.regionTop(), fast_.regionBottom(), 1);
+    else if (cursor_.row < SCREEN_ROWS - 1)
+        ++cursor_.row;
+    if (fast_.newLine()) cursor_.col = 0;
+    return true;
+}
+
+// In origin mode or on a line of double width libvterm puts the cursor back into its bounds
+// after any control sequence, SGR too: then it takes them.
+size_t Emulator::straightPen(std::string_view bytes)
+{
+    if (!fast_.movesPlain()) return 0;
+    TerminalPen before = straightPen_;
+    size_t length = straightSgr(bytes, straightPen_, defaultFg_, defaultBg_);
+    if (length > 0) applyPen(before, straightPen_);
+    return length;
+}
+
+// libvterm is told first what the straight way did: it prints the last glyph again, where it
+// stood (the cells have it already), then has the cursor put and the pen changed, and takes
+// those with the bytes in one. Then what they did is read back from it.
+void Emulator::throughLibvterm(std::string_view bytes)
+{
+    VTerm* vt = vterm_.get();
+    if (glyphLength_ > 0) {
+        toLibvterm_.clear();
+        appendCursorAddress(toLibvterm_, glyphAt_);
+        toLibvterm_.append(glyph_.data(), glyphLength_);
+        replaying_ = true;
+        vterm_input_write(vt, toLibvterm_.data(), toLibvterm_.size());
+        replaying_ = false;
+        glyphLength_ = 0;
+        toldCursor_ = {glyphAt_.row, glyphAt_.col + glyphWidth_};
+    }
+    toLibvterm_.clear();
+    if (!samePosition(toldCursor_, cursor_)) appendCursorAddress(toLibvterm_, cursor_);
+    appendSgrBetween(toldPen_, straightPen_, toLibvterm_);
+    if (toLibvterm_.empty()) {
+        vterm_input_write(vt, bytes.data(), bytes.size());
+    } else {
+        toLibvterm_.append(bytes);
+        vterm_input_write(vt, toLibvterm_.data(), toLibvterm_.size());
+    }
+    VTermState* state = vterm_obtain_state(vt);
+    vterm_state_get_cursorpos(state, &cursor_);
+    toldCursor_ = cursor_;
+    toldPen_ = straightPen_ = penOf(state);
+}
+
+// CUP to a place on the screen (both at most 999).
+void Emulator::appendCursorAddress(std::string& out, VTermPos pos) const
+{
     auto number = [&out](int value) {
-        if (value >= 100) *out++ = static_cast<char>('0' + value / 100);
-        if (value >= 10) *out++ = static_cast<char>('0' + value / 10 % 10);
-        *out++ = static_cast<char>('0' + value % 10);
+        if (value >= 100) out += static_cast<char>('0' + value / 100);
+        if (value >= 10) out += static_cast<char>('0' + value / 10 % 10);
+        out += static_cast<char>('0' + value % 10);
     };
-    *out++ = '\x1b';
-    *out++ = '[';
-    number(row);
-    *out++ = ';';
-    number(column);
-    *out++ = 'H';
-    return {address_.data(), static_cast<size_t>(out - address_.data())};
+    out += "\x1b[";
+    number(pos.row + 1);
+    out += ';';
+    number(pos.col + 1);
+    out += 'H';
 }
 
 void Emulator::send(const char* bytes, size_t length) { output_.append(bytes, length); }
 
-// The pen in DOS terms for video memory, and as the program set it for the cells beside it;
-// changed where it is kept, as libvterm reports one attribute after another.
 void Emulator::setPenAttribute(VTermAttr attr, const VTermValue& value)
+{
+    if (applyAttribute(attr, value)) screen_.setPen(attributeForPen(pen_), cellPen_);
+}
+
+// What an SGR on the straight way changed, as libvterm would report it, and the screen's pen
+// set once for all of it.
+void Emulator::applyPen(const TerminalPen& before, const TerminalPen& after)
+{
+    auto flag = [this](VTermAttr attr, bool was, bool now) {
+        if (was != now) applyAttribute(attr, VTermValue{.boolean = now});
+    };
+    auto number = [this](VTermAttr attr, int was, int now) {
+        if (was != now) applyAttribute(attr, VTermValue{.number = now});
+    };
+    flag(VTERM_ATTR_BOLD, before.bold, after.bold);
+    flag(VTERM_ATTR_ITALIC, before.italic, after.italic);
+    flag(VTERM_ATTR_BLINK, before.blink, after.blink);
+    flag(VTERM_ATTR_REVERSE, before.reverse, after.reverse);
+    flag(VTERM_ATTR_STRIKE, before.strike, after.strike);
+    number(VTERM_ATTR_UNDERLINE, before.underline, after.underline);
+    number(VTERM_ATTR_FONT, before.font, after.font);
+    if (!sameColour(before.fg, after.fg)) applyAttribute(VTERM_ATTR_FOREGROUND, VTermValue{.color = after.fg});
+    if (!sameColour(before.bg, after.bg)) applyAttribute(VTERM_ATTR_BACKGROUND, VTermValue{.color = after.bg});
+    screen_.setPen(attributeForPen(pen_), cellPen_);
+}
+
+// The pen in DOS terms for video memory, and as the program set it for the cells beside it;
+// changed where it is kept, as libvterm reports one attribute after another. False for an
+// attribute that is neither.
+bool Emulator::applyAttribute(VTermAttr attr, const VTermValue& value)
 {
     Pen& pen = pen_;
     CellPen& cell = cellPen_;
@@ -218,9 +361,9 @@ void Emulator::setPenAttribute(VTermAttr attr, const VTermValue& value)
         pen.bg = sixteenColourIndex(value.color, false);
         cell.bg = cellColour(value.color);
         break;
-    default: return;
+    default: return false;
     }
-    screen_.setPen(attributeForPen(pen), cell);
+    return true;
 }
 
 void Emulator::setPen(const Pen& pen, const CellPen& cellPen)

@@ -13,6 +13,7 @@
 #include "platform/boundedwork.h"
 #include "platform/console/fasttext.h"
 #include "platform/console/screen.h"
+#include "platform/console/straightsgr.h"
 #include "platform/mouse.h"
 #include "platform/textmode/pen.h"
 
@@ -28,13 +29,15 @@ public:
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
 
-    // Whole units, as the output guard passes them. Runs of plain text go straight into the
-    // cells where libvterm would put them just so (FastText); the rest goes through libvterm.
+    // Whole units, as the output guard passes them. Text, CR, LF and SGR of the plain forms go
+    // the straight way: into the cells and the pen where libvterm would put them just so
+    // (FastText), with a cursor and a pen of its own that libvterm is told of only when it next
+    // takes bytes. The rest goes through libvterm.
     void write(std::string_view bytes);
     // The same as work under the watch, which stops between slices once the time is up.
     void writeWatched(std::string_view bytes);
     // Everything through libvterm: the reference the straight way is held to.
-    void setFastText(bool on) { fastText_ = on; }
+    void setFastText(bool on);
     // What the emulator sends to the program, since it was last taken.
     std::string takeOutput() { return std::exchange(output_, {}); }
 
@@ -53,12 +56,24 @@ public:
     void send(const char* bytes, size_t length);
     // A glyph libvterm put ends in this column: at the margin it may leave a wrap pending.
     void glyphEnds(int column) { maybePendingWrap_ = column >= SCREEN_COLUMNS; }
+    // libvterm prints again what the straight way printed, to know it: the cells have it already.
+    bool replaying() const { return replaying_; }
 
 private:
     void writeSlices(std::string_view bytes, bool watched);
     void writeSlice(std::string_view bytes);
-    size_t putStraight(std::string_view run);
-    std::string_view cursorAddress(int row, int column);
+    size_t straight(std::string_view bytes);
+    size_t straightUnit(std::string_view bytes);
+    size_t putAscii(std::string_view bytes);
+    size_t putUtf8(std::string_view bytes);
+    bool carriageReturn();
+    bool lineFeed();
+    size_t straightPen(std::string_view bytes);
+    void printed(std::string_view glyph, int width);
+    void throughLibvterm(std::string_view bytes);
+    void appendCursorAddress(std::string& out, VTermPos pos) const;
+    bool applyAttribute(VTermAttr attr, const VTermValue& value);
+    void applyPen(const TerminalPen& before, const TerminalPen& after);
 
     ConsoleScreen& screen_;
     BoundedWork& watch_;
@@ -70,7 +85,21 @@ private:
     FastText fast_;
     bool fastText_ = true;
     bool maybePendingWrap_ = false;
-    std::array<char, 16> address_{};
+    // Where libvterm would have the cursor and its pen now, and what it was last told of them.
+    VTermPos cursor_{};
+    VTermPos toldCursor_{};
+    TerminalPen straightPen_;
+    TerminalPen toldPen_;
+    VTermColor defaultFg_{};
+    VTermColor defaultBg_{};
+    // The last glyph the straight way printed, which libvterm prints again before it next takes
+    // bytes: it combines the marks that follow with it and repeats it, and the cursor is after it.
+    std::array<char, 4> glyph_{};
+    size_t glyphLength_ = 0;
+    VTermPos glyphAt_{};
+    int glyphWidth_ = 0;
+    bool replaying_ = false;
+    std::string toLibvterm_;
 };
 
 }  // namespace vexta

@@ -29,6 +29,23 @@ void eachNumber(std::string_view parameters, Each each)
     each(value);
 }
 
+// The same, with -1 for a number left out.
+template <typename Each>
+void eachNumberOrMissing(std::string_view parameters, Each each)
+{
+    int value = -1;
+    for (char c : parameters) {
+        if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value * 10) + (c - '0');
+            if (value > 65535) value = 65535;
+        } else if (c == ';' || c == ':') {
+            each(value);
+            value = -1;
+        }
+    }
+    each(value);
+}
+
 }  // namespace
 
 namespace {
@@ -75,6 +92,27 @@ size_t wholeUnits(std::string_view bytes, size_t limit)
     return at;
 }
 
+int certainWidth(char32_t c)
+{
+    struct Range {
+        char32_t first;
+        char32_t last;
+        int width;
+    };
+    // clang-format off
+    static constexpr Range RANGES[] = {
+        {0x00A0, 0x02FF, 1},  // Latin-1 and Latin Extended, spacing modifiers
+        {0x0370, 0x0482, 1},  // Greek and Cyrillic letters, before the Cyrillic marks
+        {0x2010, 0x2027, 1},  // dashes, quotes, bullets
+        {0x2500, 0x259F, 1},  // box drawing and blocks
+        {0x4E00, 0x9FFF, 2},  // CJK unified ideographs
+    };
+    // clang-format on
+    for (const Range& range : RANGES)
+        if (c >= range.first && c <= range.last) return range.width;
+    return 0;
+}
+
 size_t FastText::plainRun(std::string_view bytes) const
 {
     if (!open() || singleShift_) return 0;
@@ -83,29 +121,39 @@ size_t FastText::plainRun(std::string_view bytes) const
     return run;
 }
 
-size_t FastText::passed(std::string_view bytes, size_t least)
+size_t FastText::passed(std::string_view bytes)
 {
-    size_t at = 0;
-    while (at < bytes.size()) {
-        char c = bytes[at];
-        if (printable(c)) {
-            if (singleShift_) {
-                singleShift_ = false;
-                ++at;
-                continue;
-            }
-            size_t run = plainRun(bytes.substr(at));
-            if (run >= least) return at;
-            at += run > 0 ? run : 1;
-        } else if (c == ESC) {
-            at += sequence(bytes.substr(at));
-        } else {
-            if (c == SO) shifted_ = true;
-            if (c == SI) shifted_ = false;
-            ++at;
-        }
-    }
+    size_t at = take(bytes);
+    while (at < bytes.size() && !mayGoStraight(bytes.substr(at))) at += take(bytes.substr(at));
     return at;
+}
+
+// One unit, as libvterm takes it: what it sets is followed.
+size_t FastText::take(std::string_view bytes)
+{
+    char c = bytes[0];
+    if (printable(c)) {
+        singleShift_ = false;
+        return 1;
+    }
+    if (c == ESC) return sequence(bytes);
+    if (c == SO) shifted_ = true;
+    if (c == SI) shifted_ = false;
+    return static_cast<unsigned char>(c) >= 0xC0 ? unitLength(bytes) : 1;
+}
+
+// What the straight way may take at the start: text, CR, LF, and an SGR of numbers alone.
+bool FastText::mayGoStraight(std::string_view bytes) const
+{
+    auto c = static_cast<unsigned char>(bytes[0]);
+    if (printable(bytes[0]) || c >= 0xC0) return printsPlain();
+    if (c == '\r' || c == '\n') return movesPlain();
+    if (c != ESC || bytes.size() < 3 || bytes[1] != '[' || !movesPlain()) return false;
+    for (char p : bytes.substr(2)) {
+        if (p == 'm') return true;
+        if (p != ';' && (p < '0' || p > '9')) return false;
+    }
+    return false;
 }
 
 // One whole sequence from its ESC: CSI, a string to its terminator, or an escape sequence.
@@ -131,10 +179,18 @@ size_t FastText::sequence(std::string_view bytes)
 
 void FastText::controlSequence(std::string_view parameters, char final)
 {
+    if (final == 'r') scrollRegion(parameters);
     if (final != 'h' && final != 'l') return;
     bool set = final == 'h';
     bool dec = !parameters.empty() && parameters.front() == '?';
     if (!parameters.empty() && !dec && (parameters.front() < '0' || parameters.front() > ';')) return;
+    // libvterm sets only the first of the ANSI modes, and the line feed follows exactly that.
+    if (!dec && parameters.find_first_not_of("0123456789;:") != std::string_view::npos) linefeedKnown_ = false;
+    if (!dec && !parameters.empty() && parameters.front() != ';' && parameters.front() != ':') {
+        int first = 0;
+        eachNumber(parameters.substr(0, parameters.find_first_of(";:")), [&](int mode) { first = mode; });
+        if (first == 20) newLine_ = set;
+    }
     eachNumber(dec ? parameters.substr(1) : parameters, [&](int mode) {
         if (!dec && mode == 4) insert_ = set;
         if (dec && mode == 6) origin_ = set;
@@ -155,6 +211,33 @@ void FastText::escape(std::string_view intermediates, char final)
     }
     if (intermediates.front() == '(') graphics_ = intermediates.size() > 1 || final != 'B';
     if (intermediates == "#" && final >= '3' && final <= '6' && final != '5') doubleLines_ = true;
+}
+
+// DECSTBM as libvterm takes it: no leader and no intermediate, the rows bounded by the screen,
+// the whole screen for a region that is none. Another form with the same final is no DECSTBM,
+// but what libvterm makes of a strange one is not followed: the line feed goes through it then.
+void FastText::scrollRegion(std::string_view parameters)
+{
+    if (parameters.find_first_not_of("0123456789;:") != std::string_view::npos) {
+        if (parameters.front() < '<' || parameters.front() > '?' ||
+            parameters.substr(1).find_first_not_of("0123456789;:") != std::string_view::npos)
+            linefeedKnown_ = false;
+        return;
+    }
+    int arguments[2] = {-1, -1};
+    size_t count = 0;
+    eachNumberOrMissing(parameters, [&](int value) {
+        if (count < 2) arguments[count] = value;
+        ++count;
+    });
+    int top = std::clamp((arguments[0] < 0 ? 1 : arguments[0]) - 1, 0, SCREEN_ROWS);
+    int bottom = count < 2 || arguments[1] < 0 ? SCREEN_ROWS : std::min(arguments[1], SCREEN_ROWS);
+    if (bottom <= top) {
+        top = 0;
+        bottom = SCREEN_ROWS;
+    }
+    regionTop_ = top;
+    regionBottom_ = bottom;
 }
 
 // The saved cursor may bring back origin mode and character sets; whether it does or not, the

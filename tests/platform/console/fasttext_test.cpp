@@ -193,13 +193,12 @@ TEST(FastText, OpensOnlyWhilePrintingIsPlain)
     for (const Case& c : cases) {
         FastText fast;
         std::string stream = std::string(c.before) + "plain text";
-        size_t through = fast.passed(stream, 8);
+        size_t through = fast.passed(stream);
         EXPECT_EQ(through < stream.size(), c.open) << testing::PrintToString(std::string(c.before));
     }
     FastText shifted;
     EXPECT_EQ(shifted.passed("\x1b"
-                             "Nxplain text",
-                             8),
+                             "Nxplain text"),
               3u);  // the single shift takes one character
 }
 
