@@ -206,15 +206,8 @@ size_t Emulator::putAscii(std::string_view bytes)
 size_t Emulator::putUtf8(std::string_view bytes)
 {
     if (maybePendingWrap_ || !fast_.printsPlain()) return 0;
-    auto lead = static_cast<unsigned char>(bytes[0]);
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (bytes.size() < length) return 0;
-    char32_t c = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
-    for (size_t i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(bytes[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = c << 6 | (next & 0x3F);
-    }
+    size_t length = 0;
+    char32_t c = utf8Character(bytes, length);
     int width = certainWidth(c);
     if (width == 0 || cursor_.col + width > STRAIGHT_END) return 0;
     const uint32_t chars[2] = {c, 0};

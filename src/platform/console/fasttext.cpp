@@ -113,9 +113,23 @@ int certainWidth(char32_t c)
     return 0;
 }
 
+char32_t utf8Character(std::string_view bytes, size_t& length)
+{
+    auto lead = static_cast<unsigned char>(bytes[0]);
+    length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0xC0 || bytes.size() < length) return 0;
+    char32_t c = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
+    for (size_t i = 1; i < length; ++i) {
+        auto next = static_cast<unsigned char>(bytes[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = c << 6 | (next & 0x3F);
+    }
+    return c;
+}
+
 size_t FastText::plainRun(std::string_view bytes) const
 {
-    if (!open() || singleShift_) return 0;
+    if (!printsPlain()) return 0;
     size_t run = 0;
     while (run < bytes.size() && printable(bytes[run])) ++run;
     return run;
@@ -142,11 +156,18 @@ size_t FastText::take(std::string_view bytes)
     return static_cast<unsigned char>(c) >= 0xC0 ? unitLength(bytes) : 1;
 }
 
-// What the straight way may take at the start: text, CR, LF, and an SGR of numbers alone.
+// What the straight way may take at the start: text, CR, LF, and an SGR of numbers alone. Never
+// a character it leaves to libvterm: a combining mark is to reach libvterm with the text before
+// it, as libvterm would have had them, for it combines a mark at the start of what it is given
+// only with a glyph the cursor is still after, and one in the last column it is not.
 bool FastText::mayGoStraight(std::string_view bytes) const
 {
     auto c = static_cast<unsigned char>(bytes[0]);
-    if (printable(bytes[0]) || c >= 0xC0) return printsPlain();
+    if (printable(bytes[0])) return printsPlain();
+    if (c >= 0xC0) {
+        size_t length = 0;
+        return printsPlain() && certainWidth(utf8Character(bytes, length)) > 0;
+    }
     if (c == '\r' || c == '\n') return movesPlain();
     if (c != ESC || bytes.size() < 3 || bytes[1] != '[' || !movesPlain()) return false;
     for (char p : bytes.substr(2)) {
@@ -209,7 +230,10 @@ void FastText::escape(std::string_view intermediates, char final)
         if (final == 'n' || final == 'o') shifted_ = true;  // G2 or G3 into the left half
         return;
     }
-    if (intermediates.front() == '(') graphics_ = intermediates.size() > 1 || final != 'B';
+    if (intermediates.front() == '(') {
+        graphics_ = intermediates.size() > 1 || final != 'B';
+        designated_ = true;
+    }
     if (intermediates == "#" && final >= '3' && final <= '6' && final != '5') doubleLines_ = true;
 }
 

@@ -15,6 +15,8 @@ size_t wholeUnits(std::string_view bytes, size_t limit);
 // The cells libvterm gives a character beyond ASCII without doubt, in ranges where its tables
 // hold no combining mark and no exception: 1 or 2, and 0 for one it is left to decide.
 int certainWidth(char32_t c);
+// The character a whole UTF-8 sequence at the start encodes, and its length; 0 for none.
+char32_t utf8Character(std::string_view bytes, size_t& length);
 
 // Where plain text may go straight into the cells rather than through libvterm: the modes and
 // character sets that change what printing a character does, read from the guarded stream in
@@ -24,8 +26,10 @@ int certainWidth(char32_t c);
 // A line feed goes straight while, besides, the scroll region and the new line mode are known.
 class FastText {
 public:
-    // Whether a character printed now is printed plainly.
-    bool printsPlain() const { return open() && !singleShift_; }
+    // Whether a character printed now is printed plainly. Not once G0 was designated, even as
+    // ASCII: libvterm then decodes a run of text by its first byte, ASCII alone or UTF-8, and
+    // where it is split decides whether a mark after a glyph in the last column combines.
+    bool printsPlain() const { return open() && !singleShift_ && !designated_; }
     // Whether the cursor moves plainly: CR to the first column, LF down or by a scroll.
     bool movesPlain() const { return open(); }
     // Whether a line feed does what linefeedRegion and newLine say.
@@ -57,6 +61,7 @@ private:
     bool origin_ = false;
     bool margins_ = false;
     bool graphics_ = false;     // G0 holds another set than ASCII
+    bool designated_ = false;   // G0 was given a set, ASCII too, since the last reset
     bool shifted_ = false;      // SO: G1 is in the left half
     bool singleShift_ = false;  // SS2 or SS3: the next character comes from G2 or G3
     bool savedOrigin_ = false;

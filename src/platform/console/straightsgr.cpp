@@ -197,10 +197,18 @@ size_t straightSgr(std::string_view bytes, TerminalPen& pen, const VTermColor& d
     return length;
 }
 
+// Renditions and colours go in two sequences: together they may take more arguments than
+// libvterm holds.
 void appendSgrBetween(const TerminalPen& from, const TerminalPen& to, std::string& out)
 {
     if (samePen(from, to)) return;
     size_t start = out.size();
+    auto close = [&out](size_t opened) {
+        if (out.size() == opened + 2)
+            out.resize(opened);
+        else
+            out.back() = 'm';
+    };
     out += "\x1b[";
     auto flag = [&](bool was, bool now, const char* on, const char* off) {
         if (was != now) out += now ? on : off;
@@ -219,13 +227,12 @@ void appendSgrBetween(const TerminalPen& from, const TerminalPen& to, std::strin
         appendNumber(out, 10 + to.font);
         out += ';';
     }
+    close(start);
+    size_t colours = out.size();
+    out += "\x1b[";
     if (!sameColour(from.fg, to.fg)) appendColour(out, to.fg, true);
     if (!sameColour(from.bg, to.bg)) appendColour(out, to.bg, false);
-    if (out.size() == start + 2) {
-        out.resize(start);
-        return;
-    }
-    out.back() = 'm';
+    close(colours);
 }
 
 }  // namespace vexta
