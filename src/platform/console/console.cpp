@@ -27,7 +27,10 @@ Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
       watch_(host.boundedWork(EMULATOR_LIMIT)),
       screen_(video),
       emulator_(std::make_unique<Emulator>(screen_, *watch_)),
-      emulate_([this] { emulator_->writeWatched(feeding_); })
+      emulate_([this] {
+          emulator_->writeWatched(sync_);
+          emulator_->writeWatched(feeding_);
+      })
 {
     screen_.setCleared(false);  // the emulator's own reset is no program's clear
 }
@@ -57,7 +60,9 @@ void Console::replaceEmulator()
 
 void Console::input(std::string_view bytes)
 {
-    emulator_->write(screen_.cursorSync() + guard_.filter(bytesOf(bytes)));
+    std::string guarded = screen_.cursorSync();
+    guard_.filter(bytesOf(bytes), guarded);
+    emulator_->write(guarded);
     afterEmulation();
 }
 
@@ -112,9 +117,16 @@ void Console::write(std::string_view bytes)
 // A program's output is what may find a fault of the emulator: it runs under the watch. The
 // cursor is synchronised here, while the emulator is idle, and the host takes its copy of the
 // bytes while it works.
-void Console::beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes)
+void Console::guardNext(std::span<const uint8_t> bytes)
 {
-    feeding_ = screen_.cursorSync() + std::move(guardedBytes);
+    next_.clear();
+    guard_.filter(bytes, next_);
+}
+
+void Console::beginFeed(std::span<const uint8_t> bytes)
+{
+    std::swap(feeding_, next_);
+    sync_ = screen_.cursorSync();
     screen_.setFromProgram(true);
     watch_->start(emulate_);
     if (!display_) host_.output(1, bytes);
@@ -134,7 +146,8 @@ bool Console::endFeed()
 
 void Console::feed(std::span<const uint8_t> bytes)
 {
-    beginFeed(guarded(bytes), bytes);
+    guardNext(bytes);
+    beginFeed(bytes);
     endFeed();
 }
 

@@ -86,11 +86,12 @@ private:
     friend class ProgramRun;
 
     void input(std::string_view bytes);
-    // A program's output on its way through the emulator: guarded (which the caller may do while
-    // the emulator still works on the bytes before), then worked on by the emulator on a thread
-    // of the host's while the caller goes on; end waits for it, false when it had to be stopped.
-    std::string guarded(std::span<const uint8_t> bytes) { return guard_.filter(bytes); }
-    void beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes);
+    // A program's output on its way through the emulator: guarded into the piece that goes next
+    // (which the caller may do while the emulator still works on the piece before), then worked
+    // on by the emulator on a thread of the host's while the caller goes on; end waits for it,
+    // false when it had to be stopped. The two pieces trade places, and keep their buffers.
+    void guardNext(std::span<const uint8_t> bytes);
+    void beginFeed(std::span<const uint8_t> bytes);
     bool endFeed();
     void afterEmulation();
     void replaceEmulator();
@@ -104,7 +105,9 @@ private:
     std::unique_ptr<BoundedWork> watch_;
     ConsoleScreen screen_;
     std::unique_ptr<Emulator> emulator_;
+    std::string sync_;               // the cursor's move the emulator makes first
     std::string feeding_;            // the guarded bytes the emulator works on
+    std::string next_;               // the guarded bytes it works on next
     std::function<void()> emulate_;  // the watched work
     bool fastText_ = true;
     bool stalled_ = false;  // the emulator was stopped: the program is cut off

@@ -24,8 +24,15 @@ namespace vexta {
 // Anything malformed or beyond these bounds is dropped.
 class OutputGuard {
 public:
-    // The safe form of these bytes; a sequence not yet complete waits for the next call.
-    std::string filter(std::span<const uint8_t> bytes);
+    // The safe form of these bytes, added to out; a sequence not yet complete waits for the next
+    // call.
+    void filter(std::span<const uint8_t> bytes, std::string& out);
+    std::string filter(std::span<const uint8_t> bytes)
+    {
+        std::string out;
+        filter(bytes, out);
+        return out;
+    }
     // Forgets a sequence left unfinished, so what comes next starts afresh.
     void reset();
     // The input modes the sequences passed so far have set; forgotten with the program.
@@ -37,6 +44,7 @@ private:
     enum class StringKind : uint8_t { Kept, Dropped };
 
     size_t plainRun(std::span<const uint8_t> bytes);
+    size_t wholeControlSequence(std::span<const uint8_t> bytes, std::string& out);
     void ground(uint8_t byte, std::string& out);
     void utf8(uint8_t byte, std::string& out);
     void text(char32_t codePoint, std::string& out);

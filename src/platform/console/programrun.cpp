@@ -81,12 +81,12 @@ void ProgramRun::forwardKeys()
 bool ProgramRun::drain(size_t limit)
 {
     size_t filled = fill();
-    std::string next = console_.guarded(piece(filled));
+    console_.guardNext(piece(filled));
     for (size_t taken = 0; filled > 0;) {
-        console_.beginFeed(std::move(next), piece(filled));
+        console_.beginFeed(piece(filled));
         taken += filled;
         filled = taken < limit ? fill() : 0;
-        next = console_.guarded(piece(filled));
+        console_.guardNext(piece(filled));
         if (!console_.endFeed()) return false;
     }
     return true;
