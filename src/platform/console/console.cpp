@@ -30,6 +30,7 @@ Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
       emulate_([this] {
           emulator_->writeWatched(sync_);
           emulator_->writeWatched(feeding_);
+          fed_.store(true, std::memory_order_release);
       })
 {
     screen_.setCleared(false);  // the emulator's own reset is no program's clear
@@ -53,6 +54,7 @@ void Console::replaceEmulator()
     screen_.forgetCursor();
     guard_.reset();
     guard_.resetModes();
+    next_.clear();  // guarded for the program cut off
     keys_.reset();
     screen_.altScreen(false);
     stalled_ = true;
@@ -117,16 +119,14 @@ void Console::write(std::string_view bytes)
 // A program's output is what may find a fault of the emulator: it runs under the watch. The
 // cursor is synchronised here, while the emulator is idle, and the host takes its copy of the
 // bytes while it works.
-void Console::guardNext(std::span<const uint8_t> bytes)
-{
-    next_.clear();
-    guard_.filter(bytes, next_);
-}
+void Console::guardNext(std::span<const uint8_t> bytes) { guard_.filter(bytes, next_); }
 
 void Console::beginFeed(std::span<const uint8_t> bytes)
 {
     std::swap(feeding_, next_);
+    next_.clear();
     sync_ = screen_.cursorSync();
+    fed_.store(false, std::memory_order_relaxed);
     screen_.setFromProgram(true);
     watch_->start(emulate_);
     if (!display_) host_.output(1, bytes);
