@@ -1,8 +1,8 @@
 // The console over one file of a corpus, in a process of its own so that its peak memory is its
 // own: `make CORPUS MB FILE` writes MB of the corpus (0 plain ASCII, 1 mixed UTF-8, 2 dense SGR),
-// `run FILE` runs cat of it in the console and prints its MB/s on standard error (the console
-// copies the output to standard output, which is no terminal here). bench/consolegrowth.sh
-// drives it.
+// `run FILE` runs cat of it in the console and prints its MB/s and seconds on standard error
+// (the console copies the output to standard output, which is no terminal here).
+// bench/consolegrowth.sh drives it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +34,7 @@ int run(const char* path)
     std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     if (status != 0) return 1;
     double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::fprintf(stderr, "%.1f\n", megabytes / seconds.count());
+    std::fprintf(stderr, "%.1f %.4f\n", megabytes / seconds.count(), seconds.count());
     return 0;
 }
 

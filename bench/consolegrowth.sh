@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # How the console grows with the output of a program: cat of 1, 16, 64 and 256 MB of each corpus
 # (plain ASCII, mixed UTF-8, dense SGR) in the console, each run in a process of its own pinned
-# to CORES, best of RUNS: MB/s and the peak memory of the process (/usr/bin/time). Then whether
-# MB/s stays within 15 % of the fastest size and the peak memory within 15 % (or 2 MB) of the
-# smallest, per corpus. Usage: bench/consolegrowth.sh [BENCH [RUNS [CORES]]]  (3; 0,1)
+# to CORES, best of RUNS (more for the small files): MB/s and the peak memory of the process
+# (/usr/bin/time). Then whether MB/s stays within 15 % of the fastest size and the peak memory
+# within 15 % (or 2 MB) of the smallest, per corpus.
+# Usage: bench/consolegrowth.sh [BENCH [RUNS [CORES]]]  (3; 0,1)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bench=${1:-"$here/../build/bench/bench_consolegrowth"}
@@ -20,9 +21,11 @@ for corpus in 0 1 2; do
     file="$work/corpus-$corpus-$size"
     "$bench" make "$corpus" "$size" "$file"
     best=0 peak=0
-    for ((run = 0; run < runs; ++run)); do
+    # A run of a small file is short, and a swing of the machine weighs on it more: more runs.
+    times=$((size < 16 ? runs * 16 / size : runs))
+    for ((run = 0; run < times; ++run)); do
       /usr/bin/time -f %M -o "$work/memory" taskset -c "$cores" "$bench" run "$file" >/dev/null 2>"$work/speed"
-      speed=$(tail -1 "$work/speed")
+      speed=$(tail -1 "$work/speed" | cut -d' ' -f1)
       memory=$(tail -1 "$work/memory")
       best=$(awk -v a="$best" -v b="$speed" 'BEGIN { print (b > a ? b : a) }')
       if ((memory > peak)); then peak=$memory; fi

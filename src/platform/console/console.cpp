@@ -54,7 +54,8 @@ void Console::replaceEmulator()
     screen_.forgetCursor();
     guard_.reset();
     guard_.resetModes();
-    next_.clear();  // guarded for the program cut off
+    next_.clear();  // guarded for the program cut off, and answered
+    answers_.clear();
     keys_.reset();
     screen_.altScreen(false);
     stalled_ = true;
@@ -64,15 +65,17 @@ void Console::input(std::string_view bytes)
 {
     std::string guarded = screen_.cursorSync();
     guard_.filter(bytesOf(bytes), guarded);
+    answers_ += guard_.takeAnswers();
     emulator_->write(guarded);
     afterEmulation();
 }
 
-// What the emulator sends goes to the program that runs, and the input modes it asked for to
-// the host; without a program its replies have nobody to read them.
+// What the emulator sends goes to the program that runs, after the guard's answers to the same
+// bytes, and the input modes it asked for to the host; without a program the replies have
+// nobody to read them.
 void Console::afterEmulation()
 {
-    std::string sent = emulator_->takeOutput();
+    std::string sent = std::exchange(answers_, {}) + emulator_->takeOutput();
     if (program_ && !sent.empty()) program_->write(sent);
     InputModes modes = programModes();
     if (modes != hostModes_) {
@@ -125,6 +128,7 @@ void Console::beginFeed(std::span<const uint8_t> bytes)
 {
     std::swap(feeding_, next_);
     next_.clear();
+    answers_ += guard_.takeAnswers();
     sync_ = screen_.cursorSync();
     fed_.store(false, std::memory_order_relaxed);
     screen_.setFromProgram(true);

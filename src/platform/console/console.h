@@ -112,6 +112,7 @@ private:
     std::string feeding_;            // the guarded bytes the emulator works on
     std::string next_;               // the guarded bytes it works on next
     std::atomic<bool> fed_{true};    // the emulator is through feeding_
+    std::string answers_;            // the guard's answers to the bytes the emulator works on
     std::function<void()> emulate_;  // the watched work
     bool fastText_ = true;
     bool stalled_ = false;  // the emulator was stopped: the program is cut off

@@ -184,8 +184,10 @@ size_t OutputGuard::wholeControlSequence(std::span<const uint8_t> bytes, std::st
     char final = static_cast<char>(bytes[at]);
     std::string_view parameters(reinterpret_cast<const char*>(bytes.data()) + 2, at - 2);
     if (!leader && (final == 'b' || (final == 'm' && !sgr_.passesAsIs(parameters)))) return 0;
-    modes_.controlSequence(parameters, final);
-    out.append(reinterpret_cast<const char*>(bytes.data()), at + 1);
+    if (!answered(parameters, final)) {
+        modes_.controlSequence(parameters, final);
+        out.append(reinterpret_cast<const char*>(bytes.data()), at + 1);
+    }
     return at + 1;
 }
 
@@ -193,6 +195,7 @@ void OutputGuard::reset()
 {
     toGround();
     utf8Left_ = 0;
+    answers_.clear();
 }
 
 void OutputGuard::toGround()
@@ -369,6 +372,10 @@ void OutputGuard::finishCsi(uint8_t final, std::string& out)
 {
     endNumber();
     bool repeat = final == 'b' && leaders_ == 0 && intermediates_ == 0;
+    if (!malformed_ && answered(sequence_, static_cast<char>(final))) {
+        toGround();
+        return;
+    }
     if (!malformed_ && (!repeat || repeatable_)) {
         if (final == 'm' && leaders_ == 0 && intermediates_ == 0) sequence_ = sgr_.rewrite(sequence_);
         if (repeat) boundRepeat();
@@ -382,6 +389,15 @@ void OutputGuard::finishCsi(uint8_t final, std::string& out)
         modes_.controlSequence(sequence_, static_cast<char>(final));
     }
     toGround();
+}
+
+// A terminal that speaks the kitty keyboard protocol answers its query with the flags in force;
+// libvterm does not know it, and a program that waits for the answer would wait in vain.
+bool OutputGuard::answered(std::string_view parameters, char final)
+{
+    if (final != 'u' || parameters != "?") return false;
+    answers_ += "\x1b[?" + std::to_string(modes_.modes().kittyFlags) + "u";
+    return true;
 }
 
 void OutputGuard::boundRepeat()

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/console/programmodes.h"
 #include "platform/console/sgrextras.h"
@@ -38,6 +40,9 @@ public:
     // The input modes the sequences passed so far have set; forgotten with the program.
     const InputModes& modes() const { return modes_.modes(); }
     void resetModes() { modes_.reset(); }
+    // The answers to the program's queries of its modes that the emulator does not know (the
+    // kitty keyboard flags, CSI ? u), since they were last taken: the console gives them.
+    std::string takeAnswers() { return std::exchange(answers_, {}); }
 
 private:
     enum class State : uint8_t { Ground, Escape, Csi, String, StringEscape };
@@ -55,6 +60,7 @@ private:
     bool control(uint8_t byte, std::string& out);
     bool interrupts(uint8_t byte, std::string& out);
     void finishCsi(uint8_t final, std::string& out);
+    bool answered(std::string_view parameters, char final);
     void finishString(std::string& out);
     void boundRepeat();
     void endNumber();
@@ -78,6 +84,7 @@ private:
     // The emulator repeats its last glyph for REP: safe only when that glyph is one cell wide.
     bool repeatable_ = false;
     ProgramModes modes_;
+    std::string answers_;
     SgrExtras sgr_;
 };
 

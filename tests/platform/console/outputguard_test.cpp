@@ -142,6 +142,37 @@ TEST(OutputGuard, ReadsModesFromWholeAndCutSequences)
     }
 }
 
+// The kitty keyboard query is no business of the emulator's: the guard answers it with the flags
+// the program's sequences have set so far, whole or cut across reads.
+TEST(OutputGuard, AnswersTheKittyQueryWithTheFlagsInForce)
+{
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string passed;
+        std::string answers;
+    };
+    const Case cases[] = {
+        {{"\x1b[?u"}, "", "\x1b[?0u"},
+        {{"\x1b[>5u\x1b[?u"}, "\x1b[>5u", "\x1b[?5u"},
+        {{"\x1b[>5u\x1b[", "?u", "\x1b[=2;2u\x1b[?", "u\x1b[<u\x1b[?u"},
+         "\x1b[>5u\x1b[=2;2u\x1b[<u",
+         "\x1b[?5u\x1b[?7u\x1b[?0u"},
+        {{"\x1b[?1u\x1b[?;u"}, "\x1b[?1u\x1b[?;u", ""},  // not the query
+    };
+    for (const Case& c : cases) {
+        OutputGuard guard;
+        std::string passed;
+        for (const std::string& piece : c.pieces) passed += guard.filter(bytesOf(piece));
+        EXPECT_EQ(passed, c.passed) << c.pieces.front();
+        EXPECT_EQ(guard.takeAnswers(), c.answers) << c.pieces.front();
+        EXPECT_EQ(guard.takeAnswers(), "");
+    }
+    OutputGuard guard;
+    guard.filter(bytesOf("\x1b[?u"));
+    guard.reset();
+    EXPECT_EQ(guard.takeAnswers(), "");
+}
+
 // The bytes of the faults found, as a program writes them, and the console after them: it still
 // draws what comes next where it should.
 struct HostileCase {
