@@ -36,18 +36,22 @@ std::string tmuxSocket(int repetition)
 
 const char* const CORPUS_NAMES[] = {"plain", "mixed", "sgr"};
 
-// 64 MB of each corpus, made once per run.
+// 64 MB of each corpus, made once per run; or once for many runs in the directory that
+// VEXTA_BENCH_CORPORA names, which keeps them.
 const fs::path& textFile(int corpus)
 {
     static fs::path paths[3];
     fs::path& path = paths[corpus];
     if (path.empty()) {
-        path = fs::temp_directory_path() /
-               ("vexta-bench-" + std::to_string(::getpid()) + "-" + CORPUS_NAMES[corpus] + ".txt");
-        std::ofstream(path, std::ios::binary)
-            << vexta::test::corpus(static_cast<vexta::test::Corpus>(corpus), FILE_BYTES);
+        const char* kept = std::getenv("VEXTA_BENCH_CORPORA");
+        path = kept ? fs::path(kept) / ("vexta-bench-" + std::string(CORPUS_NAMES[corpus]) + ".txt")
+                    : fs::temp_directory_path() /
+                          ("vexta-bench-" + std::to_string(::getpid()) + "-" + CORPUS_NAMES[corpus] + ".txt");
+        if (!kept || !fs::exists(path))
+            std::ofstream(path, std::ios::binary)
+                << vexta::test::corpus(static_cast<vexta::test::Corpus>(corpus), FILE_BYTES);
         static bool removing = false;
-        if (!removing) {
+        if (!removing && !kept) {
             removing = true;
             std::atexit([] {
                 for (const fs::path& made : paths)

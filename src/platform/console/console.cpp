@@ -27,7 +27,11 @@ Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
       watch_(host.boundedWork(EMULATOR_LIMIT)),
       screen_(video),
       emulator_(std::make_unique<Emulator>(screen_, *watch_)),
-      emulate_([this] { emulator_->writeWatched(feeding_); })
+      emulate_([this] {
+          emulator_->writeWatched(sync_);
+          emulator_->writeWatched(feeding_);
+          fed_.store(true, std::memory_order_release);
+      })
 {
     screen_.setCleared(false);  // the emulator's own reset is no program's clear
 }
@@ -50,6 +54,8 @@ void Console::replaceEmulator()
     screen_.forgetCursor();
     guard_.reset();
     guard_.resetModes();
+    next_.clear();  // guarded for the program cut off, and answered
+    answers_.clear();
     keys_.reset();
     screen_.altScreen(false);
     stalled_ = true;
@@ -57,15 +63,19 @@ void Console::replaceEmulator()
 
 void Console::input(std::string_view bytes)
 {
-    emulator_->write(screen_.cursorSync() + guard_.filter(bytesOf(bytes)));
+    std::string guarded = screen_.cursorSync();
+    guard_.filter(bytesOf(bytes), guarded);
+    answers_ += guard_.takeAnswers();
+    emulator_->write(guarded);
     afterEmulation();
 }
 
-// What the emulator sends goes to the program that runs, and the input modes it asked for to
-// the host; without a program its replies have nobody to read them.
+// What the emulator sends goes to the program that runs, after the guard's answers to the same
+// bytes, and the input modes it asked for to the host; without a program the replies have
+// nobody to read them.
 void Console::afterEmulation()
 {
-    std::string sent = emulator_->takeOutput();
+    std::string sent = std::exchange(answers_, {}) + emulator_->takeOutput();
     if (program_ && !sent.empty()) program_->write(sent);
     InputModes modes = programModes();
     if (modes != hostModes_) {
@@ -112,9 +122,15 @@ void Console::write(std::string_view bytes)
 // A program's output is what may find a fault of the emulator: it runs under the watch. The
 // cursor is synchronised here, while the emulator is idle, and the host takes its copy of the
 // bytes while it works.
-void Console::beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes)
+void Console::guardNext(std::span<const uint8_t> bytes) { guard_.filter(bytes, next_); }
+
+void Console::beginFeed(std::span<const uint8_t> bytes)
 {
-    feeding_ = screen_.cursorSync() + std::move(guardedBytes);
+    std::swap(feeding_, next_);
+    next_.clear();
+    answers_ += guard_.takeAnswers();
+    sync_ = screen_.cursorSync();
+    fed_.store(false, std::memory_order_relaxed);
     screen_.setFromProgram(true);
     watch_->start(emulate_);
     if (!display_) host_.output(1, bytes);
@@ -134,7 +150,8 @@ bool Console::endFeed()
 
 void Console::feed(std::span<const uint8_t> bytes)
 {
-    beginFeed(guarded(bytes), bytes);
+    guardNext(bytes);
+    beginFeed(bytes);
     endFeed();
 }
 

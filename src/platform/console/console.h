@@ -1,6 +1,7 @@
 #ifndef VEXTA_PLATFORM_CONSOLE_CONSOLE_H
 #define VEXTA_PLATFORM_CONSOLE_CONSOLE_H
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -86,11 +87,14 @@ private:
     friend class ProgramRun;
 
     void input(std::string_view bytes);
-    // A program's output on its way through the emulator: guarded (which the caller may do while
-    // the emulator still works on the bytes before), then worked on by the emulator on a thread
-    // of the host's while the caller goes on; end waits for it, false when it had to be stopped.
-    std::string guarded(std::span<const uint8_t> bytes) { return guard_.filter(bytes); }
-    void beginFeed(std::string guardedBytes, std::span<const uint8_t> bytes);
+    // A program's output on its way through the emulator: guarded into the piece that goes next
+    // (which the caller may do, in parts, while the emulator still works on the piece before), then worked
+    // on by the emulator on a thread of the host's while the caller goes on; end waits for it,
+    // false when it had to be stopped. The two pieces trade places, and keep their buffers.
+    void guardNext(std::span<const uint8_t> bytes);
+    void beginFeed(std::span<const uint8_t> bytes);
+    // Whether the emulator is through the piece it was given, without waiting.
+    bool fed() const { return fed_.load(std::memory_order_acquire); }
     bool endFeed();
     void afterEmulation();
     void replaceEmulator();
@@ -104,7 +108,11 @@ private:
     std::unique_ptr<BoundedWork> watch_;
     ConsoleScreen screen_;
     std::unique_ptr<Emulator> emulator_;
+    std::string sync_;               // the cursor's move the emulator makes first
     std::string feeding_;            // the guarded bytes the emulator works on
+    std::string next_;               // the guarded bytes it works on next
+    std::atomic<bool> fed_{true};    // the emulator is through feeding_
+    std::string answers_;            // the guard's answers to the bytes the emulator works on
     std::function<void()> emulate_;  // the watched work
     bool fastText_ = true;
     bool stalled_ = false;  // the emulator was stopped: the program is cut off

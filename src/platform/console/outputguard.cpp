@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "platform/textmode/codepage.h"
@@ -59,17 +60,57 @@ bool understoodString(const std::string& sequence)
     return sequence[1] >= '0' && sequence[1] <= '2';
 }
 
+// Whether each of eight bytes is printable ASCII: none beyond ASCII, below 20h, or DEL.
+bool printableWord(uint64_t word)
+{
+    constexpr uint64_t ONES = 0x0101010101010101;
+    constexpr uint64_t HIGH = ONES * 0x80;
+    uint64_t control = (word - ONES * 0x20) & ~word & HIGH;
+    uint64_t notDel = word ^ (ONES * DEL);
+    uint64_t del = (notDel - ONES) & ~notDel & HIGH;
+    return ((word & HIGH) | control | del) == 0;
+}
+
+bool continuation(std::span<const uint8_t> bytes, size_t at) { return at < bytes.size() && (bytes[at] & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 character that begins the bytes and ends within them, and
+// passes as it is (no C1 control); 0 for anything else. Its code point goes to codePoint.
+size_t wholeCharacter(std::span<const uint8_t> bytes, char32_t& codePoint)
+{
+    char32_t lead = bytes[0];
+    auto rest = [&](size_t i) { return static_cast<char32_t>(bytes[i] & 0x3F); };
+    if (lead >= 0xC2 && lead < 0xE0 && continuation(bytes, 1)) {
+        codePoint = (lead & 0x1F) << 6 | rest(1);
+        return codePoint >= 0xA0 ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead < 0xF0 && continuation(bytes, 1) && continuation(bytes, 2)) {
+        codePoint = (lead & 0x0F) << 12 | rest(1) << 6 | rest(2);
+        return codePoint >= 0x800 && (codePoint < 0xD800 || codePoint > 0xDFFF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead < 0xF5 && continuation(bytes, 1) && continuation(bytes, 2) && continuation(bytes, 3)) {
+        codePoint = (lead & 0x07) << 18 | rest(1) << 12 | rest(2) << 6 | rest(3);
+        return codePoint >= 0x10000 && codePoint <= 0x10FFFF ? 4 : 0;
+    }
+    return 0;
+}
+
+bool isDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
 }  // namespace
 
-std::string OutputGuard::filter(std::span<const uint8_t> bytes)
+// Whole units that pass unchanged are found by a scan and copied as they are; only the rest,
+// and what a read cut in two, goes through the state machine a byte at a time.
+void OutputGuard::filter(std::span<const uint8_t> bytes, std::string& out)
 {
-    std::string out;
-    out.reserve(bytes.size() + 16);
+    out.reserve(out.size() + bytes.size() + 16);
     for (size_t at = 0; at < bytes.size();) {
         if (state_ == State::Ground && utf8Left_ == 0) {
             size_t run = plainRun(bytes.subspan(at));
-            if (run > 0) {
+            if (run == 0 && bytes[at] == ESC)
+                run = wholeControlSequence(bytes.subspan(at), out);
+            else
                 out.append(reinterpret_cast<const char*>(bytes.data() + at), run);
+            if (run > 0) {
                 at += run;
                 continue;
             }
@@ -83,27 +124,78 @@ std::string OutputGuard::filter(std::span<const uint8_t> bytes)
         case State::StringEscape: stringEscape(byte, out); break;
         }
     }
-    return out;
 }
 
-// Printable ASCII and the everyday controls pass as they are, the bulk of most output.
+// Printable ASCII, the everyday controls and valid characters beyond ASCII pass as they are,
+// the bulk of most output. What REP may repeat is the last glyph of the run.
 size_t OutputGuard::plainRun(std::span<const uint8_t> bytes)
 {
     size_t run = 0;
-    for (; run < bytes.size(); ++run) {
+    size_t length = 0;
+    char32_t glyph = 0;
+    for (;;) {
+        for (uint64_t word; bytes.size() - run >= sizeof word; run += sizeof word) {
+            std::memcpy(&word, bytes.data() + run, sizeof word);
+            if (!printableWord(word)) break;
+            glyph = bytes[run + sizeof word - 1];
+        }
+        if (run == bytes.size()) break;
         uint8_t byte = bytes[run];
-        if (byte >= 0x20 && byte < DEL)
-            repeatable_ = true;
-        else if (byte < BEL || byte > CR)
+        if (byte >= 0x20 && byte < DEL) {
+            glyph = byte;
+            ++run;
+        } else if (byte >= BEL && byte <= CR) {
+            ++run;
+        } else if (char32_t character = 0;
+                   byte >= 0x80 && (length = wholeCharacter(bytes.subspan(run), character)) > 0) {
+            glyph = character;
+            run += length;
+        } else {
             break;
+        }
     }
+    if (glyph != 0) repeatable_ = glyph < 0x80 || cp437FromUnicode(glyph).has_value();
     return run;
+}
+
+// A control sequence of plain numbers, whole in these bytes, that the guard would pass as it
+// is: at most one leader, numbers without leading zeros and within bounds, no intermediates,
+// not REP, and an SGR that needs no rewriting. Its length, or 0 to take it a byte at a time.
+size_t OutputGuard::wholeControlSequence(std::span<const uint8_t> bytes, std::string& out)
+{
+    if (bytes.size() < 3 || bytes[1] != '[') return 0;
+    size_t at = 2;
+    bool leader = bytes[at] >= 0x3C && bytes[at] <= 0x3F;
+    if (leader) ++at;
+    int separators = 0;
+    while (at < bytes.size()) {
+        if (bytes[at] == ';') {
+            if (++separators > MAX_SEPARATORS) return 0;
+            ++at;
+            continue;
+        }
+        if (!isDigit(bytes[at])) break;
+        size_t start = at;
+        uint32_t value = 0;
+        for (; at < bytes.size() && isDigit(bytes[at]) && at - start < 6; ++at) value = value * 10 + (bytes[at] - '0');
+        if (value > MAX_PARAMETER || (bytes[start] == '0' && at - start > 1)) return 0;
+    }
+    if (at == bytes.size() || bytes[at] < 0x40 || bytes[at] >= DEL) return 0;
+    char final = static_cast<char>(bytes[at]);
+    std::string_view parameters(reinterpret_cast<const char*>(bytes.data()) + 2, at - 2);
+    if (!leader && (final == 'b' || (final == 'm' && !sgr_.passesAsIs(parameters)))) return 0;
+    if (!answered(parameters, final)) {
+        modes_.controlSequence(parameters, final);
+        out.append(reinterpret_cast<const char*>(bytes.data()), at + 1);
+    }
+    return at + 1;
 }
 
 void OutputGuard::reset()
 {
     toGround();
     utf8Left_ = 0;
+    answers_.clear();
 }
 
 void OutputGuard::toGround()
@@ -280,6 +372,10 @@ void OutputGuard::finishCsi(uint8_t final, std::string& out)
 {
     endNumber();
     bool repeat = final == 'b' && leaders_ == 0 && intermediates_ == 0;
+    if (!malformed_ && answered(sequence_, static_cast<char>(final))) {
+        toGround();
+        return;
+    }
     if (!malformed_ && (!repeat || repeatable_)) {
         if (final == 'm' && leaders_ == 0 && intermediates_ == 0) sequence_ = sgr_.rewrite(sequence_);
         if (repeat) boundRepeat();
@@ -293,6 +389,15 @@ void OutputGuard::finishCsi(uint8_t final, std::string& out)
         modes_.controlSequence(sequence_, static_cast<char>(final));
     }
     toGround();
+}
+
+// A terminal that speaks the kitty keyboard protocol answers its query with the flags in force;
+// libvterm does not know it, and a program that waits for the answer would wait in vain.
+bool OutputGuard::answered(std::string_view parameters, char final)
+{
+    if (final != 'u' || parameters != "?") return false;
+    answers_ += "\x1b[?" + std::to_string(modes_.modes().kittyFlags) + "u";
+    return true;
 }
 
 void OutputGuard::boundRepeat()

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/console/programmodes.h"
 #include "platform/console/sgrextras.h"
@@ -24,19 +26,30 @@ namespace vexta {
 // Anything malformed or beyond these bounds is dropped.
 class OutputGuard {
 public:
-    // The safe form of these bytes; a sequence not yet complete waits for the next call.
-    std::string filter(std::span<const uint8_t> bytes);
+    // The safe form of these bytes, added to out; a sequence not yet complete waits for the next
+    // call.
+    void filter(std::span<const uint8_t> bytes, std::string& out);
+    std::string filter(std::span<const uint8_t> bytes)
+    {
+        std::string out;
+        filter(bytes, out);
+        return out;
+    }
     // Forgets a sequence left unfinished, so what comes next starts afresh.
     void reset();
     // The input modes the sequences passed so far have set; forgotten with the program.
     const InputModes& modes() const { return modes_.modes(); }
     void resetModes() { modes_.reset(); }
+    // The answers to the program's queries of its modes that the emulator does not know (the
+    // kitty keyboard flags, CSI ? u), since they were last taken: the console gives them.
+    std::string takeAnswers() { return std::exchange(answers_, {}); }
 
 private:
     enum class State : uint8_t { Ground, Escape, Csi, String, StringEscape };
     enum class StringKind : uint8_t { Kept, Dropped };
 
     size_t plainRun(std::span<const uint8_t> bytes);
+    size_t wholeControlSequence(std::span<const uint8_t> bytes, std::string& out);
     void ground(uint8_t byte, std::string& out);
     void utf8(uint8_t byte, std::string& out);
     void text(char32_t codePoint, std::string& out);
@@ -47,6 +60,7 @@ private:
     bool control(uint8_t byte, std::string& out);
     bool interrupts(uint8_t byte, std::string& out);
     void finishCsi(uint8_t final, std::string& out);
+    bool answered(std::string_view parameters, char final);
     void finishString(std::string& out);
     void boundRepeat();
     void endNumber();
@@ -70,6 +84,7 @@ private:
     // The emulator repeats its last glyph for REP: safe only when that glyph is one cell wide.
     bool repeatable_ = false;
     ProgramModes modes_;
+    std::string answers_;
     SgrExtras sgr_;
 };
 

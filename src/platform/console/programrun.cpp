@@ -21,6 +21,8 @@ constexpr size_t READ_SIZE = 256 * 1024;
 constexpr size_t SLICE = 1 << 20;
 // After the program has ended, output that follows within this time is still its own.
 constexpr std::chrono::milliseconds LAST_OUTPUT_WAIT{10};
+// While the emulator works, the reader looks this often whether it is through.
+constexpr std::chrono::milliseconds OUTPUT_WAIT{1};
 constexpr std::string_view LEAVE_ALTERNATE_SCREEN = "\x1b[?1049l";
 
 }  // namespace
@@ -76,26 +78,39 @@ void ProgramRun::forwardKeys()
 }
 
 // While the emulator works through one piece, the next is read and guarded: the program, the
-// terminal's copying, the guard and the emulator go on side by side. False when the emulator
-// had to be stopped.
+// terminal's copying, the guard and the emulator go on side by side. The terminal is kept
+// drained meanwhile, so that the program never waits on a full terminal while the emulator is
+// busy. False when the emulator had to be stopped.
 bool ProgramRun::drain(size_t limit)
 {
-    size_t filled = fill();
-    std::string next = console_.guarded(piece(filled));
+    size_t filled = fill(0);
+    console_.guardNext(piece(0, filled));
     for (size_t taken = 0; filled > 0;) {
-        console_.beginFeed(std::move(next), piece(filled));
+        console_.beginFeed(piece(0, filled));
         taken += filled;
-        filled = taken < limit ? fill() : 0;
-        next = console_.guarded(piece(filled));
+        filled = taken < limit ? readWhileFeeding() : 0;
         if (!console_.endFeed()) return false;
     }
     return true;
 }
 
-// What the terminal holds now, without waiting for more.
-size_t ProgramRun::fill()
+// What the program writes until the emulator is through its piece, or the buffer is full.
+size_t ProgramRun::readWhileFeeding()
 {
     size_t filled = 0;
+    for (;;) {
+        size_t more = fill(filled);
+        console_.guardNext(piece(filled, more));
+        filled = more;
+        if (filled == buffer_.size() || !open_ || console_.fed()) return filled;
+        program_.outputWithin(OUTPUT_WAIT);
+    }
+}
+
+// What the terminal holds now, without waiting for more, after the first bytes of the buffer:
+// how far the buffer is filled.
+size_t ProgramRun::fill(size_t filled)
+{
     while (open_ && filled < buffer_.size()) {
         auto n = program_.read(std::span<uint8_t>(buffer_).subspan(filled));
         if (!n) open_ = false;

@@ -31,8 +31,12 @@ public:
 private:
     void forwardKeys();
     bool drain(size_t limit);
-    size_t fill();
-    std::span<const uint8_t> piece(size_t filled) const { return std::span<const uint8_t>(buffer_.data(), filled); }
+    size_t readWhileFeeding();
+    size_t fill(size_t filled);
+    std::span<const uint8_t> piece(size_t from, size_t to) const
+    {
+        return std::span<const uint8_t>(buffer_.data() + from, to - from);
+    }
 
     Console& console_;
     Pc& pc_;

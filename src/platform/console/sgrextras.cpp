@@ -112,12 +112,16 @@ Plain plainParameters(std::string_view parameters)
 
 }  // namespace
 
+bool SgrExtras::passesAsIs(std::string_view parameters)
+{
+    Plain plain = plainParameters(parameters);
+    if (plain.plain && plain.resets) font_ = 0;
+    return plain.plain;
+}
+
 std::string SgrExtras::rewrite(const std::string& parameters)
 {
-    if (Plain plain = plainParameters(parameters); plain.plain) {
-        if (plain.resets) font_ = 0;
-        return parameters;
-    }
+    if (passesAsIs(parameters)) return parameters;
     std::vector<Argument> arguments = argumentsOf(parameters);
     int font = font_;
     int before = font_;

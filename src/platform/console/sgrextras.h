@@ -2,6 +2,7 @@
 #define VEXTA_PLATFORM_CONSOLE_SGREXTRAS_H
 
 #include <string>
+#include <string_view>
 
 namespace vexta {
 
@@ -17,6 +18,8 @@ public:
     // The parameters of an SGR as the emulator is to have them: fonts the program chose taken
     // out, and the font that carries faint and concealed put at the end when they changed.
     std::string rewrite(const std::string& parameters);
+    // Whether the parameters go to the emulator as they are, as most do; then they are followed.
+    bool passesAsIs(std::string_view parameters);
     // The emulator's reset (RIS, DECSTR) puts the pen back, and with it these.
     void reset() { font_ = 0; }
 

@@ -12,10 +12,11 @@ constexpr bool endsSequence(char c) { return c >= 0x40 && c <= 0x7E; }
 }  // namespace
 
 // Text goes on in runs up to the next escape; only sequences are taken a byte at a time.
-std::string PlainText::filter(std::string_view bytes)
+std::string_view PlainText::filter(std::string_view bytes)
 {
-    std::string out;
-    out.reserve(bytes.size());
+    if (state_ == State::Text && bytes.find(ESC) == std::string_view::npos) return bytes;
+    std::string& out = text_;
+    out.clear();
     size_t at = 0;
     while (at < bytes.size()) {
         if (state_ == State::Text) {

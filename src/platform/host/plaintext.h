@@ -10,11 +10,14 @@ namespace vexta {
 // the escape sequences meant for the screen driver. A sequence may be split across writes.
 class PlainText {
 public:
-    std::string filter(std::string_view bytes);
+    // The text of these bytes: the bytes themselves when they are all text, else a buffer of
+    // this filter's that the next call reuses.
+    std::string_view filter(std::string_view bytes);
 
 private:
     enum class State { Text, Escape, Sequence };
     State state_ = State::Text;
+    std::string text_;
 };
 
 }  // namespace vexta

@@ -244,6 +244,21 @@ TEST(ConsoleRun, RepliesOfTheEmulatorReachTheProgram)
     EXPECT_EQ(textAt(machine.pc(), 9, 0, 8), "[E[3;5R]");
 }
 
+// A program asks for the kitty keyboard flags in force and then for the device attributes: the
+// console answers with the flags the program pushed, before the emulator's answer to the
+// attributes, which programs take as the sign that no answer is coming.
+TEST(ConsoleRun, TheKittyQueryIsAnsweredWithTheFlagsInForce)
+{
+    TestMachine machine;
+    machine.run([&](Shell& shell) {
+        shell.pc.console.run(shell.pc,
+                             shellCommand("stty raw -echo; printf '\\033[>1u\\033[?u\\033[c'; "
+                                          "r=$(dd bs=1 count=12 2>/dev/null); stty sane; "
+                                          "printf '\\033[<u\\033[10;1H'; printf '[%s]' \"$r\" | tr '\\033' E"));
+    });
+    EXPECT_EQ(textAt(machine.pc(), 9, 0, 14), "[E[?1uE[?1;2c]");
+}
+
 TEST(ConsoleRun, ProgramOutputReachesVideoMemory)
 {
     TestMachine machine;

@@ -62,6 +62,25 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"repeat_after_a_character", {"x\x1b[3b", "\xe2\x94\x80\x1b[5b"}, "x\x1b[3b\xe2\x94\x80\x1b[5b"},
         GuardCase{"sixteen_parameters", {"\x1b[" + repeated("1;", 15) + "1m"}, "\x1b[" + repeated("1;", 15) + "1m"},
         GuardCase{"title_and_status_request", {"\x1b]2;vim\x1b\\\x1bP$qm\x1b\\"}, "\x1b]2;vim\x1b\\\x1bP$qm\x1b\\"},
+        // Runs and whole sequences pass unchanged; where a read cuts one, or a malformed unit
+        // stands beside them, the rest is taken as it would be a byte at a time.
+        GuardCase{"sgr_split_inside_a_number", {"ab\x1b[1;3", "1mcd"}, "ab\x1b[1;31mcd"},
+        GuardCase{"sgr_split_after_the_escape", {"ab\x1b", "[38;5;208mcd"}, "ab\x1b[38;5;208mcd"},
+        GuardCase{"private_mode_split_after_the_bracket", {"ab\x1b[", "?1049h"}, "ab\x1b[?1049h"},
+        GuardCase{"utf8_split_after_a_run", {"ab\xe4\xb8", "\xad" "cd", "ab\xf0", "\x9f\x98\x80"},
+                  "ab\xe4\xb8\xad" "cdab\xf0\x9f\x98\x80"},
+        GuardCase{"invalid_utf8_between_valid_runs",
+                  {"ab\xc3\xa9\xe0\x80\xaf\xc3\xa9" "cd\xed\xa0\x80\xe2\x94\x80\xf4\x90\x80\x80\xf0\x9f\x98\x80"
+                   "\x80\xc3\xa9\xf5\x80\x80\x80x\xc2\x9fy\xc0\xaf"},
+                  "ab\xc3\xa9\xef\xbf\xbd\xc3\xa9" "cd\xef\xbf\xbd\xe2\x94\x80\xef\xbf\xbd\xf0\x9f\x98\x80"
+                  "\xef\xbf\xbd\xc3\xa9\xef\xbf\xbdxy\xef\xbf\xbd"},
+        GuardCase{"many_digits_inside_an_sgr",
+                  {"\x1b[38;5;0000000208m\x1b[1;99999999999m\x1b[65535;65536H\x1b[00m\x1b[0m"},
+                  "\x1b[38;5;208m\x1b[1;65535m\x1b[65535;65535H\x1b[0m\x1b[0m"},
+        GuardCase{"repeat_after_the_last_glyph_of_a_run",
+                  {"x\xc2\x94\x1b[2b", "\xe4\xb8\xad\x1b[2b", "\xe4\xb8\xadx\x1b[2b", "\xc3\xa9\x1b[2b"},
+                  "x\x1b[2b\xe4\xb8\xad\xe4\xb8\xadx\x1b[2b\xc3\xa9\x1b[2b"},
+        GuardCase{"sgr_that_carries_faint_as_a_font", {"\x1b[0;2m\x1b[1m\x1b[22m"}, "\x1b[0;2;11m\x1b[1m\x1b[22;10m"},
         // Numbers keep their meaning in a bounded form.
         GuardCase{"leading_zeros", {"\x1b[001;002H"}, "\x1b[1;2H"},
         GuardCase{"huge_parameter", {"\x1b[99999999999999999999999C"}, "\x1b[65535C"},
@@ -104,6 +123,54 @@ TEST(OutputGuard, ResetForgetsAnUnfinishedSequence)
     EXPECT_EQ(guard.filter(bytesOf("\x1b]0;never ended")), "");
     guard.reset();
     EXPECT_EQ(guard.filter(bytesOf(" Press any key")), " Press any key");
+}
+
+// The modes a program sets are read from its sequences whether they come whole in one read or
+// cut across two.
+TEST(OutputGuard, ReadsModesFromWholeAndCutSequences)
+{
+    for (size_t cut : {size_t{0}, size_t{2}, size_t{5}, size_t{9}}) {
+        const std::string bytes = "\x1b[?1;2004h\x1b=";
+        OutputGuard guard;
+        guard.filter(bytesOf(bytes.substr(0, cut)));
+        guard.filter(bytesOf(bytes.substr(cut)));
+        EXPECT_TRUE(guard.modes().cursorKeys) << cut;
+        EXPECT_TRUE(guard.modes().bracketedPaste) << cut;
+        EXPECT_TRUE(guard.modes().keypad) << cut;
+        guard.filter(bytesOf("\x1b[?2004l"));
+        EXPECT_FALSE(guard.modes().bracketedPaste) << cut;
+    }
+}
+
+// The kitty keyboard query is no business of the emulator's: the guard answers it with the flags
+// the program's sequences have set so far, whole or cut across reads.
+TEST(OutputGuard, AnswersTheKittyQueryWithTheFlagsInForce)
+{
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string passed;
+        std::string answers;
+    };
+    const Case cases[] = {
+        {{"\x1b[?u"}, "", "\x1b[?0u"},
+        {{"\x1b[>5u\x1b[?u"}, "\x1b[>5u", "\x1b[?5u"},
+        {{"\x1b[>5u\x1b[", "?u", "\x1b[=2;2u\x1b[?", "u\x1b[<u\x1b[?u"},
+         "\x1b[>5u\x1b[=2;2u\x1b[<u",
+         "\x1b[?5u\x1b[?7u\x1b[?0u"},
+        {{"\x1b[?1u\x1b[?;u"}, "\x1b[?1u\x1b[?;u", ""},  // not the query
+    };
+    for (const Case& c : cases) {
+        OutputGuard guard;
+        std::string passed;
+        for (const std::string& piece : c.pieces) passed += guard.filter(bytesOf(piece));
+        EXPECT_EQ(passed, c.passed) << c.pieces.front();
+        EXPECT_EQ(guard.takeAnswers(), c.answers) << c.pieces.front();
+        EXPECT_EQ(guard.takeAnswers(), "");
+    }
+    OutputGuard guard;
+    guard.filter(bytesOf("\x1b[?u"));
+    guard.reset();
+    EXPECT_EQ(guard.takeAnswers(), "");
 }
 
 // The bytes of the faults found, as a program writes them, and the console after them: it still

@@ -20,6 +20,7 @@ TEST(PlainText, KeepsTheTextAndDropsTheSequences)
         {{"a\x1b[1;37;44mb\x1b[0mc"}, "abc"},
         {{"one\x1b", "[3", "1mtwo"}, "onetwo"},
         {{"x\x1b", "7y"}, "xy"},
+        {{"a\x1b[", "31;4", "4", "mb", "plain"}, "abplain"},  // writes of no escape inside a sequence
         {{"caf\xc3\xa9 \x1b[K\xdb"}, "caf\xc3\xa9 \xdb"},
         {{""}, ""},
     };
