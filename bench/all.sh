@@ -26,9 +26,9 @@ while [ $# -gt 0 ]; do
 done
 build=$(cd "${1:-$root/build}" && pwd)
 if $quick; then
-  runs=1 idle_seconds=${IDLE_SECONDS:-3} keys=${KEYS:-200} frames=10 launches=200 saves=20
+  runs=1 idle_seconds=${IDLE_SECONDS:-3} keys=${KEYS:-200} frames=10 launches=200 saves=20 console_rounds=1
 else
-  runs=3 idle_seconds=${IDLE_SECONDS:-20} keys=${KEYS:-1000} frames=50 launches=1000 saves=100
+  runs=3 idle_seconds=${IDLE_SECONDS:-20} keys=${KEYS:-1000} frames=50 launches=1000 saves=100 console_rounds=3
 fi
 benchmarks=(first_frame bytes keys idle save console launch findwalk filelist)
 only=${ONLY:-${benchmarks[*]}}
@@ -44,10 +44,14 @@ cmake --build "$build" -j4 >/dev/null || { echo "bench/all.sh: the build failed"
 # Benchmarks of other hands print text; these turn what they print into rows.
 console_rows() {
   awk '
-    /^console cat/ { match($0, /: [0-9.]+ MB\/s/); v = substr($0, RSTART + 2, RLENGTH - 7)
-                     match($0, /tmux: [0-9.]+/); t = substr($0, RSTART + 6, RLENGTH - 6)
-                     if (t + 0 > 0) printf "ROW\tconsole throughput, cat of 64 MB (MB/s)\t%s\ttmux\t%s\t%.2fx\t>= 1.20x\t%s\n", v, t, v / t, (v / t >= 1.2 ? "met" : "not met")
-                     else printf "ROW\tconsole throughput, cat of 64 MB (MB/s)\t%s\ttmux\tpeer missing\t-\t>= 1.20x\tpeer missing\n", v }'
+    /^cores / { set = $2 }
+    /^  [a-z]/ { corpus = $1 " " $2 }
+    / median vexta / { v = field("vexta"); t = field("tmux"); r = field("read")
+      if (t + 0 <= 0) { printf "ROW\tconsole cat of 64 MB, %s, median (MB/s)\t%s\ttmux\tpeer missing\t-\t>= 1.30x\tpeer missing\n", corpus, v; next }
+      met = v / t >= 1.3 && r + 0 > 0 && v / r >= 0.9 ? "met" : "not met"
+      printf "ROW\tconsole cat of 64 MB, %s, median (MB/s)\t%s\ttmux\t%s\t%.2fx\t>= 1.30x\t%s\traw pty read %s MB/s: %.2fx (goal >= 0.90x)\n",
+             corpus, v, t, v / t, met, r, (r + 0 > 0 ? v / r : 0) }
+    function field(name,   i) { for (i = 1; i < NF; ++i) if ($i == name) return $(i + 1); return 0 }'
 }
 
 # The launch overhead: p50 and p99 of bench_launch, over sh -c true in the same rounds; without
@@ -77,7 +81,8 @@ run_one() {  # name pin
     idle) $pin "$bin/bench_idle_cpu" "$idle_seconds" --vexta ;;
     save) $pin "$here/settings_save.sh" "$build" "$saves" ;;
     console) local out
-             out=$($pin "$here/console.sh" "$bin/bench_console")
+             # console.sh pins each of its runs itself: this pass's cores are its one core set.
+             out=$(CONSOLE_SETS="$console_set" "$here/console.sh" "$bin/bench_console" "$console_rounds")
              echo "$out"
              console_rows <<<"$out"
              [ -x "$bin/bench_launch" ] || launch_rows <<<"$out" ;;
@@ -99,6 +104,8 @@ printf '%-7s %-46s %10s %-18s %10s %8s %9s %-8s %s\n' cores figure vexta peer "p
 for cores in "${passes[@]}"; do
   pin=""
   [ "$cores" != all ] && pin="taskset -c $cores"
+  console_set=$cores
+  [ "$cores" = all ] && console_set="0-$(($(nproc) - 1))"
   for name in $only; do
     echo "[$cores cores] $name" >&2
     run_one "$name" "$pin" 2>"$work/$name.err" | tee "$work/$name.out" | awk -v cores="$cores" -F'\t' '

@@ -6,6 +6,7 @@
 # core set in turn; the best and the median of the rounds are printed. Then the launch overhead
 # of a command through the interpreter over sh -c true. Goals: at least 1.3x tmux and 0.9x the
 # raw read on every corpus and core count. Usage: bench/console.sh [BENCH [ROUNDS]]
+#   CONSOLE_SETS="0,1"   only these core sets (taskset lists, blank-separated)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bench=${1:-"$here/../build/bench/bench_console"}
@@ -17,7 +18,7 @@ export VEXTA_RAWREAD="$work/rawread"
 # The corpora are made once, for every round.
 export VEXTA_BENCH_CORPORA="$work"
 cores=$(nproc)
-sets=("0,1" "0-$((cores - 1))")
+read -r -a sets <<<"${CONSOLE_SETS:-0,1 0-$((cores - 1))}"
 : >"$work/figures"
 for ((round = 0; round < rounds; ++round)); do
   for set in "${sets[@]}"; do
@@ -43,7 +44,7 @@ awk -v rounds="$rounds" -v sets="${sets[*]}" '
   END {
     split("plain ASCII,mixed UTF-8,dense SGR", names, ",")
     split(sets, set, " ")
-    for (s = 1; s <= 2; ++s) {
+    for (s = 1; s in set; ++s) {
       printf "cores %s (%d interleaved rounds):\n", set[s], rounds
       for (c = 0; c < 3; ++c) {
         v = set[s] SUBSEP "BM_ConsoleCat64MB" SUBSEP c; t = set[s] SUBSEP "BM_TmuxCat64MB" SUBSEP c
