@@ -77,6 +77,7 @@ run_one() {  # name pin
     first_frame) $pin "$bin/bench_first_frame" "$frames" "$runs" ;;
     bytes) $pin "$bin/bench_bytes_per_line" ;;
     keys) $pin "$bin/bench_key_latency" "$keys" --vexta
+          $pin "$bin/bench_key_latency" "$keys" --console
           $pin "$bin/bench_key_latency" "$keys" ;;
     idle) $pin "$bin/bench_idle_cpu" "$idle_seconds" --vexta ;;
     save) $pin "$here/settings_save.sh" "$build" "$saves" ;;

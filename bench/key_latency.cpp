@@ -5,12 +5,16 @@
 //   --main-loop  the demo waiting as the main loop does, with its activity mark
 //   --vexta      the real program: F10 opens the menu bar, then Right and Left move between
 //                its pull-downs, each key redrawing one
-// Usage: bench_key_latency [keys] [--main-loop | --vexta] [program]
+//   --console    the real program running cat on a letter of its menu, typed letters echoed
+//                by cat's terminal, against tmux running cat
+// Usage: bench_key_latency [keys] [--main-loop | --vexta | --console] [program]
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ptychild.h"
@@ -26,7 +30,7 @@ constexpr const char* F10 = "\x1b[21~";
 constexpr const char* RIGHT = "\x1b[C";
 constexpr const char* LEFT = "\x1b[D";
 
-enum class Mode { Demo, MainLoop, Vexta };
+enum class Mode { Demo, MainLoop, Vexta, Console };
 
 // Each key's update is known by a quiet span after it or, where the screen keeps changing on
 // its own (the clock, the activity mark), by a text it must hold; the update then ends when the
@@ -39,6 +43,9 @@ struct Subject {
 };
 
 std::string letter(int index) { return std::string(1, static_cast<char>('a' + index % 26)); }
+constexpr const char* LETTERS[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                   "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+const char* echoedLetter(int index) { return LETTERS[index % 26]; }
 std::string arrow(int index) { return index % 2 ? LEFT : RIGHT; }
 // Right opens the Maintenance pull-down, Left the DOS one again.
 const char* pullDownText(int index) { return index % 2 ? "Prompt" : "Header"; }
@@ -51,6 +58,8 @@ Subject subjectFor(Mode mode, const std::string& program)
     case Mode::Demo: return {{program}, 30ms, letter};
     case Mode::MainLoop: return {{program, "--main-loop"}, 40ms, letter};
     case Mode::Vexta: return {{program}, 2ms, arrow, pullDownText};
+    case Mode::Console:
+        return {{"/usr/bin/env", "VEXTA_SETTINGS=" + program + ".bench-settings", program}, 2ms, letter, echoedLetter};
     }
     return {{program}, 30ms, letter};
 }
@@ -89,6 +98,62 @@ void report(const char* name, const Latencies& latencies)
                 static_cast<double>(latencies.bytes) / static_cast<double>(latencies.micros.size()));
 }
 
+
+// vexta with a settings file of its own, beside its executable, whose letter A runs cat.
+bool writeConsoleSettings(const std::string& program)
+{
+    std::FILE* file = std::fopen((program + ".bench-settings").c_str(), "w");
+    if (!file) return false;
+    std::fputs("command.A = \"cat\"\n", file);
+    return std::fclose(file) == 0;
+}
+
+// Typed letters go to cat in the console, whose terminal echoes them, against tmux doing the
+// same: each echo timed until it is drawn.
+int consoleEcho(int keys, const std::string& program)
+{
+    if (!writeConsoleSettings(program)) {
+        std::fprintf(stderr, "cannot write the settings beside %s\n", program.c_str());
+        return 1;
+    }
+    std::string socket = "vexta-bench-echo-" + std::to_string(::getpid());
+    Subject subject = subjectFor(Mode::Console, program);
+    PtyChild child(subject.command, "xterm-256color");
+    PtyChild tmux({"tmux", "-L", socket, "-f", "/dev/null", "new-session", "cat"}, "xterm-256color");
+    if (!child.readPast("Selection", 100ms, 20s)) {
+        std::fprintf(stderr, "vexta showed no main screen\n");
+        return 1;
+    }
+    child.type("A");
+    child.readUntilQuiet(500ms);
+    tmux.readUntilQuiet(500ms);
+    Latencies ours, peer;
+    for (int i = 0; i < keys; ++i) {
+        // Keys a frame apart at least, as the fastest typing and key repeat come: a program's
+        // output is drawn at most once a frame.
+        std::this_thread::sleep_for(20ms);
+        if (!timeKey(child, letter(i), subject.quiet, echoedLetter(i), ours) ||
+            !timeKey(tmux, letter(i), subject.quiet, echoedLetter(i), peer)) {
+            std::fprintf(stderr, "key %d: no echo\n", i);
+            return 1;
+        }
+        // A line now and then, not timed, keeps cat's line short and the echoes on the screen.
+        if (i % 40 == 39) {
+            for (PtyChild* each : {&child, &tmux}) {
+                each->type("\r");
+                each->readUntilQuiet(50ms);
+            }
+        }
+    }
+    std::system(("tmux -L " + socket + " kill-server 2>/dev/null").c_str());
+    std::remove((program + ".bench-settings").c_str());
+    std::printf("echo of a typed letter, %d keys each:\n", keys);
+    report("vexta, cat in the console", ours);
+    report("tmux, cat", peer);
+    bool met = printRow("echo in the console p99 (us)", ours.at(0.99), "tmux", peer.at(0.99), Goal::atMost(GOAL_RATIO));
+    return met ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -96,9 +161,12 @@ int main(int argc, char** argv)
     int keys = argc > 1 ? std::max(100, std::atoi(argv[1])) : 500;
     const char* option = argc > 2 ? argv[2] : "";
     Mode mode = std::strcmp(option, "--vexta") == 0       ? Mode::Vexta
+                : std::strcmp(option, "--console") == 0   ? Mode::Console
                 : std::strcmp(option, "--main-loop") == 0 ? Mode::MainLoop
                                                           : Mode::Demo;
-    std::string program = mode == Mode::Vexta ? siblingProgram(argc, argv, 3, "vexta") : demoProgram(argc, argv, 3);
+    bool real = mode == Mode::Vexta || mode == Mode::Console;
+    std::string program = real ? siblingProgram(argc, argv, 3, "vexta") : demoProgram(argc, argv, 3);
+    if (mode == Mode::Console) return consoleEcho(keys, program);
     Subject subject = subjectFor(mode, program);
 
     PtyChild child(subject.command, "xterm-256color");

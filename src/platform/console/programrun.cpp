@@ -23,6 +23,9 @@ constexpr size_t SLICE = 1 << 20;
 constexpr std::chrono::milliseconds LAST_OUTPUT_WAIT{10};
 // While the emulator works, the reader looks this often whether it is through.
 constexpr std::chrono::milliseconds OUTPUT_WAIT{1};
+// A piece this small is through in a moment: the reader waits for it rather than for output,
+// so that an echo is drawn at once.
+constexpr size_t QUICK_PIECE = 16 * 1024;
 constexpr std::string_view LEAVE_ALTERNATE_SCREEN = "\x1b[?1049l";
 
 }  // namespace
@@ -88,21 +91,24 @@ bool ProgramRun::drain(size_t limit)
     for (size_t taken = 0; filled > 0;) {
         console_.beginFeed(piece(0, filled));
         taken += filled;
-        filled = taken < limit ? readWhileFeeding() : 0;
+        filled = taken < limit ? readWhileFeeding(filled) : 0;
         if (!console_.endFeed()) return false;
     }
     return true;
 }
 
-// What the program writes until the emulator is through its piece, or the buffer is full.
-size_t ProgramRun::readWhileFeeding()
+// What the program writes until the emulator is through its piece of `feeding` bytes, or the
+// buffer is full.
+size_t ProgramRun::readWhileFeeding(size_t feeding)
 {
     size_t filled = 0;
     for (;;) {
         size_t more = fill(filled);
         console_.guardNext(piece(filled, more));
+        bool nothingNew = more == filled;
         filled = more;
         if (filled == buffer_.size() || !open_ || console_.fed()) return filled;
+        if (nothingNew && feeding <= QUICK_PIECE) return filled;
         program_.outputWithin(OUTPUT_WAIT);
     }
 }

@@ -31,7 +31,7 @@ public:
 private:
     void forwardKeys();
     bool drain(size_t limit);
-    size_t readWhileFeeding();
+    size_t readWhileFeeding(size_t feeding);
     size_t fill(size_t filled);
     std::span<const uint8_t> piece(size_t from, size_t to) const
     {

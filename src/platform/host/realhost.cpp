@@ -127,7 +127,8 @@ void RealHost::render(Pc& pc)
 {
     renderer_->programCells(&pc.console.screen());
     const std::string& bytes = renderer_->update(pc.video);
-    if (!bytes.empty()) terminal_->write(bytes);
+    if (bytes.empty()) return;  // no frame: the next change, an echo say, is drawn at once
+    terminal_->write(bytes);
     lastRender_ = monotonic();
 }
 
