@@ -103,6 +103,7 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
         if (maskAdmits(mask, listing.typeAttributes(i)) && mayHave(listing, i, required) &&
             matchesPattern(listing.name(i), pattern))
             search.candidates.push_back(i);
+    listing.sortAsFound(std::span<uint32_t>(search.candidates).subspan(dots));
     // The first entry is entered right after it is returned: it is read by the walker itself.
     search.aheadTo = dots + 1;
     // The first entry is looked up by the first advance; the others may be looked up meanwhile.

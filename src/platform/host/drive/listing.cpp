@@ -28,17 +28,11 @@ uint8_t attributesFromType(std::string_view name, unsigned char type)
     return attributes;
 }
 
-struct Read {
-    uint32_t at;
-    uint16_t length;
-    unsigned char type;
-    uint64_t foldedHead = 0;  // the first eight bytes of the folded name, the first the highest
-};
-
-std::string foldedNames(std::string names)
+// As foldCase does, in line: every name read goes through it.
+unsigned char folded(char c)
 {
-    std::transform(names.begin(), names.end(), names.begin(), foldCase);
-    return names;
+    auto byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
 // Ordered as the folded names are, bytes as unsigned: a shorter name leads the longer one it
@@ -46,32 +40,94 @@ std::string foldedNames(std::string names)
 uint64_t foldedHeadOf(std::string_view name)
 {
     uint64_t head = 0;
-    for (size_t k = 0; k < sizeof head; ++k)
-        head = (head << 8) | (k < name.size() ? static_cast<unsigned char>(foldCase(name[k])) : 0u);
+    for (size_t k = 0; k < sizeof(head); ++k) head = (head << 8) | (k < name.size() ? folded(name[k]) : 0u);
     return head;
 }
 
-// Every entry but "." and "..", names kept one after another in names.
-bool readEntries(int fd, std::string& names, std::vector<Read>& read)
+// The order lessFolded gives, then the names as spelled, for names whose first eight folded
+// bytes are the same.
+bool lessFoldedThenSpelled(std::string_view a, std::string_view b)
 {
-    alignas(dirent64) std::array<char, 32768> buffer;
-    for (;;) {
-        ssize_t got = ::getdents64(fd, buffer.data(), buffer.size());
-        if (got < 0) return false;
-        if (got == 0) return true;
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
-            at += entry->d_reclen;
-            std::string_view name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            read.push_back({static_cast<uint32_t>(names.size()), static_cast<uint16_t>(name.size()), entry->d_type,
-                            foldedHeadOf(name)});
-            names.append(name);
-            names.push_back('\0');
-        }
+    size_t common = std::min(a.size(), b.size());
+    for (size_t k = 0; k < common; ++k)
+        if (folded(a[k]) != folded(b[k])) return folded(a[k]) < folded(b[k]);
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+// Calls visit(name, type) for every entry of a batch getdents64 gave, but "." and "..".
+template <typename Visit>
+void eachEntry(const char* batch, ssize_t got, Visit visit)
+{
+    for (ssize_t at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(batch + at);
+        at += entry->d_reclen;
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") visit(name, entry->d_type);
     }
 }
+
+struct Read {
+    uint32_t at;
+    uint16_t length;
+    unsigned char type;
+};
+
 }  // namespace
+
+void Listing::setEntry(Entry& entry, uint32_t at, uint16_t length, unsigned char type)
+{
+    std::string_view name(names_.data() + at, length);
+    entry.nameAt = at;
+    entry.nameLength = length;
+    entry.typeAttributes = attributesFromType(name, type);
+    entry.typeKnown = type != DT_UNKNOWN;
+    entry.foldedHead = foldedHeadOf(name);
+}
+
+// Every entry but "." and "..", names kept one after another in names_, in the order the host
+// gives them: only what a search finds is sorted. A directory that one batch holds whole, as
+// most do, is read without anything allocated but its entries and names.
+bool Listing::readEntries(int fd)
+{
+    constexpr size_t BATCH = 32768;
+    alignas(dirent64) std::array<char, 2 * BATCH> buffer;
+    ssize_t first = ::getdents64(fd, buffer.data(), BATCH);
+    ssize_t second = first > 0 ? ::getdents64(fd, buffer.data() + BATCH, BATCH) : 0;
+    if (first < 0 || second < 0) return false;
+    auto append = [&](std::string_view name) {
+        auto at = static_cast<uint32_t>(names_.size());
+        names_.append(name);
+        names_.push_back('\0');
+        return at;
+    };
+    if (second == 0) {
+        size_t count = 0;
+        eachEntry(buffer.data(), first, [&](std::string_view, unsigned char) { ++count; });
+        names_.reserve(static_cast<size_t>(first));
+        entries_ = std::vector<Entry>(count);
+        size_t i = 0;
+        eachEntry(buffer.data(), first, [&](std::string_view name, unsigned char type) {
+            setEntry(entries_[i++], append(name), static_cast<uint16_t>(name.size()), type);
+        });
+        return true;
+    }
+    std::vector<Read> read;
+    auto keep = [&](std::string_view name, unsigned char type) {
+        read.push_back({append(name), static_cast<uint16_t>(name.size()), type});
+    };
+    eachEntry(buffer.data(), first, keep);
+    eachEntry(buffer.data() + BATCH, second, keep);
+    for (;;) {
+        ssize_t got = ::getdents64(fd, buffer.data(), BATCH);
+        if (got < 0) return false;
+        if (got == 0) break;
+        eachEntry(buffer.data(), got, keep);
+    }
+    entries_ = std::vector<Entry>(read.size());
+    for (size_t i = 0; i < read.size(); ++i) setEntry(entries_[i], read[i].at, read[i].length, read[i].type);
+    return true;
+}
 
 std::shared_ptr<Listing> Listing::of(std::shared_ptr<const UniqueFd> directory, const struct stat& st, bool readable)
 {
@@ -169,32 +225,19 @@ bool Listing::readNow(const HostDrive& drive)
     UniqueFd own = readable_ ? UniqueFd() : drive.openForListing(fd());
     int listingFd = readable_ ? fd() : own.get();
     if (listingFd < 0) return false;
-    std::string names;
-    std::vector<Read> read;
-    if (!readEntries(listingFd, names, read)) return false;
+    entries_.clear();
+    names_.clear();
+    return readEntries(listingFd);
+}
 
-    // Sorted by the folded name, then the name itself: the order lessFolded gives. Most names
-    // differ in their first eight folded bytes, which every entry carries; only the rest are
-    // folded, once per listing.
-    auto text = [](const std::string& in, const Read& r) { return std::string_view(in.data() + r.at, r.length); };
-    std::string folded;
-    std::sort(read.begin(), read.end(), [&](const Read& a, const Read& b) {
-        if (a.foldedHead != b.foldedHead) return a.foldedHead < b.foldedHead;
-        if (folded.empty()) folded = foldedNames(names);
-        int order = text(folded, a).compare(text(folded, b));
-        return order != 0 ? order < 0 : text(names, a) < text(names, b);
+void Listing::sortAsFound(std::span<uint32_t> found) const
+{
+    std::sort(found.begin(), found.end(), [&](uint32_t a, uint32_t b) {
+        const Entry& first = entries_[a];
+        const Entry& second = entries_[b];
+        if (first.foldedHead != second.foldedHead) return first.foldedHead < second.foldedHead;
+        return lessFoldedThenSpelled(name(a), name(b));
     });
-
-    entries_ = std::vector<Entry>(read.size());
-    for (size_t i = 0; i < read.size(); ++i) {
-        Entry& entry = entries_[i];
-        entry.nameAt = read[i].at;
-        entry.nameLength = read[i].length;
-        entry.typeAttributes = attributesFromType(text(names, read[i]), read[i].type);
-        entry.typeKnown = read[i].type != DT_UNKNOWN;
-    }
-    names_ = std::move(names);
-    return true;
 }
 
 void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ namespace vexta {
 
 class StampHelpers;
 
-// One reading of a directory: its names sorted without regard to case (then as spelled), what
+// One reading of a directory: its names as the host gave them, put in order (without regard to
+// case, then as spelled) only where a search found them, what
 // their entry types tell, and each entry's stamp once somebody has looked it up. Stamps may be
 // looked up by any thread; everything else is written once, before the listing is shared.
 //
@@ -72,6 +74,8 @@ public:
     // The file system gave the entry's type: whether it is a directory is known without a lookup.
     bool typeKnown(size_t i) const { return entries_[i].typeKnown; }
     int fd() const { return directory_ ? directory_->get() : -1; }
+    // Puts entries in the order searches return them.
+    void sortAsFound(std::span<uint32_t> found) const;
 
     // The entry's stamp as it is now: the one looked up since the moment given and recently
     // enough, by this thread now or by a helper ahead; else looked up afresh. Nothing when the
@@ -112,11 +116,14 @@ private:
         ClaimWord state{UNKNOWN};
         Stamp stamp{};
         DriveChanges::Moment lookedUp = 0;
+        uint64_t foldedHead = 0;  // the first eight bytes of the folded name, the first the highest
     };
     void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
     // True when this thread claimed the entry and looked it up.
     bool claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack);
     bool readNow(const HostDrive& drive);
+    bool readEntries(int fd);
+    void setEntry(Entry& entry, uint32_t at, uint16_t length, unsigned char type);
     bool openBelowParent();
 
     std::shared_ptr<const UniqueFd> directory_;
@@ -161,6 +168,7 @@ public:
     std::optional<Stamp> ownStamp(bool parent) override;
     void willReturn(std::span<const uint32_t> entries) override;
     void willEnter(std::span<const uint32_t> entries) override;
+    void sortAsFound(std::span<uint32_t> entries) const override { listing_->sortAsFound(entries); }
 
 private:
     Listings& listings_;
