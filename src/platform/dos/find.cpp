@@ -99,9 +99,10 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
         if (matchesPattern("..", pattern)) search.candidates.push_back(DOT_DOT);
     }
     size_t dots = search.candidates.size();
+    const NameParts patternParts = splitName(pattern);
     for (uint32_t i = 0; i < listing.size(); ++i)
         if (maskAdmits(mask, listing.typeAttributes(i)) && mayHave(listing, i, required) &&
-            matchesPattern(listing.name(i), pattern))
+            matchesPattern(listing.name(i), patternParts))
             search.candidates.push_back(i);
     listing.sortAsFound(std::span<uint32_t>(search.candidates).subspan(dots));
     // The first entry is entered right after it is returned: it is read by the walker itself.
