@@ -147,6 +147,7 @@ std::shared_ptr<Listing> Listing::ahead(std::shared_ptr<Listing> parent, std::st
     listing->nameInParent_ = name;
     listing->path_ = parent->path_ + '/';
     listing->path_ += name;
+    listing->pathKnown_ = true;
     listing->parent_ = std::move(parent);
     listing->awaiting_ = true;
     return listing;
@@ -347,9 +348,13 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
         return kept.device == directory.device && kept.inode == directory.inode && !kept.listing->awaiting();
     });
     auto same = newest == kept_.rend() ? kept_.end() : std::prev(newest.base());
+    // The path is what listings made ahead are known by: it is built only while there are any,
+    // or while directories are read ahead so that this one's subdirectories may be.
+    bool ahead = anyAwaiting();
     std::string path;
-    for (const std::string& name : directory.names) (path += '/') += name;
-    if (same == kept_.end()) same = adoptAhead(directory, path);
+    if (ahead || readsAhead())
+        for (const std::string& name : directory.names) (path += '/') += name;
+    if (same == kept_.end() && ahead) same = adoptAhead(directory, path);
     std::shared_ptr<Listing> listing;
     // One a helper is reading ahead is waited for: it has been at it longer than a new reading.
     if (same != kept_.end() && same->listing->read(drive_) && same->listing->stillHolds(directory.st, lastChange())) {
@@ -359,7 +364,7 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
         std::shared_ptr<const UniqueFd> fd =
             directory.shared ? directory.shared : std::make_shared<const UniqueFd>(std::move(directory.fd));
         listing = Listing::of(std::move(fd), directory.st, directory.readable);
-        listing->setPath(std::move(path));
+        if (ahead || readsAhead()) listing->setPath(std::move(path));
         if (!listing->read(drive_)) return nullptr;
         kept_.push_back({listing->device, listing->inode, 0, listing});
         ++listingsRead_;
@@ -384,9 +389,12 @@ std::optional<Stamp> Listings::stampToEnter(const std::shared_ptr<Listing>& list
     below.emplace_back(listing->name(i));
     // A helper that read the directory ahead has it open already: the name is looked up now,
     // and while it still leads to what the helper read, the search of it starts there.
-    std::string path = listing->path() + '/';
-    path += listing->name(i);
-    auto ahead = awaiting(path, std::hash<std::string_view>{}(path));
+    auto ahead = kept_.end();
+    if (listing->pathKnown() && anyAwaiting()) {
+        std::string path = listing->path() + '/';
+        path += listing->name(i);
+        ahead = awaiting(path, std::hash<std::string_view>{}(path));
+    }
     const struct stat* seen = ahead != kept_.end() ? ahead->listing->seenAhead() : nullptr;
     UniqueFd opened;
     if (listing->lookUpToEnter(i, user(), pack_, seen ? nullptr : &opened)) {
@@ -405,6 +413,11 @@ void Listings::lookAhead(std::shared_ptr<Listing> listing, std::span<const uint3
 {
     if (entries.size() < StampHelpers::AHEAD_FROM) return;
     helpers_.lookAhead(std::move(listing), {entries.begin(), entries.end()});
+}
+
+bool Listings::anyAwaiting() const
+{
+    return std::any_of(kept_.begin(), kept_.end(), [](const KeptListing& kept) { return kept.device == 0; });
 }
 
 // A listing read ahead for the directory a search opened, once a helper has read it.
@@ -432,7 +445,7 @@ Listings::Kept::iterator Listings::adoptAhead(const HostDrive::Directory& direct
 // descriptor, one batch for the lot.
 void Listings::readAhead(const std::shared_ptr<Listing>& parent, std::span<const uint32_t> entries)
 {
-    if (entriesRead_ < AHEAD_ENTRIES * listingsRead_ || !helpers_.available()) return;
+    if (!readsAhead() || !parent->pathKnown() || !helpers_.available()) return;
     std::vector<std::shared_ptr<Listing>> readings;
     for (uint32_t i : entries) {
         std::shared_ptr<Listing> listing = Listing::ahead(parent, parent->name(i));

@@ -64,7 +64,13 @@ public:
     bool awaiting() const { return awaiting_; }
     // The host names the directory was first reached by, joined by "/".
     const std::string& path() const { return path_; }
-    void setPath(std::string path) { path_ = std::move(path); }
+    void setPath(std::string path)
+    {
+        path_ = std::move(path);
+        pathKnown_ = true;
+    }
+    // Only a listing that may have subdirectories read ahead, or was itself, is given its path.
+    bool pathKnown() const { return pathKnown_; }
 
     // Only once read.
     size_t size() const { return entries_.size(); }
@@ -137,6 +143,7 @@ private:
     std::vector<Entry> entries_;
 
     std::string path_;  // the searching thread's
+    bool pathKnown_ = false;
     // Made ahead: where the helper opens it, and whether a search has taken it (the searching
     // thread's).
     std::shared_ptr<Listing> parent_;  // whoever claimed or dropped the reading's
@@ -224,6 +231,10 @@ private:
     using Kept = std::vector<KeptListing>;
     Kept::iterator adoptAhead(const HostDrive::Directory& directory, std::string_view path);
     Kept::iterator awaiting(std::string_view path, size_t hash);
+    // Some listing made ahead waits for its search.
+    bool anyAwaiting() const;
+    // The listings read so far are large enough for their subdirectories to be read ahead.
+    bool readsAhead() const { return entriesRead_ >= AHEAD_ENTRIES * listingsRead_; }
     void trim();
 
     HostDrive& drive_;
