@@ -156,7 +156,8 @@ std::shared_ptr<Listing> Listing::ahead(std::shared_ptr<Listing> parent, std::st
 void Listing::readAhead(const HostDrive& drive)
 {
     if (!reading_.claim(UNKNOWN)) return;
-    bool done = openBelowParent() && readNow(drive);
+    DriveChanges::Moment before = DriveChanges::now();
+    bool done = openBelowParent() && readNow(drive, before);
     parent_.reset();
     reading_.settle(done ? FOUND : GONE);
 }
@@ -190,10 +191,10 @@ void Listing::drop()
     if (reading_.claim(UNKNOWN, GONE)) parent_.reset();
 }
 
-bool Listing::read(const HostDrive& drive)
+bool Listing::read(const HostDrive& drive, DriveChanges::Moment before)
 {
     if (reading_.claim(UNKNOWN)) {
-        bool done = readNow(drive);
+        bool done = readNow(drive, before);
         reading_.settle(done ? FOUND : GONE);
         return done;
     }
@@ -219,10 +220,10 @@ const struct stat* Listing::seenAhead() const
     return &seen_;
 }
 
-bool Listing::readNow(const HostDrive& drive)
+bool Listing::readNow(const HostDrive& drive, DriveChanges::Moment before)
 {
     ::clock_gettime(CLOCK_REALTIME, &readFrom_);
-    readAt_ = DriveChanges::now();
+    readAt_ = before;
     UniqueFd own = readable_ ? UniqueFd() : drive.openForListing(fd());
     int listingFd = readable_ ? fd() : own.get();
     if (listingFd < 0) return false;
@@ -281,6 +282,12 @@ bool Listing::lookUpToEnter(size_t i, const HostUser& user, DatePacker& pack, Un
     return true;
 }
 
+std::optional<Stamp> Listing::enteredStamp(size_t i) const
+{
+    if (entries_[i].state.load() == GONE) return std::nullopt;
+    return entries_[i].stamp;
+}
+
 std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const HostUser& user, DatePacker& pack)
 {
     Entry& entry = entries_[i];
@@ -300,10 +307,11 @@ std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const 
 }
 
 SearchedListing::SearchedListing(Listings& listings, std::shared_ptr<Listing> listing, const struct stat& own,
-                                 std::optional<struct stat> parent, std::optional<std::vector<std::string>> names)
+                                 std::optional<struct stat> parent, std::optional<std::vector<std::string>> names,
+                                 DriveChanges::Moment began)
     : listings_(listings),
       listing_(std::move(listing)),
-      since_(DriveChanges::now()),
+      since_(began),
       own_(own),
       parent_(parent),
       names_(std::move(names))
@@ -341,7 +349,7 @@ void SearchedListing::willReturn(std::span<const uint32_t> entries) { listings_.
 void SearchedListing::willEnter(std::span<const uint32_t> entries) { listings_.readAhead(listing_, entries); }
 
 std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory, std::optional<struct stat> parent,
-                                                 std::span<const std::string> asked)
+                                                 std::span<const std::string> asked, DriveChanges::Moment began)
 {
     // The newest first: a directory is searched again mostly right after its last search.
     auto newest = std::find_if(kept_.rbegin(), kept_.rend(), [&](const KeptListing& kept) {
@@ -357,7 +365,8 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
     if (same == kept_.end() && ahead) same = adoptAhead(directory, path);
     std::shared_ptr<Listing> listing;
     // One a helper is reading ahead is waited for: it has been at it longer than a new reading.
-    if (same != kept_.end() && same->listing->read(drive_) && same->listing->stillHolds(directory.st, lastChange())) {
+    if (same != kept_.end() && same->listing->read(drive_, began) &&
+        same->listing->stillHolds(directory.st, lastChange())) {
         listing = same->listing;
     } else {
         if (same != kept_.end()) kept_.erase(same);
@@ -365,7 +374,7 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
             directory.shared ? directory.shared : std::make_shared<const UniqueFd>(std::move(directory.fd));
         listing = Listing::of(std::move(fd), directory.st, directory.readable);
         if (ahead || readsAhead()) listing->setPath(std::move(path));
-        if (!listing->read(drive_)) return nullptr;
+        if (!listing->read(drive_, began)) return nullptr;
         kept_.push_back({listing->device, listing->inode, 0, listing});
         ++listingsRead_;
         entriesRead_ += listing->size();
@@ -377,7 +386,7 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
     bool spelled = std::equal(asked.begin(), asked.end(), directory.names.begin(), directory.names.end());
     std::optional<std::vector<std::string>> names;
     if (spelled) names.emplace(asked.begin(), asked.end());
-    return std::make_unique<SearchedListing>(*this, std::move(listing), directory.st, parent, std::move(names));
+    return std::make_unique<SearchedListing>(*this, std::move(listing), directory.st, parent, std::move(names), began);
 }
 
 std::optional<Stamp> Listings::stampToEnter(const std::shared_ptr<Listing>& listing, size_t i,
@@ -397,15 +406,17 @@ std::optional<Stamp> Listings::stampToEnter(const std::shared_ptr<Listing>& list
     }
     const struct stat* seen = ahead != kept_.end() ? ahead->listing->seenAhead() : nullptr;
     UniqueFd opened;
-    if (listing->lookUpToEnter(i, user(), pack_, seen ? nullptr : &opened)) {
-        const struct stat& now = listing->enteredStat();
-        if (seen && S_ISDIR(now.st_mode) && now.st_dev == seen->st_dev && now.st_ino == seen->st_ino)
-            drive_.rememberOpened(below, below, ahead->listing->descriptor(), now, listing->descriptor(), false);
-        else if (opened.valid() && now.st_dev == listing->device)
-            drive_.rememberOpened(below, below, std::make_shared<const UniqueFd>(std::move(opened)), now,
-                                  listing->descriptor(), true);
-    }
-    return listing->stamp(i, since, user(), pack_);
+    if (!listing->lookUpToEnter(i, user(), pack_, seen ? nullptr : &opened))
+        return listing->stamp(i, since, user(), pack_);
+    // Looked up here and now: nothing to ask of its age.
+    const struct stat& now = listing->enteredStat();
+    DriveChanges::Moment at = listing->lookedUpAt(i);
+    if (seen && S_ISDIR(now.st_mode) && now.st_dev == seen->st_dev && now.st_ino == seen->st_ino)
+        drive_.rememberOpened(below, below, ahead->listing->descriptor(), now, listing->descriptor(), false, at);
+    else if (opened.valid() && now.st_dev == listing->device)
+        drive_.rememberOpened(below, below, std::make_shared<const UniqueFd>(std::move(opened)), now,
+                              listing->descriptor(), true, at);
+    return listing->enteredStamp(i);
 }
 
 // The first entry is the caller's; the rest go to the helpers when there are enough of them.

@@ -46,7 +46,8 @@ public:
     // search that wants it comes.
     static std::shared_ptr<Listing> ahead(std::shared_ptr<Listing> parent, std::string_view name);
     // Reads it now unless another thread has or is doing so; false when it cannot be read.
-    bool read(const HostDrive& drive);
+    // before: the steady clock before the reading began.
+    bool read(const HostDrive& drive, DriveChanges::Moment before);
     // Read, and still what the directory holds: it has the times it had, and nothing changed
     // through the drive since.
     bool stillHolds(const struct stat& now, DriveChanges::Moment lastChange) const;
@@ -95,6 +96,10 @@ public:
     // up here; else what the host told of it is enteredStat().
     bool lookUpToEnter(size_t i, const HostUser& user, DatePacker& pack, UniqueFd* opened);
     const struct stat& enteredStat() const { return enteredStat_; }
+    // For the thread that lookUpToEnter just looked the entry up for: its stamp, nothing when it
+    // was gone, and when it was looked up.
+    std::optional<Stamp> enteredStamp(size_t i) const;
+    DriveChanges::Moment lookedUpAt(size_t i) const { return entries_[i].lookedUp; }
     // For a listing made ahead: what fstat told of its directory when a helper opened and read
     // it; nothing when no helper has begun it (one that has is waited for) or it could not be
     // read.
@@ -127,7 +132,7 @@ private:
     void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
     // True when this thread claimed the entry and looked it up.
     bool claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack);
-    bool readNow(const HostDrive& drive);
+    bool readNow(const HostDrive& drive, DriveChanges::Moment before);
     bool readEntries(int fd);
     void setEntry(Entry& entry, uint32_t at, uint16_t length, unsigned char type);
     bool openBelowParent();
@@ -160,8 +165,10 @@ class SearchedListing : public DirectoryEntries {
 public:
     // With what fstat told of the directory, and of its parent when that is known, a moment ago.
     // names: how the directory was asked for, when that is its host spelling too.
+    // began: when the search began, before the directory was reached.
     SearchedListing(Listings& listings, std::shared_ptr<Listing> listing, const struct stat& own,
-                    std::optional<struct stat> parent, std::optional<std::vector<std::string>> names);
+                    std::optional<struct stat> parent, std::optional<std::vector<std::string>> names,
+                    DriveChanges::Moment began);
     ~SearchedListing() override;
     SearchedListing(const SearchedListing&) = delete;
     SearchedListing& operator=(const SearchedListing&) = delete;
@@ -195,8 +202,10 @@ public:
     Listings& operator=(const Listings&) = delete;
 
     // The listing of a directory for a new search (asked for by these names): reused, or read now.
+    // began: the steady clock before the directory was reached.
     std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory, std::optional<struct stat> parent,
-                                           std::span<const std::string> asked);
+                                           std::span<const std::string> asked,
+                                           DriveChanges::Moment began = DriveChanges::now());
     // A subdirectory's stamp, looked up by opening it: the drive keeps what was opened for the
     // search that goes into it next. names: of the listing's directory, asked and host alike.
     std::optional<Stamp> stampToEnter(const std::shared_ptr<Listing>& listing, size_t i, DriveChanges::Moment since,

@@ -15,10 +15,9 @@ bool sameNames(std::span<const std::string> a, std::span<const std::string> b)
 }
 }  // namespace
 
-RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string> names,
-                                                    DriveChanges::Moment lastChange) const
+RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string> names, DriveChanges::Moment lastChange,
+                                                    DriveChanges::Moment now) const
 {
-    DriveChanges::Moment now = DriveChanges::now();
     Found found;
     for (const Recent& recent : recent_) {
         if (!fresh(recent, lastChange, now)) continue;
@@ -38,9 +37,8 @@ RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string>
 }
 
 std::optional<struct stat> RecentDirectories::statOf(std::span<const std::string> names,
-                                                     DriveChanges::Moment lastChange) const
+                                                     DriveChanges::Moment lastChange, DriveChanges::Moment now) const
 {
-    DriveChanges::Moment now = DriveChanges::now();
     for (const Recent& recent : recent_)
         if (fresh(recent, lastChange, now) && sameNames(recent.names, names)) return recent.st;
     return std::nullopt;
@@ -71,9 +69,9 @@ RecentDirectories::Recent* RecentDirectories::exactly(std::span<const std::strin
 
 void RecentDirectories::rememberReached(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                                         std::shared_ptr<const UniqueFd> fd, const struct stat& st,
-                                        std::shared_ptr<const UniqueFd> parent, bool unread)
+                                        std::shared_ptr<const UniqueFd> parent, bool unread, DriveChanges::Moment at)
 {
-    remember(names, hostNames, std::move(fd), st);
+    remember(names, hostNames, std::move(fd), st, at);
     Recent* recent = exactly(names);
     recent->unread = unread;
     recent->parent = std::move(parent);
@@ -93,7 +91,7 @@ bool RecentDirectories::takeReached(std::span<const std::string> names)
 }
 
 void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,
-                                 std::shared_ptr<const UniqueFd> fd, const struct stat& st)
+                                 std::shared_ptr<const UniqueFd> fd, const struct stat& st, DriveChanges::Moment at)
 {
     auto same =
         std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return sameNames(r.names, names); });
@@ -103,7 +101,7 @@ void RecentDirectories::remember(std::span<const std::string> names, const std::
     recent.names.assign(names.begin(), names.end());
     recent.hostNames = hostNames;
     recent.st = st;
-    recent.at = DriveChanges::now();
+    recent.at = at;
     recent.unread = false;
     recent.parent.reset();
 }
