@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -63,6 +64,7 @@ public:
 private:
     struct Recent {
         std::vector<std::string> names;
+        uint64_t hash = 0;  // of names: most that differ are told apart by it alone
         std::vector<std::string> hostNames;
         std::shared_ptr<const UniqueFd> fd;
         struct stat st {};
@@ -70,6 +72,7 @@ private:
         bool unread = false;
         std::shared_ptr<const UniqueFd> parent;  // of one remembered as reached
     };
+    static uint64_t hashOf(std::span<const std::string> names);
     Recent* exactly(std::span<const std::string> names);
     size_t replaced(std::span<const std::string> names);
     bool fresh(const Recent& recent, DriveChanges::Moment lastChange, DriveChanges::Moment now) const
