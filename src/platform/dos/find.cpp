@@ -63,7 +63,14 @@ Searches::Search* Searches::find(uint32_t id)
 
 void Searches::forget(uint32_t id)
 {
-    std::erase_if(searches_, [id](const Search& s) { return s.id == id; });
+    auto gone = std::find_if(searches_.begin(), searches_.end(), [id](const Search& s) { return s.id == id; });
+    if (gone == searches_.end()) return;
+    // Its candidates' room serves the next search: a walk opens a search for every directory.
+    if (spareCandidates_.size() < MAX_SEARCHES) {
+        gone->candidates.clear();
+        spareCandidates_.push_back(std::move(gone->candidates));
+    }
+    searches_.erase(gone);
 }
 
 Searches::Search& Searches::open(std::unique_ptr<DirectoryEntries> listing, uint8_t mask, uint8_t required)
@@ -75,7 +82,12 @@ Searches::Search& Searches::open(std::unique_ptr<DirectoryEntries> listing, uint
     }
     uint32_t id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
-    searches_.push_back({id, std::move(listing), {}, mask, required, ++uses_});
+    std::vector<uint32_t> candidates;
+    if (!spareCandidates_.empty()) {
+        candidates = std::move(spareCandidates_.back());
+        spareCandidates_.pop_back();
+    }
+    searches_.push_back({id, std::move(listing), std::move(candidates), mask, required, ++uses_});
     return searches_.back();
 }
 

@@ -394,7 +394,9 @@ std::optional<Stamp> Listings::stampToEnter(const std::shared_ptr<Listing>& list
                                             const std::optional<std::vector<std::string>>& names)
 {
     if (!names) return listing->stamp(i, since, user(), pack_);
-    std::vector<std::string> below = *names;
+    // Built where the last ones were: a walk enters a directory this way every step.
+    std::vector<std::string>& below = below_;
+    below.assign(names->begin(), names->end());
     below.emplace_back(listing->name(i));
     // A helper that read the directory ahead has it open already: the name is looked up now,
     // and while it still leads to what the helper read, the search of it starts there.

@@ -252,7 +252,8 @@ private:
     uint64_t uses_ = 0;
     size_t listingsRead_ = 0;  // by the searching thread, and their entries
     size_t entriesRead_ = 0;
-    DatePacker pack_;  // the searching thread's
+    DatePacker pack_;                 // the searching thread's
+    std::vector<std::string> below_;  // the names of the subdirectory stampToEnter enters
 };
 
 }  // namespace vexta
