@@ -242,24 +242,28 @@ void Listing::sortAsFound(std::span<uint32_t> found) const
     });
 }
 
-void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
+void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack, DriveChanges::Moment before)
 {
     struct stat st {};
     const char* name = names_.data() + entry.nameAt;
-    entry.lookedUp = DriveChanges::now();
+    entry.lookedUp = before;
     bool found = ::fstatat(fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (found) entry.stamp = stampOf({name, entry.nameLength}, st, user, pack);
     entry.state.settle(found ? FOUND : GONE);
 }
 
-bool Listing::claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack)
+bool Listing::claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack, DriveChanges::Moment before)
 {
     if (!entries_[i].state.claim(UNKNOWN)) return false;
-    lookUp(entries_[i], user, pack);
+    lookUp(entries_[i], user, pack, before);
     return true;
 }
 
-void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack) { claimAndLookUp(i, user, pack); }
+// What a helper looks up is taken by searches that began before it: it tells the real moment.
+void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack)
+{
+    claimAndLookUp(i, user, pack, DriveChanges::now());
+}
 
 // A directory's own descriptor tells what fstatat of its name would: the same entry, and below
 // a mount point the mounted directory, as the name leads there. A name that is no directory
@@ -292,7 +296,9 @@ std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const 
 {
     Entry& entry = entries_[i];
     // Looked up here and now: nothing to ask of its age.
-    bool ownLookUp = claimAndLookUp(i, user, pack);
+    // The search's own lookup is taken by no later search (they began after it), so the moment
+    // the search began stands for its time: earlier than the real one, and no clock is read.
+    bool ownLookUp = claimAndLookUp(i, user, pack, since);
     uint32_t state = entry.state.settled();
     if (ownLookUp || (entry.lookedUp > since && DriveChanges::now() - entry.lookedUp < FRESH)) {
         if (state == GONE) return std::nullopt;
@@ -301,7 +307,7 @@ std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const 
     Entry again;
     again.nameAt = entry.nameAt;
     again.nameLength = entry.nameLength;
-    lookUp(again, user, pack);
+    lookUp(again, user, pack, since);
     if (again.state.load() == GONE) return std::nullopt;
     return again.stamp;
 }

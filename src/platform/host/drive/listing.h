@@ -129,9 +129,10 @@ private:
         DriveChanges::Moment lookedUp = 0;
         uint64_t foldedHead = 0;  // the first eight bytes of the folded name, the first the highest
     };
-    void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
+    // before: the steady clock at or before the lookup.
+    void lookUp(Entry& entry, const HostUser& user, DatePacker& pack, DriveChanges::Moment before);
     // True when this thread claimed the entry and looked it up.
-    bool claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack);
+    bool claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack, DriveChanges::Moment before);
     bool readNow(const HostDrive& drive, DriveChanges::Moment before);
     bool readEntries(int fd);
     void setEntry(Entry& entry, uint32_t at, uint16_t length, unsigned char type);
