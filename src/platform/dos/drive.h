@@ -108,7 +108,8 @@ public:
     virtual DosResult removeDirectory(const DosPath& path, std::span<const std::string> current) = 0;
     virtual DiskSpaceResult freeSpace() = 0;
     virtual VolumeResult volume(std::span<const std::string> names) = 0;
-    virtual EntriesResult list(std::span<const std::string> names) = 0;
+    // entering: the search returns only directories, which its caller enters one by one.
+    virtual EntriesResult list(std::span<const std::string> names, bool entering) = 0;
 
     // Names that exist take the host's spelling; a last name that does not exist stays as given.
     virtual HostPathResult hostPath(const DosPath& path, Links links) = 0;

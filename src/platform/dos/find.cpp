@@ -99,7 +99,7 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
     if (spec.names.empty() || mask == ATTR_VOLUME) return DOS_ERROR_NO_MORE_FILES;  // no root entry, no label
 
     std::span<const std::string> names(spec.names);
-    EntriesResult listed = drive_.list(names.first(names.size() - 1));
+    EntriesResult listed = drive_.list(names.first(names.size() - 1), (required & ATTR_DIRECTORY) != 0);
     if (!listed.ok()) return listed.error;
 
     const std::string& pattern = spec.names.back();

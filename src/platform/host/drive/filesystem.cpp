@@ -296,7 +296,7 @@ VolumeResult HostFileSystem::volume(std::span<const std::string> names)
     return {DOS_ERROR_NONE, static_cast<uint64_t>(directory.device)};
 }
 
-EntriesResult HostFileSystem::list(std::span<const std::string> names)
+EntriesResult HostFileSystem::list(std::span<const std::string> names, bool entering)
 {
     // The moment the search began: the directory is reached, and then read, after it. What is
     // trusted for a while is trusted from this moment on, so for no longer than before; the
@@ -306,7 +306,7 @@ EntriesResult HostFileSystem::list(std::span<const std::string> names)
     if (!directory.ok()) return {directory.error, nullptr};
     std::optional<struct stat> parent;
     if (!names.empty()) parent = drive_.recentStat(names.first(names.size() - 1));
-    std::unique_ptr<DirectoryEntries> entries = listings_.open(directory, parent, names, began);
+    std::unique_ptr<DirectoryEntries> entries = listings_.open(directory, parent, names, entering, began);
     if (!entries) return {DOS_ERROR_PATH_NOT_FOUND, nullptr};
     return {DOS_ERROR_NONE, std::move(entries)};
 }

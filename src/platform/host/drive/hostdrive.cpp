@@ -159,7 +159,7 @@ HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names
                              : ::fstat(near.fd, &st) == 0;
         if (found) {
             directory.shared = near.held;
-            directory.names = *near.hostNames;
+            directory.recentNames = near.hostNames;
             directory.device = st.st_dev;
             directory.inode = st.st_ino;
             directory.st = st;

@@ -50,6 +50,10 @@ public:
         bool readable = false;
         // Instead of fd, for searches: the descriptor, kept by the drive's recent directories too.
         std::shared_ptr<const UniqueFd> shared{};
+        // Instead of names, for a search of a directory reached a moment ago: the host names the
+        // recent directories keep, good until the drive reaches another directory.
+        const std::vector<std::string>* recentNames = nullptr;
+        std::span<const std::string> hostNames() const { return recentNames ? *recentNames : names; }
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
     Directory openDirectory(std::span<const std::string> names, Links links = Links::Stay);

@@ -355,7 +355,8 @@ void SearchedListing::willReturn(std::span<const uint32_t> entries) { listings_.
 void SearchedListing::willEnter(std::span<const uint32_t> entries) { listings_.readAhead(listing_, entries); }
 
 std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory, std::optional<struct stat> parent,
-                                                 std::span<const std::string> asked, DriveChanges::Moment began)
+                                                 std::span<const std::string> asked, bool entering,
+                                                 DriveChanges::Moment began)
 {
     // The newest first: a directory is searched again mostly right after its last search.
     auto newest = std::find_if(kept_.rbegin(), kept_.rend(), [&](const KeptListing& kept) {
@@ -367,7 +368,7 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
     bool ahead = anyAwaiting();
     std::string path;
     if (ahead || readsAhead())
-        for (const std::string& name : directory.names) (path += '/') += name;
+        for (const std::string& name : directory.hostNames()) (path += '/') += name;
     if (same == kept_.end() && ahead) same = adoptAhead(directory, path);
     std::shared_ptr<Listing> listing;
     // One a helper is reading ahead is waited for: it has been at it longer than a new reading.
@@ -388,10 +389,12 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
     listing->lastUse = ++uses_;
     ++listing->searches;
     trim();
-    // Only a directory asked for by its host spelling hands its subdirectories to the drive.
-    bool spelled = std::equal(asked.begin(), asked.end(), directory.names.begin(), directory.names.end());
+    // Only a directory asked for by its host spelling hands its subdirectories to the drive, and
+    // only to a search that enters them.
     std::optional<std::vector<std::string>> names;
-    if (spelled) names.emplace(asked.begin(), asked.end());
+    std::span<const std::string> hostNames = directory.hostNames();
+    if (entering && std::equal(asked.begin(), asked.end(), hostNames.begin(), hostNames.end()))
+        names.emplace(asked.begin(), asked.end());
     return std::make_unique<SearchedListing>(*this, std::move(listing), directory.st, parent, std::move(names), began);
 }
 

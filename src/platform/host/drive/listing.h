@@ -203,9 +203,10 @@ public:
     Listings& operator=(const Listings&) = delete;
 
     // The listing of a directory for a new search (asked for by these names): reused, or read now.
-    // began: the steady clock before the directory was reached.
+    // entering: the search's subdirectories are entered (and handed to the drive) as it returns
+    // them. began: the steady clock before the directory was reached.
     std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory, std::optional<struct stat> parent,
-                                           std::span<const std::string> asked,
+                                           std::span<const std::string> asked, bool entering,
                                            DriveChanges::Moment began = DriveChanges::now());
     // A subdirectory's stamp, looked up by opening it: the drive keeps what was opened for the
     // search that goes into it next. names: of the listing's directory, asked and host alike.
