@@ -158,6 +158,7 @@ void Listing::readAhead(const HostDrive& drive)
     if (!reading_.claim(UNKNOWN)) return;
     DriveChanges::Moment before = DriveChanges::now();
     bool done = openBelowParent() && readNow(drive, before);
+    if (done) rankAll();
     parent_.reset();
     reading_.settle(done ? FOUND : GONE);
 }
@@ -234,12 +235,30 @@ bool Listing::readNow(const HostDrive& drive, DriveChanges::Moment before)
 
 void Listing::sortAsFound(std::span<uint32_t> found) const
 {
-    std::sort(found.begin(), found.end(), [&](uint32_t a, uint32_t b) {
-        const Entry& first = entries_[a];
-        const Entry& second = entries_[b];
-        if (first.foldedHead != second.foldedHead) return first.foldedHead < second.foldedHead;
-        return lessFoldedThenSpelled(name(a), name(b));
-    });
+    if (!ranks_.empty()) {
+        std::sort(found.begin(), found.end(), [&](uint32_t a, uint32_t b) { return ranks_[a] < ranks_[b]; });
+        return;
+    }
+    std::sort(found.begin(), found.end(), [&](uint32_t a, uint32_t b) { return lessAsFound(a, b); });
+}
+
+// A helper that reads a listing ahead puts all of it in order there, so that the searching
+// thread only compares places.
+void Listing::rankAll()
+{
+    std::vector<uint32_t> order(entries_.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return lessAsFound(a, b); });
+    ranks_.resize(order.size());
+    for (uint32_t place = 0; place < order.size(); ++place) ranks_[order[place]] = place;
+}
+
+bool Listing::lessAsFound(uint32_t a, uint32_t b) const
+{
+    const Entry& first = entries_[a];
+    const Entry& second = entries_[b];
+    if (first.foldedHead != second.foldedHead) return first.foldedHead < second.foldedHead;
+    return lessFoldedThenSpelled(name(a), name(b));
 }
 
 void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack, DriveChanges::Moment before)

@@ -135,6 +135,8 @@ private:
     bool claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack, DriveChanges::Moment before);
     bool readNow(const HostDrive& drive, DriveChanges::Moment before);
     bool readEntries(int fd);
+    void rankAll();
+    bool lessAsFound(uint32_t a, uint32_t b) const;
     void setEntry(Entry& entry, uint32_t at, uint16_t length, unsigned char type);
     bool openBelowParent();
 
@@ -147,6 +149,7 @@ private:
     DriveChanges::Moment readAt_ = 0;     // and steady time
     std::string names_;                   // each name followed by its zero
     std::vector<Entry> entries_;
+    std::vector<uint32_t> ranks_;  // each entry's place in the order searches return them, once known
 
     std::string path_;  // the searching thread's
     bool pathKnown_ = false;
