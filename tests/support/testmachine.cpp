@@ -64,9 +64,9 @@ public:
     }
     DiskSpaceResult freeSpace() override { return drive_->freeSpace(); }
     VolumeResult volume(std::span<const std::string> names) override { return drive_->volume(names); }
-    EntriesResult list(std::span<const std::string> names) override
+    EntriesResult list(std::span<const std::string> names, bool entering) override
     {
-        return note(DriveCallKind::ListDirectory, names, drive_->list(names));
+        return note(DriveCallKind::ListDirectory, names, drive_->list(names, entering));
     }
     HostPathResult hostPath(const DosPath& path, Links links) override { return drive_->hostPath(path, links); }
     std::filesystem::path hostPathOf(std::span<const std::string> names) const override

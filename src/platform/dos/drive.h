@@ -39,7 +39,7 @@ struct FileResult {
     bool ok() const { return error == DOS_ERROR_NONE; }
 };
 
-// The entries of one directory, for one search: their names in the order searches return them,
+// The entries of one directory, for one search: their names in the order the host gave them,
 // what their types tell without a lookup, and their stamps as they are when asked for.
 class DirectoryEntries {
 public:
@@ -61,6 +61,9 @@ public:
     virtual void willReturn(std::span<const uint32_t> entries) = 0;
     // A walker is likely to enter these subdirectories soon, in this order.
     virtual void willEnter(std::span<const uint32_t> entries) = 0;
+    // Puts these entries in the order searches return them. Only what a search found is put in
+    // order, not the whole directory.
+    virtual void sortAsFound(std::span<uint32_t> entries) const = 0;
 };
 
 struct EntriesResult {
@@ -105,7 +108,8 @@ public:
     virtual DosResult removeDirectory(const DosPath& path, std::span<const std::string> current) = 0;
     virtual DiskSpaceResult freeSpace() = 0;
     virtual VolumeResult volume(std::span<const std::string> names) = 0;
-    virtual EntriesResult list(std::span<const std::string> names) = 0;
+    // entering: the search returns only directories, which its caller enters one by one.
+    virtual EntriesResult list(std::span<const std::string> names, bool entering) = 0;
 
     // Names that exist take the host's spelling; a last name that does not exist stays as given.
     virtual HostPathResult hostPath(const DosPath& path, Links links) = 0;

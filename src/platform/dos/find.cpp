@@ -63,7 +63,14 @@ Searches::Search* Searches::find(uint32_t id)
 
 void Searches::forget(uint32_t id)
 {
-    std::erase_if(searches_, [id](const Search& s) { return s.id == id; });
+    auto gone = std::find_if(searches_.begin(), searches_.end(), [id](const Search& s) { return s.id == id; });
+    if (gone == searches_.end()) return;
+    // Its candidates' room serves the next search: a walk opens a search for every directory.
+    if (spareCandidates_.size() < MAX_SEARCHES) {
+        gone->candidates.clear();
+        spareCandidates_.push_back(std::move(gone->candidates));
+    }
+    searches_.erase(gone);
 }
 
 Searches::Search& Searches::open(std::unique_ptr<DirectoryEntries> listing, uint8_t mask, uint8_t required)
@@ -75,7 +82,12 @@ Searches::Search& Searches::open(std::unique_ptr<DirectoryEntries> listing, uint
     }
     uint32_t id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
-    searches_.push_back({id, std::move(listing), {}, mask, required, ++uses_});
+    std::vector<uint32_t> candidates;
+    if (!spareCandidates_.empty()) {
+        candidates = std::move(spareCandidates_.back());
+        spareCandidates_.pop_back();
+    }
+    searches_.push_back({id, std::move(listing), std::move(candidates), mask, required, ++uses_});
     return searches_.back();
 }
 
@@ -87,7 +99,7 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
     if (spec.names.empty() || mask == ATTR_VOLUME) return DOS_ERROR_NO_MORE_FILES;  // no root entry, no label
 
     std::span<const std::string> names(spec.names);
-    EntriesResult listed = drive_.list(names.first(names.size() - 1));
+    EntriesResult listed = drive_.list(names.first(names.size() - 1), (required & ATTR_DIRECTORY) != 0);
     if (!listed.ok()) return listed.error;
 
     const std::string& pattern = spec.names.back();
@@ -99,10 +111,12 @@ uint16_t Searches::findFirst(const DosPath& spec, uint8_t mask, std::span<uint8_
         if (matchesPattern("..", pattern)) search.candidates.push_back(DOT_DOT);
     }
     size_t dots = search.candidates.size();
+    const NameParts patternParts = splitName(pattern);
     for (uint32_t i = 0; i < listing.size(); ++i)
         if (maskAdmits(mask, listing.typeAttributes(i)) && mayHave(listing, i, required) &&
-            matchesPattern(listing.name(i), pattern))
+            matchesPattern(listing.name(i), patternParts))
             search.candidates.push_back(i);
+    listing.sortAsFound(std::span<uint32_t>(search.candidates).subspan(dots));
     // The first entry is entered right after it is returned: it is read by the walker itself.
     search.aheadTo = dots + 1;
     // The first entry is looked up by the first advance; the others may be looked up meanwhile.

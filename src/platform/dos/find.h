@@ -81,6 +81,7 @@ private:
 
     Drive& drive_;
     std::vector<Search> searches_;
+    std::vector<std::vector<uint32_t>> spareCandidates_;  // emptied, with their room
     uint32_t nextId_ = 1;
     uint64_t uses_ = 0;
 };

@@ -53,9 +53,13 @@ bool partMatches(std::string_view part, std::string_view pattern)
 bool matchesPattern(std::string_view name, std::string_view pattern)
 {
     // The pattern splits as names do, so that ".profile" names the file .profile.
-    NameParts patternParts = splitName(pattern);
+    return matchesPattern(name, splitName(pattern));
+}
+
+bool matchesPattern(std::string_view name, const NameParts& pattern)
+{
     NameParts parts = splitName(name);
-    return partMatches(parts.base, patternParts.base) && partMatches(parts.extension, patternParts.extension);
+    return partMatches(parts.base, pattern.base) && partMatches(parts.extension, pattern.extension);
 }
 
 std::string_view asciiz(std::string_view text) { return text.substr(0, text.find('\0')); }

@@ -27,6 +27,8 @@ bool hasWildcards(std::string_view name);
 // follows it in that part is ignored), "?" one character or the end of the part, and a pattern
 // without a dot matches only names without extension.
 bool matchesPattern(std::string_view name, std::string_view pattern);
+// The same for a pattern split once by splitName, for a search that tries it on every entry.
+bool matchesPattern(std::string_view name, const NameParts& pattern);
 
 // A text up to its first zero byte, as DOS reads an ASCIIZ argument.
 std::string_view asciiz(std::string_view text);

@@ -296,13 +296,17 @@ VolumeResult HostFileSystem::volume(std::span<const std::string> names)
     return {DOS_ERROR_NONE, static_cast<uint64_t>(directory.device)};
 }
 
-EntriesResult HostFileSystem::list(std::span<const std::string> names)
+EntriesResult HostFileSystem::list(std::span<const std::string> names, bool entering)
 {
-    HostDrive::Directory directory = drive_.openForSearch(names);
+    // The moment the search began: the directory is reached, and then read, after it. What is
+    // trusted for a while is trusted from this moment on, so for no longer than before; the
+    // parent's times, trusted after the directory was reached, read the clock again.
+    DriveChanges::Moment began = DriveChanges::now();
+    HostDrive::Directory directory = drive_.openForSearch(names, began);
     if (!directory.ok()) return {directory.error, nullptr};
     std::optional<struct stat> parent;
     if (!names.empty()) parent = drive_.recentStat(names.first(names.size() - 1));
-    std::unique_ptr<DirectoryEntries> entries = listings_.open(directory, parent, names);
+    std::unique_ptr<DirectoryEntries> entries = listings_.open(directory, parent, names, entering, began);
     if (!entries) return {DOS_ERROR_PATH_NOT_FOUND, nullptr};
     return {DOS_ERROR_NONE, std::move(entries)};
 }

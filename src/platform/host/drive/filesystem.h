@@ -35,7 +35,7 @@ public:
     DosResult removeDirectory(const DosPath& path, std::span<const std::string> current) override;
     DiskSpaceResult freeSpace() override;
     VolumeResult volume(std::span<const std::string> names) override;
-    EntriesResult list(std::span<const std::string> names) override;
+    EntriesResult list(std::span<const std::string> names, bool entering) override;
 
     HostPathResult hostPath(const DosPath& path, Links links) override;
     std::filesystem::path hostPathOf(std::span<const std::string> names) const override;

@@ -144,9 +144,9 @@ HostDrive::Directory HostDrive::openDirectory(std::span<const std::string> names
     return directory;
 }
 
-HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names)
+HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names, DriveChanges::Moment now)
 {
-    RecentDirectories::Found near = recent_.nearest(names, changes_.last());
+    RecentDirectories::Found near = recent_.nearest(names, changes_.last(), now);
     Directory directory;
     struct stat st {};
     if (near.names == names.size() && near.fd >= 0) {
@@ -159,7 +159,7 @@ HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names
                              : ::fstat(near.fd, &st) == 0;
         if (found) {
             directory.shared = near.held;
-            directory.names = *near.hostNames;
+            directory.recentNames = near.hostNames;
             directory.device = st.st_dev;
             directory.inode = st.st_ino;
             directory.st = st;
@@ -191,7 +191,7 @@ HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names
     }
     // Kept by the recent directories and by the search alike, not copied.
     directory.shared = std::make_shared<const UniqueFd>(std::move(directory.fd));
-    recent_.remember(names, directory.names, directory.shared, directory.st);
+    recent_.remember(names, directory.names, directory.shared, directory.st, now);
     return directory;
 }
 

@@ -50,26 +50,32 @@ public:
         bool readable = false;
         // Instead of fd, for searches: the descriptor, kept by the drive's recent directories too.
         std::shared_ptr<const UniqueFd> shared{};
+        // Instead of names, for a search of a directory reached a moment ago: the host names the
+        // recent directories keep, good until the drive reaches another directory.
+        const std::vector<std::string>* recentNames = nullptr;
+        std::span<const std::string> hostNames() const { return recentNames ? *recentNames : names; }
         bool ok() const { return error == DOS_ERROR_NONE; }
     };
     Directory openDirectory(std::span<const std::string> names, Links links = Links::Stay);
     // The same for a search, which may start from a directory a search reached a moment ago.
-    // Nothing that changes the drive goes this way.
-    Directory openForSearch(std::span<const std::string> names);
+    // Nothing that changes the drive goes this way. now: the clock as the search read it when
+    // it began.
+    Directory openForSearch(std::span<const std::string> names, DriveChanges::Moment now = DriveChanges::now());
     // A subdirectory opened for reading a moment ago (with what fstat told of it), for the
     // search that is about to go into it.
     // Found by its last name in parent; unread: nobody has read its entries through that
     // descriptor.
     void rememberOpened(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                         std::shared_ptr<const UniqueFd> fd, const struct stat& st,
-                        std::shared_ptr<const UniqueFd> parent, bool unread)
+                        std::shared_ptr<const UniqueFd> parent, bool unread, DriveChanges::Moment at)
     {
-        recent_.rememberReached(names, hostNames, std::move(fd), st, std::move(parent), unread);
+        recent_.rememberReached(names, hostNames, std::move(fd), st, std::move(parent), unread, at);
     }
     // What a search found of the directory of these names a moment ago, when it is known.
-    std::optional<struct stat> recentStat(std::span<const std::string> names) const
+    std::optional<struct stat> recentStat(std::span<const std::string> names,
+                                          DriveChanges::Moment now = DriveChanges::now()) const
     {
-        return recent_.statOf(names, changes_.last());
+        return recent_.statOf(names, changes_.last(), now);
     }
 
     // The last name of a path inside its directory: the host's spelling when it exists.

@@ -28,17 +28,11 @@ uint8_t attributesFromType(std::string_view name, unsigned char type)
     return attributes;
 }
 
-struct Read {
-    uint32_t at;
-    uint16_t length;
-    unsigned char type;
-    uint64_t foldedHead = 0;  // the first eight bytes of the folded name, the first the highest
-};
-
-std::string foldedNames(std::string names)
+// As foldCase does, in line: every name read goes through it.
+unsigned char folded(char c)
 {
-    std::transform(names.begin(), names.end(), names.begin(), foldCase);
-    return names;
+    auto byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
 // Ordered as the folded names are, bytes as unsigned: a shorter name leads the longer one it
@@ -46,32 +40,94 @@ std::string foldedNames(std::string names)
 uint64_t foldedHeadOf(std::string_view name)
 {
     uint64_t head = 0;
-    for (size_t k = 0; k < sizeof head; ++k)
-        head = (head << 8) | (k < name.size() ? static_cast<unsigned char>(foldCase(name[k])) : 0u);
+    for (size_t k = 0; k < sizeof(head); ++k) head = (head << 8) | (k < name.size() ? folded(name[k]) : 0u);
     return head;
 }
 
-// Every entry but "." and "..", names kept one after another in names.
-bool readEntries(int fd, std::string& names, std::vector<Read>& read)
+// The order lessFolded gives, then the names as spelled, for names whose first eight folded
+// bytes are the same.
+bool lessFoldedThenSpelled(std::string_view a, std::string_view b)
 {
-    alignas(dirent64) std::array<char, 32768> buffer;
-    for (;;) {
-        ssize_t got = ::getdents64(fd, buffer.data(), buffer.size());
-        if (got < 0) return false;
-        if (got == 0) return true;
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
-            at += entry->d_reclen;
-            std::string_view name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            read.push_back({static_cast<uint32_t>(names.size()), static_cast<uint16_t>(name.size()), entry->d_type,
-                            foldedHeadOf(name)});
-            names.append(name);
-            names.push_back('\0');
-        }
+    size_t common = std::min(a.size(), b.size());
+    for (size_t k = 0; k < common; ++k)
+        if (folded(a[k]) != folded(b[k])) return folded(a[k]) < folded(b[k]);
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+// Calls visit(name, type) for every entry of a batch getdents64 gave, but "." and "..".
+template <typename Visit>
+void eachEntry(const char* batch, ssize_t got, Visit visit)
+{
+    for (ssize_t at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(batch + at);
+        at += entry->d_reclen;
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") visit(name, entry->d_type);
     }
 }
+
+struct Read {
+    uint32_t at;
+    uint16_t length;
+    unsigned char type;
+};
+
 }  // namespace
+
+void Listing::setEntry(Entry& entry, uint32_t at, uint16_t length, unsigned char type)
+{
+    std::string_view name(names_.data() + at, length);
+    entry.nameAt = at;
+    entry.nameLength = length;
+    entry.typeAttributes = attributesFromType(name, type);
+    entry.typeKnown = type != DT_UNKNOWN;
+    entry.foldedHead = foldedHeadOf(name);
+}
+
+// Every entry but "." and "..", names kept one after another in names_, in the order the host
+// gives them: only what a search finds is sorted. A directory that one batch holds whole, as
+// most do, is read without anything allocated but its entries and names.
+bool Listing::readEntries(int fd)
+{
+    constexpr size_t BATCH = 32768;
+    alignas(dirent64) std::array<char, 2 * BATCH> buffer;
+    ssize_t first = ::getdents64(fd, buffer.data(), BATCH);
+    ssize_t second = first > 0 ? ::getdents64(fd, buffer.data() + BATCH, BATCH) : 0;
+    if (first < 0 || second < 0) return false;
+    auto append = [&](std::string_view name) {
+        auto at = static_cast<uint32_t>(names_.size());
+        names_.append(name);
+        names_.push_back('\0');
+        return at;
+    };
+    if (second == 0) {
+        size_t count = 0;
+        eachEntry(buffer.data(), first, [&](std::string_view, unsigned char) { ++count; });
+        names_.reserve(static_cast<size_t>(first));
+        entries_ = std::vector<Entry>(count);
+        size_t i = 0;
+        eachEntry(buffer.data(), first, [&](std::string_view name, unsigned char type) {
+            setEntry(entries_[i++], append(name), static_cast<uint16_t>(name.size()), type);
+        });
+        return true;
+    }
+    std::vector<Read> read;
+    auto keep = [&](std::string_view name, unsigned char type) {
+        read.push_back({append(name), static_cast<uint16_t>(name.size()), type});
+    };
+    eachEntry(buffer.data(), first, keep);
+    eachEntry(buffer.data() + BATCH, second, keep);
+    for (;;) {
+        ssize_t got = ::getdents64(fd, buffer.data(), BATCH);
+        if (got < 0) return false;
+        if (got == 0) break;
+        eachEntry(buffer.data(), got, keep);
+    }
+    entries_ = std::vector<Entry>(read.size());
+    for (size_t i = 0; i < read.size(); ++i) setEntry(entries_[i], read[i].at, read[i].length, read[i].type);
+    return true;
+}
 
 std::shared_ptr<Listing> Listing::of(std::shared_ptr<const UniqueFd> directory, const struct stat& st, bool readable)
 {
@@ -91,6 +147,7 @@ std::shared_ptr<Listing> Listing::ahead(std::shared_ptr<Listing> parent, std::st
     listing->nameInParent_ = name;
     listing->path_ = parent->path_ + '/';
     listing->path_ += name;
+    listing->pathKnown_ = true;
     listing->parent_ = std::move(parent);
     listing->awaiting_ = true;
     return listing;
@@ -99,7 +156,9 @@ std::shared_ptr<Listing> Listing::ahead(std::shared_ptr<Listing> parent, std::st
 void Listing::readAhead(const HostDrive& drive)
 {
     if (!reading_.claim(UNKNOWN)) return;
-    bool done = openBelowParent() && readNow(drive);
+    DriveChanges::Moment before = DriveChanges::now();
+    bool done = openBelowParent() && readNow(drive, before);
+    if (done) rankAll();
     parent_.reset();
     reading_.settle(done ? FOUND : GONE);
 }
@@ -133,10 +192,10 @@ void Listing::drop()
     if (reading_.claim(UNKNOWN, GONE)) parent_.reset();
 }
 
-bool Listing::read(const HostDrive& drive)
+bool Listing::read(const HostDrive& drive, DriveChanges::Moment before)
 {
     if (reading_.claim(UNKNOWN)) {
-        bool done = readNow(drive);
+        bool done = readNow(drive, before);
         reading_.settle(done ? FOUND : GONE);
         return done;
     }
@@ -162,59 +221,68 @@ const struct stat* Listing::seenAhead() const
     return &seen_;
 }
 
-bool Listing::readNow(const HostDrive& drive)
+bool Listing::readNow(const HostDrive& drive, DriveChanges::Moment before)
 {
     ::clock_gettime(CLOCK_REALTIME, &readFrom_);
-    readAt_ = DriveChanges::now();
+    readAt_ = before;
     UniqueFd own = readable_ ? UniqueFd() : drive.openForListing(fd());
     int listingFd = readable_ ? fd() : own.get();
     if (listingFd < 0) return false;
-    std::string names;
-    std::vector<Read> read;
-    if (!readEntries(listingFd, names, read)) return false;
-
-    // Sorted by the folded name, then the name itself: the order lessFolded gives. Most names
-    // differ in their first eight folded bytes, which every entry carries; only the rest are
-    // folded, once per listing.
-    auto text = [](const std::string& in, const Read& r) { return std::string_view(in.data() + r.at, r.length); };
-    std::string folded;
-    std::sort(read.begin(), read.end(), [&](const Read& a, const Read& b) {
-        if (a.foldedHead != b.foldedHead) return a.foldedHead < b.foldedHead;
-        if (folded.empty()) folded = foldedNames(names);
-        int order = text(folded, a).compare(text(folded, b));
-        return order != 0 ? order < 0 : text(names, a) < text(names, b);
-    });
-
-    entries_ = std::vector<Entry>(read.size());
-    for (size_t i = 0; i < read.size(); ++i) {
-        Entry& entry = entries_[i];
-        entry.nameAt = read[i].at;
-        entry.nameLength = read[i].length;
-        entry.typeAttributes = attributesFromType(text(names, read[i]), read[i].type);
-        entry.typeKnown = read[i].type != DT_UNKNOWN;
-    }
-    names_ = std::move(names);
-    return true;
+    entries_.clear();
+    names_.clear();
+    return readEntries(listingFd);
 }
 
-void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack)
+void Listing::sortAsFound(std::span<uint32_t> found) const
+{
+    if (!ranks_.empty()) {
+        std::sort(found.begin(), found.end(), [&](uint32_t a, uint32_t b) { return ranks_[a] < ranks_[b]; });
+        return;
+    }
+    std::sort(found.begin(), found.end(), [&](uint32_t a, uint32_t b) { return lessAsFound(a, b); });
+}
+
+// A helper that reads a listing ahead puts all of it in order there, so that the searching
+// thread only compares places.
+void Listing::rankAll()
+{
+    std::vector<uint32_t> order(entries_.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return lessAsFound(a, b); });
+    ranks_.resize(order.size());
+    for (uint32_t place = 0; place < order.size(); ++place) ranks_[order[place]] = place;
+}
+
+bool Listing::lessAsFound(uint32_t a, uint32_t b) const
+{
+    const Entry& first = entries_[a];
+    const Entry& second = entries_[b];
+    if (first.foldedHead != second.foldedHead) return first.foldedHead < second.foldedHead;
+    return lessFoldedThenSpelled(name(a), name(b));
+}
+
+void Listing::lookUp(Entry& entry, const HostUser& user, DatePacker& pack, DriveChanges::Moment before)
 {
     struct stat st {};
     const char* name = names_.data() + entry.nameAt;
-    entry.lookedUp = DriveChanges::now();
+    entry.lookedUp = before;
     bool found = ::fstatat(fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (found) entry.stamp = stampOf({name, entry.nameLength}, st, user, pack);
     entry.state.settle(found ? FOUND : GONE);
 }
 
-bool Listing::claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack)
+bool Listing::claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack, DriveChanges::Moment before)
 {
     if (!entries_[i].state.claim(UNKNOWN)) return false;
-    lookUp(entries_[i], user, pack);
+    lookUp(entries_[i], user, pack, before);
     return true;
 }
 
-void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack) { claimAndLookUp(i, user, pack); }
+// What a helper looks up is taken by searches that began before it: it tells the real moment.
+void Listing::lookAhead(size_t i, const HostUser& user, DatePacker& pack)
+{
+    claimAndLookUp(i, user, pack, DriveChanges::now());
+}
 
 // A directory's own descriptor tells what fstatat of its name would: the same entry, and below
 // a mount point the mounted directory, as the name leads there. A name that is no directory
@@ -237,11 +305,19 @@ bool Listing::lookUpToEnter(size_t i, const HostUser& user, DatePacker& pack, Un
     return true;
 }
 
+std::optional<Stamp> Listing::enteredStamp(size_t i) const
+{
+    if (entries_[i].state.load() == GONE) return std::nullopt;
+    return entries_[i].stamp;
+}
+
 std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const HostUser& user, DatePacker& pack)
 {
     Entry& entry = entries_[i];
     // Looked up here and now: nothing to ask of its age.
-    bool ownLookUp = claimAndLookUp(i, user, pack);
+    // The search's own lookup is taken by no later search (they began after it), so the moment
+    // the search began stands for its time: earlier than the real one, and no clock is read.
+    bool ownLookUp = claimAndLookUp(i, user, pack, since);
     uint32_t state = entry.state.settled();
     if (ownLookUp || (entry.lookedUp > since && DriveChanges::now() - entry.lookedUp < FRESH)) {
         if (state == GONE) return std::nullopt;
@@ -250,16 +326,17 @@ std::optional<Stamp> Listing::stamp(size_t i, DriveChanges::Moment since, const 
     Entry again;
     again.nameAt = entry.nameAt;
     again.nameLength = entry.nameLength;
-    lookUp(again, user, pack);
+    lookUp(again, user, pack, since);
     if (again.state.load() == GONE) return std::nullopt;
     return again.stamp;
 }
 
 SearchedListing::SearchedListing(Listings& listings, std::shared_ptr<Listing> listing, const struct stat& own,
-                                 std::optional<struct stat> parent, std::optional<std::vector<std::string>> names)
+                                 std::optional<struct stat> parent, std::optional<std::vector<std::string>> names,
+                                 DriveChanges::Moment began)
     : listings_(listings),
       listing_(std::move(listing)),
-      since_(DriveChanges::now()),
+      since_(began),
       own_(own),
       parent_(parent),
       names_(std::move(names))
@@ -297,27 +374,33 @@ void SearchedListing::willReturn(std::span<const uint32_t> entries) { listings_.
 void SearchedListing::willEnter(std::span<const uint32_t> entries) { listings_.readAhead(listing_, entries); }
 
 std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory, std::optional<struct stat> parent,
-                                                 std::span<const std::string> asked)
+                                                 std::span<const std::string> asked, bool entering,
+                                                 DriveChanges::Moment began)
 {
     // The newest first: a directory is searched again mostly right after its last search.
     auto newest = std::find_if(kept_.rbegin(), kept_.rend(), [&](const KeptListing& kept) {
         return kept.device == directory.device && kept.inode == directory.inode && !kept.listing->awaiting();
     });
     auto same = newest == kept_.rend() ? kept_.end() : std::prev(newest.base());
+    // The path is what listings made ahead are known by: it is built only while there are any,
+    // or while directories are read ahead so that this one's subdirectories may be.
+    bool ahead = anyAwaiting();
     std::string path;
-    for (const std::string& name : directory.names) (path += '/') += name;
-    if (same == kept_.end()) same = adoptAhead(directory, path);
+    if (ahead || readsAhead())
+        for (const std::string& name : directory.hostNames()) (path += '/') += name;
+    if (same == kept_.end() && ahead) same = adoptAhead(directory, path);
     std::shared_ptr<Listing> listing;
     // One a helper is reading ahead is waited for: it has been at it longer than a new reading.
-    if (same != kept_.end() && same->listing->read(drive_) && same->listing->stillHolds(directory.st, lastChange())) {
+    if (same != kept_.end() && same->listing->read(drive_, began) &&
+        same->listing->stillHolds(directory.st, lastChange())) {
         listing = same->listing;
     } else {
         if (same != kept_.end()) kept_.erase(same);
         std::shared_ptr<const UniqueFd> fd =
             directory.shared ? directory.shared : std::make_shared<const UniqueFd>(std::move(directory.fd));
         listing = Listing::of(std::move(fd), directory.st, directory.readable);
-        listing->setPath(std::move(path));
-        if (!listing->read(drive_)) return nullptr;
+        if (ahead || readsAhead()) listing->setPath(std::move(path));
+        if (!listing->read(drive_, began)) return nullptr;
         kept_.push_back({listing->device, listing->inode, 0, listing});
         ++listingsRead_;
         entriesRead_ += listing->size();
@@ -325,11 +408,13 @@ std::unique_ptr<DirectoryEntries> Listings::open(HostDrive::Directory& directory
     listing->lastUse = ++uses_;
     ++listing->searches;
     trim();
-    // Only a directory asked for by its host spelling hands its subdirectories to the drive.
-    bool spelled = std::equal(asked.begin(), asked.end(), directory.names.begin(), directory.names.end());
+    // Only a directory asked for by its host spelling hands its subdirectories to the drive, and
+    // only to a search that enters them.
     std::optional<std::vector<std::string>> names;
-    if (spelled) names.emplace(asked.begin(), asked.end());
-    return std::make_unique<SearchedListing>(*this, std::move(listing), directory.st, parent, std::move(names));
+    std::span<const std::string> hostNames = directory.hostNames();
+    if (entering && std::equal(asked.begin(), asked.end(), hostNames.begin(), hostNames.end()))
+        names.emplace(asked.begin(), asked.end());
+    return std::make_unique<SearchedListing>(*this, std::move(listing), directory.st, parent, std::move(names), began);
 }
 
 std::optional<Stamp> Listings::stampToEnter(const std::shared_ptr<Listing>& listing, size_t i,
@@ -337,24 +422,31 @@ std::optional<Stamp> Listings::stampToEnter(const std::shared_ptr<Listing>& list
                                             const std::optional<std::vector<std::string>>& names)
 {
     if (!names) return listing->stamp(i, since, user(), pack_);
-    std::vector<std::string> below = *names;
+    // Built where the last ones were: a walk enters a directory this way every step.
+    std::vector<std::string>& below = below_;
+    below.assign(names->begin(), names->end());
     below.emplace_back(listing->name(i));
     // A helper that read the directory ahead has it open already: the name is looked up now,
     // and while it still leads to what the helper read, the search of it starts there.
-    std::string path = listing->path() + '/';
-    path += listing->name(i);
-    auto ahead = awaiting(path, std::hash<std::string_view>{}(path));
+    auto ahead = kept_.end();
+    if (listing->pathKnown() && anyAwaiting()) {
+        std::string path = listing->path() + '/';
+        path += listing->name(i);
+        ahead = awaiting(path, std::hash<std::string_view>{}(path));
+    }
     const struct stat* seen = ahead != kept_.end() ? ahead->listing->seenAhead() : nullptr;
     UniqueFd opened;
-    if (listing->lookUpToEnter(i, user(), pack_, seen ? nullptr : &opened)) {
-        const struct stat& now = listing->enteredStat();
-        if (seen && S_ISDIR(now.st_mode) && now.st_dev == seen->st_dev && now.st_ino == seen->st_ino)
-            drive_.rememberOpened(below, below, ahead->listing->descriptor(), now, listing->descriptor(), false);
-        else if (opened.valid() && now.st_dev == listing->device)
-            drive_.rememberOpened(below, below, std::make_shared<const UniqueFd>(std::move(opened)), now,
-                                  listing->descriptor(), true);
-    }
-    return listing->stamp(i, since, user(), pack_);
+    if (!listing->lookUpToEnter(i, user(), pack_, seen ? nullptr : &opened))
+        return listing->stamp(i, since, user(), pack_);
+    // Looked up here and now: nothing to ask of its age.
+    const struct stat& now = listing->enteredStat();
+    DriveChanges::Moment at = listing->lookedUpAt(i);
+    if (seen && S_ISDIR(now.st_mode) && now.st_dev == seen->st_dev && now.st_ino == seen->st_ino)
+        drive_.rememberOpened(below, below, ahead->listing->descriptor(), now, listing->descriptor(), false, at);
+    else if (opened.valid() && now.st_dev == listing->device)
+        drive_.rememberOpened(below, below, std::make_shared<const UniqueFd>(std::move(opened)), now,
+                              listing->descriptor(), true, at);
+    return listing->enteredStamp(i);
 }
 
 // The first entry is the caller's; the rest go to the helpers when there are enough of them.
@@ -362,6 +454,11 @@ void Listings::lookAhead(std::shared_ptr<Listing> listing, std::span<const uint3
 {
     if (entries.size() < StampHelpers::AHEAD_FROM) return;
     helpers_.lookAhead(std::move(listing), {entries.begin(), entries.end()});
+}
+
+bool Listings::anyAwaiting() const
+{
+    return std::any_of(kept_.begin(), kept_.end(), [](const KeptListing& kept) { return kept.device == 0; });
 }
 
 // A listing read ahead for the directory a search opened, once a helper has read it.
@@ -389,7 +486,7 @@ Listings::Kept::iterator Listings::adoptAhead(const HostDrive::Directory& direct
 // descriptor, one batch for the lot.
 void Listings::readAhead(const std::shared_ptr<Listing>& parent, std::span<const uint32_t> entries)
 {
-    if (entriesRead_ < AHEAD_ENTRIES * listingsRead_ || !helpers_.available()) return;
+    if (!readsAhead() || !parent->pathKnown() || !helpers_.available()) return;
     std::vector<std::shared_ptr<Listing>> readings;
     for (uint32_t i : entries) {
         std::shared_ptr<Listing> listing = Listing::ahead(parent, parent->name(i));

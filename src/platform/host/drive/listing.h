@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ namespace vexta {
 
 class StampHelpers;
 
-// One reading of a directory: its names sorted without regard to case (then as spelled), what
+// One reading of a directory: its names as the host gave them, put in order (without regard to
+// case, then as spelled) only where a search found them, what
 // their entry types tell, and each entry's stamp once somebody has looked it up. Stamps may be
 // looked up by any thread; everything else is written once, before the listing is shared.
 //
@@ -44,7 +46,8 @@ public:
     // search that wants it comes.
     static std::shared_ptr<Listing> ahead(std::shared_ptr<Listing> parent, std::string_view name);
     // Reads it now unless another thread has or is doing so; false when it cannot be read.
-    bool read(const HostDrive& drive);
+    // before: the steady clock before the reading began.
+    bool read(const HostDrive& drive, DriveChanges::Moment before);
     // Read, and still what the directory holds: it has the times it had, and nothing changed
     // through the drive since.
     bool stillHolds(const struct stat& now, DriveChanges::Moment lastChange) const;
@@ -62,7 +65,13 @@ public:
     bool awaiting() const { return awaiting_; }
     // The host names the directory was first reached by, joined by "/".
     const std::string& path() const { return path_; }
-    void setPath(std::string path) { path_ = std::move(path); }
+    void setPath(std::string path)
+    {
+        path_ = std::move(path);
+        pathKnown_ = true;
+    }
+    // Only a listing that may have subdirectories read ahead, or was itself, is given its path.
+    bool pathKnown() const { return pathKnown_; }
 
     // Only once read.
     size_t size() const { return entries_.size(); }
@@ -72,6 +81,8 @@ public:
     // The file system gave the entry's type: whether it is a directory is known without a lookup.
     bool typeKnown(size_t i) const { return entries_[i].typeKnown; }
     int fd() const { return directory_ ? directory_->get() : -1; }
+    // Puts entries in the order searches return them.
+    void sortAsFound(std::span<uint32_t> found) const;
 
     // The entry's stamp as it is now: the one looked up since the moment given and recently
     // enough, by this thread now or by a helper ahead; else looked up afresh. Nothing when the
@@ -85,6 +96,10 @@ public:
     // up here; else what the host told of it is enteredStat().
     bool lookUpToEnter(size_t i, const HostUser& user, DatePacker& pack, UniqueFd* opened);
     const struct stat& enteredStat() const { return enteredStat_; }
+    // For the thread that lookUpToEnter just looked the entry up for: its stamp, nothing when it
+    // was gone, and when it was looked up.
+    std::optional<Stamp> enteredStamp(size_t i) const;
+    DriveChanges::Moment lookedUpAt(size_t i) const { return entries_[i].lookedUp; }
     // For a listing made ahead: what fstat told of its directory when a helper opened and read
     // it; nothing when no helper has begun it (one that has is waited for) or it could not be
     // read.
@@ -112,11 +127,17 @@ private:
         ClaimWord state{UNKNOWN};
         Stamp stamp{};
         DriveChanges::Moment lookedUp = 0;
+        uint64_t foldedHead = 0;  // the first eight bytes of the folded name, the first the highest
     };
-    void lookUp(Entry& entry, const HostUser& user, DatePacker& pack);
+    // before: the steady clock at or before the lookup.
+    void lookUp(Entry& entry, const HostUser& user, DatePacker& pack, DriveChanges::Moment before);
     // True when this thread claimed the entry and looked it up.
-    bool claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack);
-    bool readNow(const HostDrive& drive);
+    bool claimAndLookUp(size_t i, const HostUser& user, DatePacker& pack, DriveChanges::Moment before);
+    bool readNow(const HostDrive& drive, DriveChanges::Moment before);
+    bool readEntries(int fd);
+    void rankAll();
+    bool lessAsFound(uint32_t a, uint32_t b) const;
+    void setEntry(Entry& entry, uint32_t at, uint16_t length, unsigned char type);
     bool openBelowParent();
 
     std::shared_ptr<const UniqueFd> directory_;
@@ -128,8 +149,10 @@ private:
     DriveChanges::Moment readAt_ = 0;     // and steady time
     std::string names_;                   // each name followed by its zero
     std::vector<Entry> entries_;
+    std::vector<uint32_t> ranks_;  // each entry's place in the order searches return them, once known
 
     std::string path_;  // the searching thread's
+    bool pathKnown_ = false;
     // Made ahead: where the helper opens it, and whether a search has taken it (the searching
     // thread's).
     std::shared_ptr<Listing> parent_;  // whoever claimed or dropped the reading's
@@ -146,8 +169,10 @@ class SearchedListing : public DirectoryEntries {
 public:
     // With what fstat told of the directory, and of its parent when that is known, a moment ago.
     // names: how the directory was asked for, when that is its host spelling too.
+    // began: when the search began, before the directory was reached.
     SearchedListing(Listings& listings, std::shared_ptr<Listing> listing, const struct stat& own,
-                    std::optional<struct stat> parent, std::optional<std::vector<std::string>> names);
+                    std::optional<struct stat> parent, std::optional<std::vector<std::string>> names,
+                    DriveChanges::Moment began);
     ~SearchedListing() override;
     SearchedListing(const SearchedListing&) = delete;
     SearchedListing& operator=(const SearchedListing&) = delete;
@@ -161,6 +186,7 @@ public:
     std::optional<Stamp> ownStamp(bool parent) override;
     void willReturn(std::span<const uint32_t> entries) override;
     void willEnter(std::span<const uint32_t> entries) override;
+    void sortAsFound(std::span<uint32_t> entries) const override { listing_->sortAsFound(entries); }
 
 private:
     Listings& listings_;
@@ -180,8 +206,11 @@ public:
     Listings& operator=(const Listings&) = delete;
 
     // The listing of a directory for a new search (asked for by these names): reused, or read now.
+    // entering: the search's subdirectories are entered (and handed to the drive) as it returns
+    // them. began: the steady clock before the directory was reached.
     std::unique_ptr<DirectoryEntries> open(HostDrive::Directory& directory, std::optional<struct stat> parent,
-                                           std::span<const std::string> asked);
+                                           std::span<const std::string> asked, bool entering,
+                                           DriveChanges::Moment began = DriveChanges::now());
     // A subdirectory's stamp, looked up by opening it: the drive keeps what was opened for the
     // search that goes into it next. names: of the listing's directory, asked and host alike.
     std::optional<Stamp> stampToEnter(const std::shared_ptr<Listing>& listing, size_t i, DriveChanges::Moment since,
@@ -216,6 +245,10 @@ private:
     using Kept = std::vector<KeptListing>;
     Kept::iterator adoptAhead(const HostDrive::Directory& directory, std::string_view path);
     Kept::iterator awaiting(std::string_view path, size_t hash);
+    // Some listing made ahead waits for its search.
+    bool anyAwaiting() const;
+    // The listings read so far are large enough for their subdirectories to be read ahead.
+    bool readsAhead() const { return entriesRead_ >= AHEAD_ENTRIES * listingsRead_; }
     void trim();
 
     HostDrive& drive_;
@@ -224,7 +257,8 @@ private:
     uint64_t uses_ = 0;
     size_t listingsRead_ = 0;  // by the searching thread, and their entries
     size_t entriesRead_ = 0;
-    DatePacker pack_;  // the searching thread's
+    DatePacker pack_;                 // the searching thread's
+    std::vector<std::string> below_;  // the names of the subdirectory stampToEnter enters
 };
 
 }  // namespace vexta

@@ -13,16 +13,33 @@ bool sameNames(std::span<const std::string> a, std::span<const std::string> b)
 {
     return a.size() == b.size() && std::equal(a.rbegin(), a.rend(), b.rbegin());
 }
+
+// FNV-1a over the names, each closed by a zero (which no name holds): the names of a directory
+// and of its parent are hashed in one pass.
+constexpr uint64_t HASH_START = 14695981039346656037ull;
+uint64_t hashedOn(uint64_t hash, std::string_view name)
+{
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash * 1099511628211ull;
+}
 }  // namespace
 
-RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string> names,
-                                                    DriveChanges::Moment lastChange) const
+uint64_t RecentDirectories::hashOf(std::span<const std::string> names)
 {
-    DriveChanges::Moment now = DriveChanges::now();
+    uint64_t hash = HASH_START;
+    for (const std::string& name : names) hash = hashedOn(hash, name);
+    return hash;
+}
+
+RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string> names, DriveChanges::Moment lastChange,
+                                                    DriveChanges::Moment now) const
+{
+    uint64_t parentHash = hashOf(names.first(names.empty() ? 0 : names.size() - 1));
+    uint64_t hash = names.empty() ? parentHash : hashedOn(parentHash, names.back());
     Found found;
     for (const Recent& recent : recent_) {
         if (!fresh(recent, lastChange, now)) continue;
-        if (sameNames(recent.names, names))
+        if (recent.hash == hash && sameNames(recent.names, names))
             return {recent.fd->get(),
                     recent.fd,
                     &recent.hostNames,
@@ -31,18 +48,18 @@ RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string>
                     recent.unread,
                     recent.parent ? recent.parent->get() : -1,
                     recent.hostNames.empty() ? nullptr : &recent.hostNames.back()};
-        if (!names.empty() && sameNames(recent.names, names.first(names.size() - 1)))
+        if (!names.empty() && recent.hash == parentHash && sameNames(recent.names, names.first(names.size() - 1)))
             found = {recent.fd->get(), recent.fd, &recent.hostNames, names.size() - 1};
     }
     return found;
 }
 
 std::optional<struct stat> RecentDirectories::statOf(std::span<const std::string> names,
-                                                     DriveChanges::Moment lastChange) const
+                                                     DriveChanges::Moment lastChange, DriveChanges::Moment now) const
 {
-    DriveChanges::Moment now = DriveChanges::now();
+    uint64_t hash = hashOf(names);
     for (const Recent& recent : recent_)
-        if (fresh(recent, lastChange, now) && sameNames(recent.names, names)) return recent.st;
+        if (recent.hash == hash && fresh(recent, lastChange, now) && sameNames(recent.names, names)) return recent.st;
     return std::nullopt;
 }
 
@@ -64,16 +81,17 @@ size_t RecentDirectories::replaced(std::span<const std::string> names)
 
 RecentDirectories::Recent* RecentDirectories::exactly(std::span<const std::string> names)
 {
+    uint64_t hash = hashOf(names);
     auto same = std::find_if(recent_.begin(), recent_.end(),
-                             [&](const Recent& r) { return r.fd && sameNames(r.names, names); });
+                             [&](const Recent& r) { return r.fd && r.hash == hash && sameNames(r.names, names); });
     return same == recent_.end() ? nullptr : &*same;
 }
 
 void RecentDirectories::rememberReached(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                                         std::shared_ptr<const UniqueFd> fd, const struct stat& st,
-                                        std::shared_ptr<const UniqueFd> parent, bool unread)
+                                        std::shared_ptr<const UniqueFd> parent, bool unread, DriveChanges::Moment at)
 {
-    remember(names, hostNames, std::move(fd), st);
+    remember(names, hostNames, std::move(fd), st, at);
     Recent* recent = exactly(names);
     recent->unread = unread;
     recent->parent = std::move(parent);
@@ -93,17 +111,19 @@ bool RecentDirectories::takeReached(std::span<const std::string> names)
 }
 
 void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,
-                                 std::shared_ptr<const UniqueFd> fd, const struct stat& st)
+                                 std::shared_ptr<const UniqueFd> fd, const struct stat& st, DriveChanges::Moment at)
 {
-    auto same =
-        std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return sameNames(r.names, names); });
+    uint64_t hash = hashOf(names);
+    auto same = std::find_if(recent_.begin(), recent_.end(),
+                             [&](const Recent& r) { return r.hash == hash && sameNames(r.names, names); });
     if (same == recent_.end()) same = recent_.begin() + static_cast<std::ptrdiff_t>(replaced(names));
     Recent& recent = *same;
     recent.fd = std::move(fd);
     recent.names.assign(names.begin(), names.end());
+    recent.hash = hash;
     recent.hostNames = hostNames;
     recent.st = st;
-    recent.at = DriveChanges::now();
+    recent.at = at;
     recent.unread = false;
     recent.parent.reset();
 }

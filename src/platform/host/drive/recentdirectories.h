@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,26 +40,31 @@ public:
         const std::string* name = nullptr;
     };
     // The directory of these names, or else of all but the last; fd -1 when neither is known.
-    Found nearest(std::span<const std::string> names, DriveChanges::Moment lastChange) const;
-    // Keeps the descriptor, and what fstat told of it.
+    // now: the clock as the caller read it, a moment ago.
+    Found nearest(std::span<const std::string> names, DriveChanges::Moment lastChange,
+                  DriveChanges::Moment now = DriveChanges::now()) const;
+    // Keeps the descriptor, and what fstat told of it; at: when it was opened, or before.
     void remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,
-                  std::shared_ptr<const UniqueFd> fd, const struct stat& st);
+                  std::shared_ptr<const UniqueFd> fd, const struct stat& st,
+                  DriveChanges::Moment at = DriveChanges::now());
     // The same for a subdirectory a search has just returned by its name in parent, for the
     // search of it that comes next; unread: opened for reading, and nobody has read it.
     void rememberReached(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                          std::shared_ptr<const UniqueFd> fd, const struct stat& st,
-                         std::shared_ptr<const UniqueFd> parent, bool unread);
+                         std::shared_ptr<const UniqueFd> parent, bool unread, DriveChanges::Moment at);
     // Once, for the first search of a directory remembered as reached: whether it is unread
     // (that search reads it through its descriptor). Its name is to be looked up again first.
     bool takeReached(std::span<const std::string> names);
     // Its name no longer leads to it: it is not taken again.
     void forget(std::span<const std::string> names);
     // What fstat told of the directory of these names a moment ago, when it is known.
-    std::optional<struct stat> statOf(std::span<const std::string> names, DriveChanges::Moment lastChange) const;
+    std::optional<struct stat> statOf(std::span<const std::string> names, DriveChanges::Moment lastChange,
+                                      DriveChanges::Moment now = DriveChanges::now()) const;
 
 private:
     struct Recent {
         std::vector<std::string> names;
+        uint64_t hash = 0;  // of names: most that differ are told apart by it alone
         std::vector<std::string> hostNames;
         std::shared_ptr<const UniqueFd> fd;
         struct stat st {};
@@ -66,6 +72,7 @@ private:
         bool unread = false;
         std::shared_ptr<const UniqueFd> parent;  // of one remembered as reached
     };
+    static uint64_t hashOf(std::span<const std::string> names);
     Recent* exactly(std::span<const std::string> names);
     size_t replaced(std::span<const std::string> names);
     bool fresh(const Recent& recent, DriveChanges::Moment lastChange, DriveChanges::Moment now) const

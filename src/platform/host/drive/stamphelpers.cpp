@@ -63,8 +63,10 @@ bool StampHelpers::started()
 void StampHelpers::post(std::shared_ptr<Job> job)
 {
     if (!started()) return;
-    // One item is one helper's work: waking them all for it would cost more than it does.
-    bool oneHelper = job->items() == 1;
+    // A helper is woken for every AHEAD_FROM lookups, or for every reading: waking more for
+    // less work costs them more than they gain, and they crowd each other out of the entries.
+    size_t work = job->readFrom ? job->items() : job->items() / AHEAD_FROM;
+    int woken = static_cast<int>(std::clamp<size_t>(work, 1, HELPERS));
     {
         std::lock_guard guard(lock_);
         // Helpers far behind (a busy machine) leave the oldest work to the searching thread,
@@ -73,7 +75,7 @@ void StampHelpers::post(std::shared_ptr<Job> job)
         jobs_.push_back(std::move(job));
     }
     posted_.fetch_add(1, std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_seq_cst) > 0) futexWake(posted_, oneHelper ? 1 : INT_MAX);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) futexWake(posted_, woken);
 }
 
 // Lookups from the last entry back: the caller takes them from the first, and the two meet

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/dos/find.h"
 #include "platform/host/drive/filesystem.h"
@@ -39,6 +44,40 @@ TEST(HostDrive, KernelFileSystemsAreListedButNotEntered)
     EXPECT_EQ(searches.findFirst({DOS_ERROR_NONE, {"proc", "*.*"}}, 0x17, record), DOS_ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(host.openDirectory(std::vector<std::string>{"proc", "self"}).ok());
     EXPECT_TRUE(host.openDirectory(std::vector<std::string>{"usr"}).ok());
+}
+
+std::vector<std::string> foundNames(Searches& searches, const DosPath& spec)
+{
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    std::vector<std::string> found;
+    for (uint16_t r = searches.findFirst(spec, 0x17, record); r == DOS_ERROR_NONE; r = searches.findNext(record))
+        found.emplace_back(foundName(record));
+    return found;
+}
+
+// A directory a walk has just reached is searched from the descriptor it was reached by, but
+// only for a moment: once that has passed, a search goes by the name again, and finds what
+// another program has put in its place meanwhile.
+TEST(HostDrive, ADirectoryReplacedUnderItsNameIsFoundAnewOnceItsMomentHasPassed)
+{
+    test::TempDrive drive;
+    fs::create_directories(drive.root() / "D");
+    std::ofstream(drive.root() / "D" / "OLD.TXT") << "old";
+    HostFileSystem host(drive.root());
+    Searches searches(host);
+    std::array<uint8_t, LONG_FIND_RECORD_SIZE> record{};
+    // A walker's step finds D, then the directory is searched twice, as a walk does.
+    ASSERT_EQ(searches.findFirst({DOS_ERROR_NONE, {"*.*"}}, 0x17, record, 0x10), DOS_ERROR_NONE);
+    ASSERT_EQ(foundName(record), "D");
+    const DosPath inside{DOS_ERROR_NONE, {"D", "*.*"}};
+    ASSERT_EQ(foundNames(searches, inside), (std::vector<std::string>{".", "..", "OLD.TXT"}));
+    ASSERT_EQ(foundNames(searches, inside), (std::vector<std::string>{".", "..", "OLD.TXT"}));
+
+    fs::rename(drive.root() / "D", drive.root() / "AWAY");
+    fs::create_directories(drive.root() / "D");
+    std::ofstream(drive.root() / "D" / "NEW.TXT") << "new";
+    std::this_thread::sleep_for(std::chrono::nanoseconds(RecentDirectories::FRESH) + std::chrono::milliseconds(50));
+    EXPECT_EQ(foundNames(searches, inside), (std::vector<std::string>{".", "..", "NEW.TXT"}));
 }
 
 }  // namespace
