@@ -216,7 +216,9 @@ TEST_P(ProgramInTmux, ShowsAfterEveryStepWhatItShowsInAPaneOfItsOwn)
     // Each run in a folder of its own: editors lock the files they open.
     std::filesystem::path ownFolder = copy.drive() / "OWN";
     for (const std::filesystem::path& folder : {copy.work(), ownFolder}) {
-        std::filesystem::create_directories(folder / "home");
+        std::filesystem::create_directories(folder / "home" / ".config" / "mc");
+        // mc's free space would change between the two runs while other work writes to the disk.
+        std::ofstream(folder / "home" / ".config" / "mc" / "ini") << "[Layout]\nfree_space=false\n";
         std::ofstream text(folder / "text.txt");
         for (int line = 1; line <= 80; ++line) text << "line " << line << " of the text\n";
         std::ofstream(folder / "hello.c") << "#include <stdio.h>\n\n/* greets */\nint main(void)\n{\n"
