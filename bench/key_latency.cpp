@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -50,6 +51,12 @@ std::string arrow(int index) { return index % 2 ? LEFT : RIGHT; }
 // Right opens the Maintenance pull-down, Left the DOS one again.
 const char* pullDownText(int index) { return index % 2 ? "Prompt" : "Header"; }
 
+// vexta with a settings file of its own, whose letter A runs cat: an installed vexta too.
+std::string consoleSettings()
+{
+    return (std::filesystem::temp_directory_path() / ("vexta-bench-echo-" + std::to_string(::getpid()))).string();
+}
+
 // Updates come only from keys here; with the main loop's activity mark, a quiet span shorter
 // than its 200 units still separates a key's update from the mark's.
 Subject subjectFor(Mode mode, const std::string& program)
@@ -59,7 +66,7 @@ Subject subjectFor(Mode mode, const std::string& program)
     case Mode::MainLoop: return {{program, "--main-loop"}, 40ms, letter};
     case Mode::Vexta: return {{program}, 2ms, arrow, pullDownText};
     case Mode::Console:
-        return {{"/usr/bin/env", "VEXTA_SETTINGS=" + program + ".bench-settings", program}, 2ms, letter, echoedLetter};
+        return {{"/usr/bin/env", "VEXTA_SETTINGS=" + consoleSettings(), program}, 2ms, letter, echoedLetter};
     }
     return {{program}, 30ms, letter};
 }
@@ -99,10 +106,9 @@ void report(const char* name, const Latencies& latencies)
 }
 
 
-// vexta with a settings file of its own, beside its executable, whose letter A runs cat.
-bool writeConsoleSettings(const std::string& program)
+bool writeConsoleSettings()
 {
-    std::FILE* file = std::fopen((program + ".bench-settings").c_str(), "w");
+    std::FILE* file = std::fopen(consoleSettings().c_str(), "w");
     if (!file) return false;
     std::fputs("command.A = \"cat\"\n", file);
     return std::fclose(file) == 0;
@@ -112,8 +118,8 @@ bool writeConsoleSettings(const std::string& program)
 // same: each echo timed until it is drawn.
 int consoleEcho(int keys, const std::string& program)
 {
-    if (!writeConsoleSettings(program)) {
-        std::fprintf(stderr, "cannot write the settings beside %s\n", program.c_str());
+    if (!writeConsoleSettings()) {
+        std::fprintf(stderr, "cannot write %s\n", consoleSettings().c_str());
         return 1;
     }
     std::string socket = "vexta-bench-echo-" + std::to_string(::getpid());
@@ -146,7 +152,7 @@ int consoleEcho(int keys, const std::string& program)
         }
     }
     std::system(("tmux -L " + socket + " kill-server 2>/dev/null").c_str());
-    std::remove((program + ".bench-settings").c_str());
+    std::remove(consoleSettings().c_str());
     std::printf("echo of a typed letter, %d keys each:\n", keys);
     report("vexta, cat in the console", ours);
     report("tmux, cat", peer);

@@ -16,6 +16,7 @@
 #include "e2e/programcopy.h"
 #include "settings/settingsblock.h"
 #include "support/elfsection.h"
+#include "support/filetext.h"
 #include "support/privatemount.h"
 #include "support/shellcommand.h"
 #include "support/tempdrive.h"
@@ -35,19 +36,6 @@ const std::string SELECTION_LEGEND = "    Press Hi-Lited Key to make Selection  
 const std::string RETURN_PROMPT = " Press any Key to Return to vEXTA.";
 
 std::u32string ascii(std::string_view text) { return std::u32string(text.begin(), text.end()); }
-
-std::string contentOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool holds(const std::string& text, const std::string& line)
-{
-    return text.find("\n" + line + "\n") != std::string::npos;
-}
 
 std::string quoted(const fs::path& path) { return test::shellQuoted(path.string()); }
 
@@ -124,7 +112,7 @@ protected:
         fs::create_directories(home);
         fs::permissions(home.parent_path(), fs::perms(0755));
         ASSERT_EQ(::chown(home.c_str(), NOBODY, NOBODY), 0);
-        installed = contentOf(program);
+        installed = test::fileText(program);
     }
 
     // The command as the user, or as root, with a clean HOME and none of the settings variables.
@@ -169,11 +157,11 @@ TEST_F(InstalledProgram, AUsersCommandIsKeptInTheUsersFileAndTheProgramStaysAsIn
         ASSERT_TRUE(addCommand(*tmux, 1, "echo from-B"));
         ASSERT_TRUE(quitSaving(*tmux));
     }
-    EXPECT_TRUE(holds(contentOf(userFile), "command.B = \"echo from-B\"")) << contentOf(userFile);
+    EXPECT_TRUE(test::holdsLine(test::fileText(userFile), "command.B = \"echo from-B\"")) << test::fileText(userFile);
     EXPECT_EQ(fs::status(userFile.parent_path()).permissions(), fs::perms::owner_all);
     auto tmux = start(true);
     EXPECT_TRUE(runs(*tmux, "b", "from-B "));
-    EXPECT_TRUE(contentOf(program) == installed) << "the installed program was changed";
+    EXPECT_TRUE(test::fileText(program) == installed) << "the installed program was changed";
 }
 
 // Where nothing can be saved the user hears it at the first change, and the quit says where
@@ -194,7 +182,7 @@ TEST_F(InstalledProgram, AUserWithoutAWritableHomeIsToldAtTheFirstChange)
     EXPECT_NE(shown.find("vexta: settings not saved: the folder / is read-only; they could go to a file named by"),
               std::string::npos)
         << shown;
-    EXPECT_TRUE(contentOf(program) == installed);
+    EXPECT_TRUE(test::fileText(program) == installed);
 }
 
 TEST_F(InstalledProgram, RootsMenuGoesToTheSystemFileAndIsEveryonesMenu)
@@ -203,18 +191,18 @@ TEST_F(InstalledProgram, RootsMenuGoesToTheSystemFileAndIsEveryonesMenu)
     if (!etc.ok()) GTEST_SKIP() << "no private /etc here";
     // Root may write any file: a program made read-only is an installed one for root too.
     fs::permissions(program, fs::perms(0555));
-    installed = contentOf(program);
+    installed = test::fileText(program);
     {
         auto tmux = start(false);
         ASSERT_TRUE(addCommand(*tmux, 2, "echo for-all"));
         ASSERT_TRUE(quitSaving(*tmux));
     }
-    EXPECT_TRUE(holds(contentOf("/etc/vexta/settings"), "command.C = \"echo for-all\""));
+    EXPECT_TRUE(test::holdsLine(test::fileText("/etc/vexta/settings"), "command.C = \"echo for-all\""));
     EXPECT_EQ(fs::status("/etc/vexta/settings").permissions(), fs::perms(0644));
-    EXPECT_TRUE(contentOf(program) == installed) << "the installed program was changed";
+    EXPECT_TRUE(test::fileText(program) == installed) << "the installed program was changed";
     test::CommandResult users = asUser("--export-settings");
     EXPECT_EQ(users.status, 0) << users.out;
-    EXPECT_TRUE(holds(users.out, "command.C = \"echo for-all\"")) << users.out;
+    EXPECT_TRUE(test::holdsLine(users.out, "command.C = \"echo for-all\"")) << users.out;
     auto tmux = start(true);
     EXPECT_TRUE(runs(*tmux, "c", "for-all "));
 }
@@ -227,11 +215,11 @@ TEST_F(InstalledProgram, ALockedSystemFileKeepsUsersFilesOut)
     std::ofstream("/etc/vexta/settings") << "header = \"Admin\"\nheader.designed = 1\npassword.on = 1\n";
     fs::create_directories(userFile.parent_path());
     std::ofstream(userFile) << "header = \"Mine\"\ncommand.B = \"echo mine\"\n";
-    const std::string mine = contentOf(userFile);
+    const std::string mine = test::fileText(userFile);
 
     test::CommandResult exported = asUser("--export-settings");
-    EXPECT_TRUE(holds(exported.out, "header = \"Admin\"")) << exported.out;
-    EXPECT_TRUE(holds(exported.out, "command.B = \"\"")) << exported.out;
+    EXPECT_TRUE(test::holdsLine(exported.out, "header = \"Admin\"")) << exported.out;
+    EXPECT_TRUE(test::holdsLine(exported.out, "command.B = \"\"")) << exported.out;
     fs::path menu = home / "menu";
     std::ofstream(menu) << "command.B = \"echo other\"\n";
     test::CommandResult imported = asUser("--import-settings " + quoted(menu));
@@ -240,7 +228,7 @@ TEST_F(InstalledProgram, ALockedSystemFileKeepsUsersFilesOut)
                                 "protected by a password"),
               std::string::npos)
         << imported.out;
-    EXPECT_EQ(contentOf(userFile), mine);
+    EXPECT_EQ(test::fileText(userFile), mine);
 }
 
 // Two sessions started from one program, each adding a command and saving: both are there.

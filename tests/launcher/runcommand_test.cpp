@@ -15,6 +15,7 @@
 #include "shell.h"
 #include "support/casename.h"
 #include "support/executablecopy.h"
+#include "support/filetext.h"
 #include "support/launchtest.h"
 #include "support/testmachine.h"
 
@@ -31,14 +32,6 @@ using test::RunEnd;
 using test::setCommand;
 using test::TestMachine;
 using test::textAt;
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 RunEnd runKey(TestMachine& machine, char letter)
 {
@@ -204,7 +197,7 @@ TEST(RunCommand, ThroughTheBatchFileSavesFirstThenWritesAndEnds)
     EXPECT_TRUE(asked);
     EXPECT_FALSE(batchExistedAtSave);
     EXPECT_EQ(copy.content(), copy.originalWith(settings.block.bytes()));
-    EXPECT_EQ(fileText(machine.drive().root() / "WORK" / "vext.bat"),
+    EXPECT_EQ(test::fileText(machine.drive().root() / "WORK" / "vext.bat"),
               "ECHO OFF\r\nCLS\r\nC:\\COMMAND /C DIR /W\r\nPAUSE\r\nC:\r\nCD \\WORK\r\nC:\\VEXTA");
     EXPECT_EQ(machine.pc().dos.breakState(), 1);
     EXPECT_EQ(machine.pc().video.cursor().row, 0);

@@ -13,6 +13,7 @@
 #include "services/process.h"
 #include "shell.h"
 #include "support/casename.h"
+#include "support/filetext.h"
 #include "support/launchtest.h"
 #include "support/testmachine.h"
 
@@ -22,14 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::RunEnd;
 using test::TestMachine;
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 struct BatchCase {
     const char* name;
@@ -57,7 +50,7 @@ TEST_P(BatchFile, WrittenByteForByteInTheCurrentDirectory)
     }
     setText(shell.process.CommandBuffer, c.command);
     EXPECT_EQ(machine.run(writeBatchFile).how, RunEnd::Returned);
-    EXPECT_EQ(fileText(machine.pc().dos.currentHostDirectory() / "vext.bat"), c.file);
+    EXPECT_EQ(test::fileText(machine.pc().dos.currentHostDirectory() / "vext.bat"), c.file);
     EXPECT_EQ(shell.screen.TextScratch2, decltype(shell.screen.TextScratch2){});
     EXPECT_EQ(machine.standardError(), "");
 }
@@ -95,7 +88,7 @@ TEST(BatchFile, WithoutComspecTheLineBeginsWithSlashCAndAMessageIsWritten)
     locateSelfImage(shell);
     setText(shell.process.CommandBuffer, "VER");
     machine.run(writeBatchFile);
-    EXPECT_EQ(fileText(machine.drive().root() / "vext.bat"),
+    EXPECT_EQ(test::fileText(machine.drive().root() / "vext.bat"),
               "ECHO OFF\r\nCLS\r\n /C VER\r\nPAUSE\r\nC:\r\nCD \\\r\nC:\\VEXTA");
     EXPECT_EQ(machine.standardError(), "\r\nComspec Variable not in Environment\r\n");
 }

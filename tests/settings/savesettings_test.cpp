@@ -22,6 +22,7 @@
 #include "shell.h"
 #include "support/casename.h"
 #include "support/elfsection.h"
+#include "support/endedprocess.h"
 #include "support/executablecopy.h"
 #include "support/tempdrive.h"
 #include "support/testmachine.h"
@@ -406,15 +407,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, CannotWrite, ::testing::Combine(::testing::Values
                          });
 // clang-format on
 
-pid_t endedProcess()
-{
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 // A save killed between naming its private copy and the rename left a full copy beside the
 // executable; the next save takes it away, as the next start would.
 TEST(SaveSettingsOnExit, RemovesTheCopyAKilledSaveLeft)
@@ -422,7 +414,7 @@ TEST(SaveSettingsOnExit, RemovesTheCopyAKilledSaveLeft)
     TestMachine machine;
     test::TempDrive elsewhere;
     ExecutableCopy copy(machine, elsewhere.root());
-    std::filesystem::path left = elsewhere.root() / (".~vexta-" + std::to_string(endedProcess()) + "-0");
+    std::filesystem::path left = elsewhere.root() / (".~vexta-" + std::to_string(test::endedProcess()) + "-0");
     std::filesystem::copy_file(copy.file(), left);
     makeChanges(machine.shell().settings);
     machine.press(typedCharacter('y'));

@@ -18,6 +18,7 @@
 #include "shell.h"
 #include "support/casename.h"
 #include "support/executablecopy.h"
+#include "support/filetext.h"
 #include "support/tempdrive.h"
 #include "support/testmachine.h"
 
@@ -28,19 +29,6 @@ namespace fs = std::filesystem;
 using test::ExecutableCopy;
 using test::RunEnd;
 using test::TestMachine;
-
-std::string contentOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool holds(const std::string& text, const std::string& line)
-{
-    return text.find("\n" + line + "\n") != std::string::npos;
-}
 
 // An installed vexta of a user: the user's file over the system's.
 class UserFiles : public ::testing::Test {
@@ -101,10 +89,10 @@ TEST_F(UserFiles, ASaveGoesToTheUsersFileAndLeavesTheSystemsAlone)
     setText(machine->shell().settings.block.commands[1], "CD \\LEDGER");
     markSettingsChanged(machine->shell());
     save(*machine);
-    std::string saved = contentOf(user);
-    EXPECT_TRUE(holds(saved, "command.B = \"CD \\\\LEDGER\"")) << saved;
+    std::string saved = test::fileText(user);
+    EXPECT_TRUE(test::holdsLine(saved, "command.B = \"CD \\\\LEDGER\"")) << saved;
     EXPECT_EQ(saved.find("command.A"), std::string::npos) << "the user's file holds the user's own settings";
-    EXPECT_EQ(contentOf(system), systemText);
+    EXPECT_EQ(test::fileText(system), systemText);
     EXPECT_EQ(machine->shell().settings.SettingsChanged, 0);
     EXPECT_EQ(textOf(started()->shell().settings.block.commands[1]), "CD \\LEDGER");
 
@@ -170,9 +158,9 @@ TEST_F(UserFiles, ALockedSystemFileKeepsTheUsersFileOut)
                                             system.string() +
                                             " are protected by a password, which keeps users' own settings out; "
                                             "the administrator can change them there\r\n");
-    EXPECT_EQ(contentOf(user), mine);
+    EXPECT_EQ(test::fileText(user), mine);
     EXPECT_EQ(machine->run([](Shell& s) { savePasswordRecord(s); }).how, RunEnd::Returned);
-    EXPECT_EQ(contentOf(user), mine);
+    EXPECT_EQ(test::fileText(user), mine);
 }
 
 TEST_F(UserFiles, ResetRemovesTheUsersFileAndTheSystemsSettingsShowAgain)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/settingsstore.h"
+#include "support/filetext.h"
 #include "support/tempdrive.h"
 #include "support/tracedchild.h"
 
@@ -21,14 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Status = SettingsFiles::Read::Status;
-
-std::string contentOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> namesIn(const fs::path& folder)
 {
@@ -52,7 +45,7 @@ TEST(HostSettingsFiles, MakesTheFoldersAndReplacesTheFileWhole)
     });
     EXPECT_EQ(first, std::nullopt);
     EXPECT_EQ(seen, "missing");
-    EXPECT_EQ(contentOf(file), "saver.minutes = 4\n");
+    EXPECT_EQ(test::fileText(file), "saver.minutes = 4\n");
     fs::permissions(file, fs::perms(0640));
 
     files.update(file, [&](const SettingsFiles::Read& now) {
@@ -104,7 +97,7 @@ TEST(HostSettingsFiles, SavesAtOnceTakeTurns)
             });
         });
     for (std::thread& saver : savers) saver.join();
-    std::string text = contentOf(file);
+    std::string text = test::fileText(file);
     for (int i = 0; i < 8; ++i) EXPECT_NE(text.find("line " + std::to_string(i) + "\n"), std::string::npos) << text;
 }
 
@@ -128,7 +121,7 @@ TEST(HostSettingsFiles, AKilledSaveLeavesTheOldFileOrTheNew)
     test::TracedRun whole = test::runKilledAtStop(save, INT_MAX);
     if (whole.end == test::ChildEnd::Untraceable) GTEST_SKIP() << "this host lets no process be traced";
     ASSERT_EQ(whole.end, test::ChildEnd::Finished);
-    ASSERT_EQ(contentOf(file), after);
+    ASSERT_EQ(test::fileText(file), after);
     int oldSeen = 0;
     int newSeen = 0;
     int leftBehind = 0;
@@ -136,7 +129,7 @@ TEST(HostSettingsFiles, AKilledSaveLeavesTheOldFileOrTheNew)
         ASSERT_LE(stop, 2 * whole.stops) << "the save never ends by itself";
         putBack();
         test::TracedRun run = test::runKilledAtStop(save, stop);
-        std::string found = contentOf(file);
+        std::string found = test::fileText(file);
         if (run.end == test::ChildEnd::Finished) {
             ASSERT_EQ(found, after);
             break;
@@ -178,7 +171,7 @@ TEST(HostSettingsFiles, SyncsTheCopyBeforeTheRenameAndTheFolderAfter)
         return isSync(call) && call.firstDescriptor == folder;
     });
     EXPECT_NE(folderSynced, calls.end());
-    EXPECT_EQ(contentOf(file), "julian = 1\n");
+    EXPECT_EQ(test::fileText(file), "julian = 1\n");
 }
 
 }  // namespace

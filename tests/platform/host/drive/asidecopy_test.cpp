@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/endedprocess.h"
 #include "support/tempdrive.h"
 
 namespace vexta {
@@ -15,20 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-pid_t endedProcess()
-{
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 // Only the shell's own copies, of runs no longer alive, go; everything else stays.
 TEST(AsideCopies, TheNextStartRemovesOnlyCopiesOfEndedRuns)
 {
     test::TempDrive drive;
-    std::string dead = std::to_string(endedProcess());
+    std::string dead = std::to_string(test::endedProcess());
     std::string self = std::to_string(::getpid());
     struct Name {
         std::string name;
