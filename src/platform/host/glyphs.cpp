@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -111,13 +112,35 @@ std::string asciiFromUtf8(std::string_view text)
     return out;
 }
 
+namespace {
+
+// The locale's name as LC_ALL, LC_CTYPE or LANG gives it: the first one set and not empty.
+std::string_view localeName()
+{
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return {};
+}
+
+bool namesUtf8(std::string_view name)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
 // The environment's locale as setlocale(LC_CTYPE, "") takes it, but without changing the
-// process's own: a name that is not installed is no locale, and its character set is asked of
-// the C library rather than read from the name.
+// process's own: its character set is asked of the C library rather than read from the name.
 bool utf8Locale()
 {
     locale_t named = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (named == static_cast<locale_t>(nullptr)) return false;
+    // A login from elsewhere often names a locale this machine lacks (LANG=en_US.UTF-8 over
+    // SSH); the terminal it came from still shows UTF-8, so the name decides.
+    if (named == static_cast<locale_t>(nullptr)) return namesUtf8(localeName());
     bool utf8 = std::string_view(::nl_langinfo_l(CODESET, named)) == "UTF-8";
     ::freelocale(named);
     return utf8;

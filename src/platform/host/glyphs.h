@@ -38,7 +38,7 @@ char asciiFromCp437(uint8_t character);
 std::string asciiFromUtf8(std::string_view text);
 
 // The character set of the locale LC_ALL, LC_CTYPE or LANG names, as the C library has it: UTF-8 or
-// not; a locale that is not installed is not UTF-8.
+// not; for a locale that is not installed, whether its name says UTF-8.
 bool utf8Locale();
 // Terminal types from before UTF-8 (the DEC VT family, PC ANSI): they get no UTF-8 in any locale.
 bool predatesUnicode(std::string_view term);

@@ -89,8 +89,8 @@ TEST(Glyphs, Utf8TextBecomesAsciiWithItsEscapesKept)
     EXPECT_EQ(asciiFromUtf8("\xff"), "?") << "a byte that is no UTF-8";
 }
 
-// The locale that the first variable set names, as the C library knows it: a name that only
-// looks like UTF-8 but is not installed is the C locale.
+// The locale that the first variable set names, as the C library knows it; one this machine
+// lacks (a login from elsewhere) by what its name says.
 TEST(Glyphs, TheLocaleIsUtf8ByTheFirstVariableSet)
 {
     struct Case {
@@ -102,8 +102,10 @@ TEST(Glyphs, TheLocaleIsUtf8ByTheFirstVariableSet)
     const Case cases[] = {
         {nullptr, nullptr, "C.UTF-8", true},
         {nullptr, nullptr, "C.utf8", true},
-        {nullptr, nullptr, "xx_XX.UTF-8", false},
-        {"xx_XX.utf8", nullptr, "C.UTF-8", false},
+        {nullptr, nullptr, "xx_XX.UTF-8", true},
+        {"xx_XX.utf8", nullptr, "C", true},
+        {"xx_XX.ISO-8859-1", nullptr, "C.UTF-8", false},
+        {nullptr, nullptr, "xx_XX", false},
         {"C", nullptr, "en_US.UTF-8", false},
         {nullptr, "C.UTF-8", "C", true},
         {nullptr, nullptr, "en_US.ISO-8859-1", false},
