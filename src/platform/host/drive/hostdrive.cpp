@@ -153,7 +153,7 @@ HostDrive::Directory HostDrive::openForSearch(std::span<const std::string> names
         // Reached a moment ago by a search: while its name still leads to it, its first search
         // starts from that descriptor, and reads through it when nobody has.
         bool reached = near.parentFd >= 0;
-        bool unread = reached && recent_.takeReached(names);
+        bool unread = reached && recent_.takeReached(near);
         bool found = reached ? ::fstatat(near.parentFd, near.name->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                                    st.st_dev == near.st->st_dev && st.st_ino == near.st->st_ino
                              : ::fstat(near.fd, &st) == 0;

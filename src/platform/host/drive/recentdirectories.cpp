@@ -37,7 +37,8 @@ RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string>
     uint64_t parentHash = hashOf(names.first(names.empty() ? 0 : names.size() - 1));
     uint64_t hash = names.empty() ? parentHash : hashedOn(parentHash, names.back());
     Found found;
-    for (const Recent& recent : recent_) {
+    for (size_t slot = 0; slot < KEPT; ++slot) {
+        const Recent& recent = recent_[slot];
         if (!fresh(recent, lastChange, now)) continue;
         if (recent.hash == hash && sameNames(recent.names, names))
             return {recent.fd->get(),
@@ -47,7 +48,8 @@ RecentDirectories::Found RecentDirectories::nearest(std::span<const std::string>
                     &recent.st,
                     recent.unread,
                     recent.parent ? recent.parent->get() : -1,
-                    recent.hostNames.empty() ? nullptr : &recent.hostNames.back()};
+                    recent.hostNames.empty() ? nullptr : &recent.hostNames.back(),
+                    slot};
         if (!names.empty() && recent.hash == parentHash && sameNames(recent.names, names.first(names.size() - 1)))
             found = {recent.fd->get(), recent.fd, &recent.hostNames, names.size() - 1};
     }
@@ -91,10 +93,9 @@ void RecentDirectories::rememberReached(std::span<const std::string> names, cons
                                         std::shared_ptr<const UniqueFd> fd, const struct stat& st,
                                         std::shared_ptr<const UniqueFd> parent, bool unread, DriveChanges::Moment at)
 {
-    remember(names, hostNames, std::move(fd), st, at);
-    Recent* recent = exactly(names);
-    recent->unread = unread;
-    recent->parent = std::move(parent);
+    Recent& recent = store(names, hostNames, std::move(fd), st, at);
+    recent.unread = unread;
+    recent.parent = std::move(parent);
 }
 
 void RecentDirectories::forget(std::span<const std::string> names)
@@ -102,16 +103,24 @@ void RecentDirectories::forget(std::span<const std::string> names)
     if (Recent* recent = exactly(names)) *recent = Recent{};
 }
 
-bool RecentDirectories::takeReached(std::span<const std::string> names)
+bool RecentDirectories::takeReached(const Found& found)
 {
-    Recent* recent = exactly(names);
-    if (!recent) return false;
-    recent->parent.reset();
-    return std::exchange(recent->unread, false);
+    if (found.slot >= KEPT) return false;
+    Recent& recent = recent_[found.slot];
+    recent.parent.reset();
+    return std::exchange(recent.unread, false);
 }
 
 void RecentDirectories::remember(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                                  std::shared_ptr<const UniqueFd> fd, const struct stat& st, DriveChanges::Moment at)
+{
+    store(names, hostNames, std::move(fd), st, at);
+}
+
+RecentDirectories::Recent& RecentDirectories::store(std::span<const std::string> names,
+                                                    const std::vector<std::string>& hostNames,
+                                                    std::shared_ptr<const UniqueFd> fd, const struct stat& st,
+                                                    DriveChanges::Moment at)
 {
     uint64_t hash = hashOf(names);
     auto same = std::find_if(recent_.begin(), recent_.end(),
@@ -126,6 +135,7 @@ void RecentDirectories::remember(std::span<const std::string> names, const std::
     recent.at = at;
     recent.unread = false;
     recent.parent.reset();
+    return recent;
 }
 
 }  // namespace vexta

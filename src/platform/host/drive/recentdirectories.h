@@ -38,6 +38,7 @@ public:
         // was found in, and its name there.
         int parentFd = -1;
         const std::string* name = nullptr;
+        size_t slot = KEPT;  // where the directory of all the names is kept
     };
     // The directory of these names, or else of all but the last; fd -1 when neither is known.
     // now: the clock as the caller read it, a moment ago.
@@ -52,9 +53,10 @@ public:
     void rememberReached(std::span<const std::string> names, const std::vector<std::string>& hostNames,
                          std::shared_ptr<const UniqueFd> fd, const struct stat& st,
                          std::shared_ptr<const UniqueFd> parent, bool unread, DriveChanges::Moment at);
-    // Once, for the first search of a directory remembered as reached: whether it is unread
-    // (that search reads it through its descriptor). Its name is to be looked up again first.
-    bool takeReached(std::span<const std::string> names);
+    // Once, for the first search of a directory remembered as reached, as nearest found it just
+    // now: whether it is unread (that search reads it through its descriptor). Its name is to
+    // be looked up again first.
+    bool takeReached(const Found& found);
     // Its name no longer leads to it: it is not taken again.
     void forget(std::span<const std::string> names);
     // What fstat told of the directory of these names a moment ago, when it is known.
@@ -74,6 +76,8 @@ private:
     };
     static uint64_t hashOf(std::span<const std::string> names);
     Recent* exactly(std::span<const std::string> names);
+    Recent& store(std::span<const std::string> names, const std::vector<std::string>& hostNames,
+                  std::shared_ptr<const UniqueFd> fd, const struct stat& st, DriveChanges::Moment at);
     size_t replaced(std::span<const std::string> names);
     bool fresh(const Recent& recent, DriveChanges::Moment lastChange, DriveChanges::Moment now) const
     {

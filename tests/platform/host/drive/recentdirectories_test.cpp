@@ -74,5 +74,32 @@ TEST(RecentDirectories, TheDirectoriesAboveTheOneRememberedStayKnown)
     EXPECT_EQ(recent.nearest(std::vector<std::string>{"TOP", "MIDDLE", "S0", "X"}, 0).fd, -1);
 }
 
+// A subdirectory a search has just returned and opened for reading is read through that
+// descriptor by its first search alone, and only the one taken: the descriptor has been read to
+// its end by then.
+TEST(RecentDirectories, AReachedDirectoryIsTakenUnreadOnceAndOnlyItself)
+{
+    test::TestMachine machine;
+    auto parent =
+        std::make_shared<const UniqueFd>(::open(machine.drive().root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(parent->valid());
+    struct stat st {};
+    RecentDirectories recent;
+    const std::vector<std::string> first{"TOP", "A"};
+    const std::vector<std::string> second{"TOP", "B"};
+    const std::vector<std::string> plain{"TOP", "C"};
+    recent.rememberReached(first, first, parent, st, parent, true, 1);
+    recent.rememberReached(second, second, parent, st, parent, true, 1);
+    recent.remember(plain, plain, parent, st, 1);
+    RecentDirectories::Found b = recent.nearest(second, 0, 2);
+    ASSERT_EQ(b.names, 2u);
+    EXPECT_TRUE(b.unread);
+    EXPECT_TRUE(recent.takeReached(b));
+    EXPECT_FALSE(recent.takeReached(recent.nearest(second, 0, 2)));
+    EXPECT_TRUE(recent.takeReached(recent.nearest(first, 0, 2)));
+    EXPECT_FALSE(recent.takeReached(recent.nearest(plain, 0, 2)));
+    EXPECT_FALSE(recent.takeReached(recent.nearest(std::vector<std::string>{"TOP", "D"}, 0, 2)));
+}
+
 }  // namespace
 }  // namespace vexta
