@@ -180,7 +180,9 @@ size_t OutputGuard::wholeControlSequence(std::span<const uint8_t> bytes, bool& a
     size_t at = 2;
     bool leader = bytes[at] >= 0x3C && bytes[at] <= 0x3F;
     if (leader) ++at;
-    int separators = 0;
+    // The numbers as they are read, for an SGR's check.
+    std::array<int, MAX_SEPARATORS + 1> values{};
+    size_t separators = 0;
     while (at < bytes.size()) {
         if (bytes[at] == ';') {
             if (++separators > MAX_SEPARATORS) return 0;
@@ -192,11 +194,13 @@ size_t OutputGuard::wholeControlSequence(std::span<const uint8_t> bytes, bool& a
         uint32_t value = 0;
         for (; at < bytes.size() && isDigit(bytes[at]) && at - start < 6; ++at) value = value * 10 + (bytes[at] - '0');
         if (value > MAX_PARAMETER || (bytes[start] == '0' && at - start > 1)) return 0;
+        values[separators] = static_cast<int>(value);
     }
     if (at == bytes.size() || bytes[at] < 0x40 || bytes[at] >= DEL) return 0;
     char final = static_cast<char>(bytes[at]);
     std::string_view parameters(reinterpret_cast<const char*>(bytes.data()) + 2, at - 2);
-    if (!leader && (final == 'b' || (final == 'm' && !sgr_.passesAsIs(parameters)))) return 0;
+    std::span<const int> numbers(values.data(), separators + 1);
+    if (!leader && (final == 'b' || (final == 'm' && !sgr_.passesAsIs(numbers)))) return 0;
     asItIs = !answered(parameters, final);
     if (asItIs && (leader || final != 'm')) modes_.controlSequence(parameters, final);  // SGR sets no mode
     return at + 1;
