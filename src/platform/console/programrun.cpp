@@ -121,10 +121,12 @@ size_t ProgramRun::readWhileWorking(size_t filled)
         bool nothingNew = more == filled;
         filled = more;
         if (filled == buffers_[reading_].size() || !open_) return filled;
-        // Each piece is a trip to each stage's thread: a fast writer's pieces are not made small.
-        if (console_.fed() && (filled >= SMALLEST_PIECE || nothingNew)) return filled;
-        if (nothingNew && working <= QUICK_PIECE) return filled;
-        program_.outputWithin(OUTPUT_WAIT);
+        bool fed = console_.fed();
+        if (fed && filled >= SMALLEST_PIECE) return filled;
+        if (nothingNew && (fed || working <= QUICK_PIECE)) return filled;
+        // Each piece is a trip to each stage's thread: while more follows at once, a fast
+        // writer's pieces are not made small; otherwise what there is goes now.
+        if (!program_.outputWithin(fed ? std::chrono::milliseconds(0) : OUTPUT_WAIT) && fed) return filled;
     }
 }
 
