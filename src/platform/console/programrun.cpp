@@ -131,8 +131,9 @@ size_t ProgramRun::readWhileWorking(size_t filled)
 }
 
 // What the terminal holds now, without waiting for more, after the first bytes of the buffer:
-// how far the buffer is filled. A read that gets less than it asks for has emptied the
-// terminal: another at once would find nothing, where a wait for the next bytes costs no more.
+// how far the buffer is filled. A read gets at most what the terminal's line discipline holds,
+// a few kilobytes: the next read at once finds what it took in meanwhile, and the writer is
+// held up least.
 size_t ProgramRun::fill(size_t filled)
 {
     std::vector<uint8_t>& buffer = buffers_[reading_];
@@ -142,7 +143,6 @@ size_t ProgramRun::fill(size_t filled)
         if (!n) open_ = false;
         if (!n || *n == 0) break;
         filled += *n;
-        if (*n < room.size()) break;
     }
     return filled;
 }
