@@ -1,9 +1,12 @@
 // The console's emulator on its own, fed from memory: each corpus (plain ASCII, mixed UTF-8,
 // dense colour changes) as a program's output reaches it through a pseudo-terminal (lines ending
 // in CR LF, in reads of 64 KB), once on the straight way and once through libvterm alone, in the
-// same run. The kernel's pty and the output guard stay out of the figures.
+// same run; and the output guard alone, which makes the same bytes safe before the emulator gets
+// them. The kernel's pty stays out of the figures.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "../tests/support/corpora.h"
@@ -11,6 +14,7 @@
 #include "platform/bios/video.h"
 #include "platform/boundedwork.h"
 #include "platform/console/emulator.h"
+#include "platform/console/outputguard.h"
 #include "platform/console/screen.h"
 
 namespace {
@@ -63,9 +67,26 @@ void feed(benchmark::State& state, bool straight)
 void BM_EmulatorStraight(benchmark::State& state) { feed(state, true); }
 void BM_EmulatorLibvtermAlone(benchmark::State& state) { feed(state, false); }
 
+void BM_OutputGuard(benchmark::State& state)
+{
+    const std::string& bytes = output(static_cast<int>(state.range(0)));
+    std::span<const uint8_t> all(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    vexta::OutputGuard guard;
+    std::string guarded;
+    for (auto _ : state) {
+        for (size_t at = 0; at < all.size(); at += READ_BYTES) {
+            guarded.clear();
+            guard.filter(all.subspan(at, std::min(READ_BYTES, all.size() - at)), guarded);
+            benchmark::DoNotOptimize(guarded.data());
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
 // Corpora: 0 plain ASCII, 1 mixed UTF-8, 2 dense SGR.
 BENCHMARK(BM_EmulatorStraight)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmulatorLibvtermAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputGuard)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

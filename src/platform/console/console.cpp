@@ -31,7 +31,12 @@ Console::Console(Host& host, VideoAdapter& video, const HostChoices& choices)
           emulator_->writeWatched(sync_);
           emulator_->writeWatched(feeding_);
           fed_.store(true, std::memory_order_release);
-      })
+      }),
+      guardWork_([this] {
+          guardNext(guarding_);
+          guarded_.store(true, std::memory_order_release);
+      }),
+      guardStage_(host.boundedWork(EMULATOR_LIMIT))
 {
     screen_.setCleared(false);  // the emulator's own reset is no program's clear
 }
@@ -56,6 +61,7 @@ void Console::replaceEmulator()
     guard_.resetModes();
     next_.clear();  // guarded for the program cut off, and answered
     answers_.clear();
+    nextAnswers_.clear();
     keys_.reset();
     screen_.altScreen(false);
     stalled_ = true;
@@ -119,27 +125,68 @@ void Console::write(std::string_view bytes)
     if (!display_) host_.output(1, bytesOf(bytes));
 }
 
-// A program's output is what may find a fault of the emulator: it runs under the watch. The
-// cursor is synchronised here, while the emulator is idle, and the host takes its copy of the
-// bytes while it works.
-void Console::guardNext(std::span<const uint8_t> bytes) { guard_.filter(bytes, next_); }
+namespace {
 
-void Console::beginFeed(std::span<const uint8_t> bytes)
+// A piece this small is guarded at once when nothing waits before it: a trip to the guard's
+// thread would take longer.
+constexpr size_t GUARDED_AT_ONCE = 16 * 1024;
+
+}  // namespace
+
+// The guard's answers go with the bytes they answer, and a standard output that is no terminal
+// gets the program's own bytes.
+void Console::guardNext(std::span<const uint8_t> bytes)
+{
+    guard_.filter(bytes, next_);
+    nextAnswers_ += guard_.takeAnswers();
+    if (!display_) host_.output(1, bytes);
+}
+
+void Console::beginPiece(std::span<const uint8_t> bytes)
+{
+    if (next_.empty() && bytes.size() <= GUARDED_AT_ONCE) {
+        guardNext(bytes);
+        bytes = {};
+    }
+    if (!next_.empty()) startFeed();
+    guarding_ = bytes;
+    if (bytes.empty()) return;
+    guarded_.store(false, std::memory_order_relaxed);
+    guardStage_->start(guardWork_);
+}
+
+// The guard is bounded by the piece it is given, and whole whenever it ends: late, it is still
+// right.
+bool Console::endPiece()
+{
+    if (!guarding_.empty()) {
+        guardStage_->finish();
+        guarding_ = {};
+    }
+    return endFeed();
+}
+
+// A program's output is what may find a fault of the emulator: it runs under the watch. The
+// cursor is synchronised here, while the emulator is idle.
+void Console::startFeed()
 {
     std::swap(feeding_, next_);
     next_.clear();
-    answers_ += guard_.takeAnswers();
+    answers_ += std::exchange(nextAnswers_, {});
     sync_ = screen_.cursorSync();
     fed_.store(false, std::memory_order_relaxed);
+    feedStarted_ = true;
     screen_.setFromProgram(true);
     watch_->start(emulate_);
-    if (!display_) host_.output(1, bytes);
 }
 
 bool Console::endFeed()
 {
+    if (!feedStarted_) return true;
+    feedStarted_ = false;
     BoundedWork::Outcome outcome = watch_->finish();
     screen_.setFromProgram(false);
+    feeding_.clear();
     if (outcome == BoundedWork::Outcome::Stopped) {
         replaceEmulator();
         return false;
@@ -151,7 +198,7 @@ bool Console::endFeed()
 void Console::feed(std::span<const uint8_t> bytes)
 {
     guardNext(bytes);
-    beginFeed(bytes);
+    startFeed();
     endFeed();
 }
 

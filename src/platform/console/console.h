@@ -87,14 +87,24 @@ private:
     friend class ProgramRun;
 
     void input(std::string_view bytes);
-    // A program's output on its way through the emulator: guarded into the piece that goes next
-    // (which the caller may do, in parts, while the emulator still works on the piece before), then worked
-    // on by the emulator on a thread of the host's while the caller goes on; end waits for it,
-    // false when it had to be stopped. The two pieces trade places, and keep their buffers.
+    // A program's output on its way through the emulator, in three stages side by side: while
+    // the caller reads the next piece, the guard makes the piece before safe (on a thread of the
+    // host's, which also gives a standard output that is no terminal its copy), and the emulator
+    // works through what the guard made of the piece before that (on the watched thread). begin
+    // hands over the next piece (empty to let the emulator take what is guarded and waits) and
+    // end waits for both stages, false when the emulator had to be stopped. The caller keeps the
+    // bytes alive until then. A small piece with nothing before it is guarded at once and goes to
+    // the emulator in the same trip: an echo is drawn without a stage's delay.
+    void beginPiece(std::span<const uint8_t> bytes);
+    bool endPiece();
+    // Guarded bytes wait for the emulator.
+    bool guardedWaiting() const { return !next_.empty(); }
+    // The bytes the stages work on now.
+    size_t working() const { return guarding_.size() + feeding_.size(); }
+    // Whether both stages are through their pieces, without waiting.
+    bool fed() const { return fed_.load(std::memory_order_acquire) && guarded_.load(std::memory_order_acquire); }
     void guardNext(std::span<const uint8_t> bytes);
-    void beginFeed(std::span<const uint8_t> bytes);
-    // Whether the emulator is through the piece it was given, without waiting.
-    bool fed() const { return fed_.load(std::memory_order_acquire); }
+    void startFeed();
     bool endFeed();
     void afterEmulation();
     void replaceEmulator();
@@ -108,12 +118,18 @@ private:
     std::unique_ptr<BoundedWork> watch_;
     ConsoleScreen screen_;
     std::unique_ptr<Emulator> emulator_;
-    std::string sync_;               // the cursor's move the emulator makes first
-    std::string feeding_;            // the guarded bytes the emulator works on
-    std::string next_;               // the guarded bytes it works on next
-    std::atomic<bool> fed_{true};    // the emulator is through feeding_
-    std::string answers_;            // the guard's answers to the bytes the emulator works on
-    std::function<void()> emulate_;  // the watched work
+    std::string sync_;             // the cursor's move the emulator makes first
+    std::string feeding_;          // the guarded bytes the emulator works on
+    std::string next_;             // the guarded bytes it works on next
+    std::atomic<bool> fed_{true};  // the emulator is through feeding_
+    bool feedStarted_ = false;
+    std::string answers_;                // the guard's answers to the bytes the emulator works on
+    std::string nextAnswers_;            // and to those in next_
+    std::function<void()> emulate_;      // the watched work
+    std::span<const uint8_t> guarding_;  // the program's bytes the guard works on, into next_
+    std::atomic<bool> guarded_{true};    // the guard is through guarding_
+    std::function<void()> guardWork_;
+    std::unique_ptr<BoundedWork> guardStage_;  // after its work: it ends first
     bool fastText_ = true;
     bool stalled_ = false;  // the emulator was stopped: the program is cut off
     InputModes hostModes_;  // the input modes the host was last told of

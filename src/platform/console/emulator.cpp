@@ -138,6 +138,11 @@ void Emulator::setFastText(bool on)
 
 void Emulator::writeSlices(std::string_view bytes, bool watched)
 {
+    // Video memory is in order again when the work ends, however it ends.
+    struct Settled {
+        ConsoleScreen& screen;
+        ~Settled() { screen.settle(); }
+    } settled{screen_};
     while (!bytes.empty()) {
         if (watched && watch_.overrun()) return;
         size_t slice = wholeUnits(bytes, SLICE);
@@ -193,8 +198,8 @@ size_t Emulator::straightUnit(std::string_view bytes)
 size_t Emulator::putAscii(std::string_view bytes)
 {
     if (maybePendingWrap_) return 0;
-    size_t run = fast_.plainRun(bytes);
-    size_t count = std::min(run, static_cast<size_t>(std::max(STRAIGHT_END - cursor_.col, 0)));
+    size_t room = static_cast<size_t>(std::max(STRAIGHT_END - cursor_.col, 0));
+    size_t count = fast_.plainRun(bytes.substr(0, room));
     if (count == 0) return 0;
     screen_.putStraight(bytes.substr(0, count), cursor_.row, cursor_.col);
     cursor_.col += static_cast<int>(count) - 1;

@@ -1,6 +1,8 @@
 #include "platform/console/fasttext.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace vexta {
 
@@ -11,6 +13,17 @@ constexpr char SO = '\x0e';
 constexpr char SI = '\x0f';
 
 bool printable(char c) { return c >= 0x20 && c < 0x7F; }
+
+// Whether each of eight bytes is printable ASCII: none beyond ASCII, below 20h, or DEL.
+bool printableWord(uint64_t word)
+{
+    constexpr uint64_t ONES = 0x0101010101010101;
+    constexpr uint64_t HIGH = ONES * 0x80;
+    uint64_t control = (word - ONES * 0x20) & ~word & HIGH;
+    uint64_t notDel = word ^ (ONES * 0x7F);
+    uint64_t del = (notDel - ONES) & ~notDel & HIGH;
+    return ((word & HIGH) | control | del) == 0;
+}
 
 // The numbers of a parameter list, as far as the modes need them.
 template <typename Each>
@@ -77,19 +90,28 @@ size_t unitLength(std::string_view bytes)
 
 }  // namespace
 
+// Found from the limit backwards, not from the start: in the guarded bytes an ESC begins a unit
+// or ends a string (ESC \\, which the guard passes only there), and strings hold no ESC. So after
+// the unit of the last ESC before the limit every byte that is no UTF-8 continuation begins one.
 size_t wholeUnits(std::string_view bytes, size_t limit)
 {
     if (bytes.size() <= limit) return bytes.size();
-    size_t at = 0;
-    while (at < bytes.size()) {
-        // A byte that starts neither a sequence nor a character of several is a unit of its own.
-        while (at < limit && static_cast<unsigned char>(bytes[at]) < 0xC0 && bytes[at] != ESC) ++at;
-        if (at == bytes.size()) break;
-        size_t next = at + unitLength(bytes.substr(at));
-        if (next > limit) return at > 0 ? at : next;
-        at = next;
+    size_t from = 0;  // where the units beyond every ESC begin
+    if (size_t escape = bytes.substr(0, limit).rfind(ESC); escape != std::string_view::npos) {
+        if (escape + 1 < bytes.size() && bytes[escape + 1] == '\\') {
+            // The end of a string: the unit is the string, from the ESC before.
+            size_t opened = bytes.substr(0, escape).rfind(ESC);
+            escape = opened == std::string_view::npos ? 0 : opened;
+        }
+        size_t end = escape + unitLength(bytes.substr(escape));
+        if (end > limit) return escape > 0 ? escape : end;
+        from = end;
     }
-    return at;
+    size_t at = limit;
+    while (at > from && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) --at;
+    if (at > from) return at;
+    // A character at the start that the limit cuts is taken whole.
+    return from > 0 ? from : unitLength(bytes);
 }
 
 int certainWidth(char32_t c)
@@ -131,6 +153,9 @@ size_t FastText::plainRun(std::string_view bytes) const
 {
     if (!printsPlain()) return 0;
     size_t run = 0;
+    for (uint64_t word; bytes.size() - run >= sizeof word &&
+                        printableWord((std::memcpy(&word, bytes.data() + run, sizeof word), word));)
+        run += sizeof word;
     while (run < bytes.size() && printable(bytes[run])) ++run;
     return run;
 }

@@ -98,24 +98,35 @@ bool isDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
 }  // namespace
 
-// Whole units that pass unchanged are found by a scan and copied as they are; only the rest,
-// and what a read cut in two, goes through the state machine a byte at a time.
+// Whole units that pass unchanged are found by a scan and copied as they are, as many side by
+// side as follow one another in one copy; only the rest, and what a read cut in two, goes
+// through the state machine a byte at a time.
 void OutputGuard::filter(std::span<const uint8_t> bytes, std::string& out)
 {
     out.reserve(out.size() + bytes.size() + 16);
+    size_t passed = 0;  // where the bytes that pass as they are and are not yet copied begin
+    auto copyPassed = [&](size_t to) {
+        out.append(reinterpret_cast<const char*>(bytes.data() + passed), to - passed);
+        passed = to;
+    };
     for (size_t at = 0; at < bytes.size();) {
         if (state_ == State::Ground && utf8Left_ == 0) {
-            size_t run = plainRun(bytes.subspan(at));
-            if (run == 0 && bytes[at] == ESC)
-                run = wholeControlSequence(bytes.subspan(at), out);
-            else
-                out.append(reinterpret_cast<const char*>(bytes.data() + at), run);
+            size_t run = 0;
+            bool asItIs = true;
+            if (bytes[at] != ESC)
+                run = plainRun(bytes.subspan(at));
+            else if (size_t length = wholeControlSequence(bytes.subspan(at), asItIs); length > 0)
+                run = length;
             if (run > 0) {
+                if (!asItIs) copyPassed(at);
                 at += run;
+                if (!asItIs) passed = at;
                 continue;
             }
         }
+        copyPassed(at);
         uint8_t byte = bytes[at++];
+        passed = at;
         switch (state_) {
         case State::Ground: ground(byte, out); break;
         case State::Escape: escape(byte, out); break;
@@ -124,6 +135,7 @@ void OutputGuard::filter(std::span<const uint8_t> bytes, std::string& out)
         case State::StringEscape: stringEscape(byte, out); break;
         }
     }
+    copyPassed(bytes.size());
 }
 
 // Printable ASCII, the everyday controls and valid characters beyond ASCII pass as they are,
@@ -158,16 +170,19 @@ size_t OutputGuard::plainRun(std::span<const uint8_t> bytes)
     return run;
 }
 
-// A control sequence of plain numbers, whole in these bytes, that the guard would pass as it
-// is: at most one leader, numbers without leading zeros and within bounds, no intermediates,
-// not REP, and an SGR that needs no rewriting. Its length, or 0 to take it a byte at a time.
-size_t OutputGuard::wholeControlSequence(std::span<const uint8_t> bytes, std::string& out)
+// A control sequence of plain numbers, whole in these bytes, that the guard takes as it is: at
+// most one leader, numbers without leading zeros and within bounds, no intermediates, not REP,
+// and an SGR that needs no rewriting. Its length, or 0 to take it a byte at a time; asItIs
+// false when it is answered here rather than passed on.
+size_t OutputGuard::wholeControlSequence(std::span<const uint8_t> bytes, bool& asItIs)
 {
     if (bytes.size() < 3 || bytes[1] != '[') return 0;
     size_t at = 2;
     bool leader = bytes[at] >= 0x3C && bytes[at] <= 0x3F;
     if (leader) ++at;
-    int separators = 0;
+    // The numbers as they are read, for an SGR's check.
+    std::array<int, MAX_SEPARATORS + 1> values{};
+    size_t separators = 0;
     while (at < bytes.size()) {
         if (bytes[at] == ';') {
             if (++separators > MAX_SEPARATORS) return 0;
@@ -179,15 +194,15 @@ size_t OutputGuard::wholeControlSequence(std::span<const uint8_t> bytes, std::st
         uint32_t value = 0;
         for (; at < bytes.size() && isDigit(bytes[at]) && at - start < 6; ++at) value = value * 10 + (bytes[at] - '0');
         if (value > MAX_PARAMETER || (bytes[start] == '0' && at - start > 1)) return 0;
+        values[separators] = static_cast<int>(value);
     }
     if (at == bytes.size() || bytes[at] < 0x40 || bytes[at] >= DEL) return 0;
     char final = static_cast<char>(bytes[at]);
     std::string_view parameters(reinterpret_cast<const char*>(bytes.data()) + 2, at - 2);
-    if (!leader && (final == 'b' || (final == 'm' && !sgr_.passesAsIs(parameters)))) return 0;
-    if (!answered(parameters, final)) {
-        modes_.controlSequence(parameters, final);
-        out.append(reinterpret_cast<const char*>(bytes.data()), at + 1);
-    }
+    std::span<const int> numbers(values.data(), separators + 1);
+    if (!leader && (final == 'b' || (final == 'm' && !sgr_.passesAsIs(numbers)))) return 0;
+    asItIs = !answered(parameters, final);
+    if (asItIs && (leader || final != 'm')) modes_.controlSequence(parameters, final);  // SGR sets no mode
     return at + 1;
 }
 

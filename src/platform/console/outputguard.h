@@ -49,7 +49,7 @@ private:
     enum class StringKind : uint8_t { Kept, Dropped };
 
     size_t plainRun(std::span<const uint8_t> bytes);
-    size_t wholeControlSequence(std::span<const uint8_t> bytes, std::string& out);
+    size_t wholeControlSequence(std::span<const uint8_t> bytes, bool& asItIs);
     void ground(uint8_t byte, std::string& out);
     void utf8(uint8_t byte, std::string& out);
     void text(char32_t codePoint, std::string& out);

@@ -26,12 +26,17 @@ constexpr std::chrono::milliseconds OUTPUT_WAIT{1};
 // A piece this small is through in a moment: the reader waits for it rather than for output,
 // so that an echo is drawn at once.
 constexpr size_t QUICK_PIECE = 16 * 1024;
+// While the writer keeps the terminal full, the stages wait for at least this much.
+constexpr size_t SMALLEST_PIECE = 64 * 1024;
 constexpr std::string_view LEAVE_ALTERNATE_SCREEN = "\x1b[?1049l";
 
 }  // namespace
 
 ProgramRun::ProgramRun(Console& console, Pc& pc, HostProgram& program)
-    : console_(console), pc_(pc), program_(program), buffer_(READ_SIZE)
+    : console_(console),
+      pc_(pc),
+      program_(program),
+      buffers_{std::vector<uint8_t>(READ_SIZE), std::vector<uint8_t>(READ_SIZE)}
 {
     console_.program_ = &program_;
     console_.host_.passKeys([this](std::string_view bytes,
@@ -64,7 +69,7 @@ int ProgramRun::untilEnd()
         if (auto directory = program_.workingDirectory()) console_.lastChildDirectory_ = std::move(directory);
         if (auto status = program_.exited()) {
             // What it wrote before it ended; a background job that keeps the terminal gets no wait.
-            while (drawn && open_ && program_.outputWithin(LAST_OUTPUT_WAIT)) drawn = drain(SLICE);
+            while (drawn && (carried_ > 0 || (open_ && program_.outputWithin(LAST_OUTPUT_WAIT)))) drawn = drain(SLICE);
             if (drawn) return *status;
         }
         if (!drawn) {
@@ -80,45 +85,61 @@ void ProgramRun::forwardKeys()
     while (pc_.keyReady()) program_.write(console_.keyBytes(pc_.keyboard.read()));
 }
 
-// While the emulator works through one piece, the next is read and guarded: the program, the
-// terminal's copying, the guard and the emulator go on side by side. The terminal is kept
-// drained meanwhile, so that the program never waits on a full terminal while the emulator is
-// busy. False when the emulator had to be stopped.
+// While the guard and the emulator work, the next piece is read: the program, the terminal's
+// copying, the guard and the emulator go on side by side. The terminal is kept drained
+// meanwhile, so that the program never waits on a full terminal while the others are busy: even
+// while the last pieces of a slice go through, what is read then is kept for the next slice.
+// False when the emulator had to be stopped.
 bool ProgramRun::drain(size_t limit)
 {
-    size_t filled = fill(0);
-    console_.guardNext(piece(0, filled));
-    for (size_t taken = 0; filled > 0;) {
-        console_.beginFeed(piece(0, filled));
-        taken += filled;
-        filled = taken < limit ? readWhileFeeding(filled) : 0;
-        if (!console_.endFeed()) return false;
+    size_t filled = fill(std::exchange(carried_, 0));
+    for (size_t taken = 0; filled > 0 || console_.guardedWaiting();) {
+        bool more = taken < limit;
+        console_.beginPiece(more ? piece(filled) : piece(0));
+        if (more) {
+            reading_ ^= 1;
+            taken += filled;
+            filled = 0;
+        }
+        filled = readWhileWorking(filled);
+        if (!console_.endPiece()) return false;
+        if (!more) {
+            carried_ = filled;
+            break;
+        }
     }
     return true;
 }
 
-// What the program writes until the emulator is through its piece of `feeding` bytes, or the
-// buffer is full.
-size_t ProgramRun::readWhileFeeding(size_t feeding)
+// What the program writes, after the first bytes of the buffer, until the stages are through
+// their pieces, or the buffer is full.
+size_t ProgramRun::readWhileWorking(size_t filled)
 {
-    size_t filled = 0;
+    size_t working = console_.working();
     for (;;) {
         size_t more = fill(filled);
-        console_.guardNext(piece(filled, more));
         bool nothingNew = more == filled;
         filled = more;
-        if (filled == buffer_.size() || !open_ || console_.fed()) return filled;
-        if (nothingNew && feeding <= QUICK_PIECE) return filled;
-        program_.outputWithin(OUTPUT_WAIT);
+        if (filled == buffers_[reading_].size() || !open_) return filled;
+        bool fed = console_.fed();
+        if (fed && filled >= SMALLEST_PIECE) return filled;
+        if (nothingNew && (fed || working <= QUICK_PIECE)) return filled;
+        // Each piece is a trip to each stage's thread: while more follows at once, a fast
+        // writer's pieces are not made small; otherwise what there is goes now.
+        if (!program_.outputWithin(fed ? std::chrono::milliseconds(0) : OUTPUT_WAIT) && fed) return filled;
     }
 }
 
 // What the terminal holds now, without waiting for more, after the first bytes of the buffer:
-// how far the buffer is filled.
+// how far the buffer is filled. A read gets at most what the terminal's line discipline holds,
+// a few kilobytes: the next read at once finds what it took in meanwhile, and the writer is
+// held up least.
 size_t ProgramRun::fill(size_t filled)
 {
-    while (open_ && filled < buffer_.size()) {
-        auto n = program_.read(std::span<uint8_t>(buffer_).subspan(filled));
+    std::vector<uint8_t>& buffer = buffers_[reading_];
+    while (open_ && filled < buffer.size()) {
+        std::span<uint8_t> room = std::span<uint8_t>(buffer).subspan(filled);
+        auto n = program_.read(room);
         if (!n) open_ = false;
         if (!n || *n == 0) break;
         filled += *n;

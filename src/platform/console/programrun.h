@@ -1,6 +1,7 @@
 #ifndef VEXTA_PLATFORM_CONSOLE_PROGRAMRUN_H
 #define VEXTA_PLATFORM_CONSOLE_PROGRAMRUN_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,18 +32,21 @@ public:
 private:
     void forwardKeys();
     bool drain(size_t limit);
-    size_t readWhileFeeding(size_t feeding);
+    size_t readWhileWorking(size_t filled);
     size_t fill(size_t filled);
-    std::span<const uint8_t> piece(size_t from, size_t to) const
+    std::span<const uint8_t> piece(size_t filled) const
     {
-        return std::span<const uint8_t>(buffer_.data() + from, to - from);
+        return std::span<const uint8_t>(buffers_[reading_].data(), filled);
     }
 
     Console& console_;
     Pc& pc_;
     HostProgram& program_;
-    std::vector<uint8_t> buffer_;
-    bool open_ = true;  // the program's terminal has not closed
+    // One is read into while the guard works on the other.
+    std::array<std::vector<uint8_t>, 2> buffers_;
+    size_t reading_ = 0;
+    size_t carried_ = 0;  // read while a slice ended, the start of the next
+    bool open_ = true;    // the program's terminal has not closed
 };
 
 }  // namespace vexta

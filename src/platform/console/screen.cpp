@@ -17,11 +17,6 @@ namespace {
 constexpr uint8_t PLAIN_ATTRIBUTE = 0x07;
 constexpr size_t ROW_BYTES = SCREEN_COLUMNS * 2;
 
-uint8_t* cellAt(VideoAdapter& video, int row, int column)
-{
-    return video.memory.data() + static_cast<size_t>(row * SCREEN_COLUMNS + column) * 2;
-}
-
 // A PC attribute as the terminal's select graphic rendition.
 std::string sgrFor(uint8_t attribute)
 {
@@ -42,44 +37,45 @@ void ConsoleScreen::putOtherGlyph(const uint32_t* chars, int width, int row, int
 {
     if (!onScreen(row, column)) return;
     char32_t c = chars[0];
-    uint8_t* cell = cellAt(video_, row, column);
+    uint8_t* cell = videoCell(row, column);
     cell[0] = c >= 0x20 && c < 0x7F ? static_cast<uint8_t>(c) : cp437FromUnicode(c).value_or('?');
     cell[1] = attribute_;
-    size_t at = static_cast<size_t>(row * SCREEN_COLUMNS + column);
-    keep(at, chars, width);
+    keep(row, column, chars, width);
     for (int extra = 1; extra < width && column + extra < SCREEN_COLUMNS; ++extra) {
         cell[2 * extra] = ' ';
         cell[2 * extra + 1] = attribute_;
-        keepBlank(at + static_cast<size_t>(extra));
-        cells_[slot(at + static_cast<size_t>(extra))].width = 0;
-        cells_[slot(at + static_cast<size_t>(extra))].pen = pen_;
+        keepBlank(row, column + extra);
+        cells_[slot(row, column + extra)].width = 0;
+        cells_[slot(row, column + extra)].pen = pen_;
     }
 }
 
 // The program's cell beside its projection: the characters libvterm gives (a base and the marks
 // combined with it), the pen and the width.
-void ConsoleScreen::keep(size_t at, const uint32_t* chars, int width)
+void ConsoleScreen::keep(int row, int column, const uint32_t* chars, int width)
 {
-    ProgramCell& kept = cells_[slot(at)];
+    ProgramCell& kept = cells_[slot(row, column)];
     kept.chars = {};
     for (int i = 0; i < ProgramCell::MAX_CHARS && chars[i] != 0; ++i) kept.chars[static_cast<size_t>(i)] = chars[i];
     kept.pen = pen_;
     kept.width = static_cast<uint8_t>(std::clamp(width, 1, 2));
-    kept.character = video_.memory[at * 2];
-    kept.attribute = video_.memory[at * 2 + 1];
+    const uint8_t* cell = videoCell(row, column);
+    kept.character = cell[0];
+    kept.attribute = cell[1];
     kept.drawn = fromProgram_;
 }
 
 // An erased cell keeps only the background of the pen, as terminals erase.
-void ConsoleScreen::keepBlank(size_t at)
+void ConsoleScreen::keepBlank(int row, int column)
 {
-    ProgramCell& kept = cells_[slot(at)];
+    ProgramCell& kept = cells_[slot(row, column)];
     kept.chars = {U' ', 0, 0};
     kept.pen = CellPen{};
     kept.pen.bg = pen_.bg;
     kept.width = 1;
-    kept.character = video_.memory[at * 2];
-    kept.attribute = video_.memory[at * 2 + 1];
+    const uint8_t* cell = videoCell(row, column);
+    kept.character = cell[0];
+    kept.attribute = cell[1];
     kept.drawn = fromProgram_;
 }
 
@@ -99,7 +95,7 @@ void ConsoleScreen::moveRect(int destTop, int destLeft, int srcTop, int srcLeft,
         std::tie(move->destTop, move->destLeft, move->srcTop, move->srcLeft, move->rows, move->columns);
     size_t bytes = static_cast<size_t>(columns) * 2;
     auto moveRow = [&](int r) {
-        std::memmove(cellAt(video_, destTop + r, destLeft), cellAt(video_, srcTop + r, srcLeft), bytes);
+        std::memmove(videoCell(destTop + r, destLeft), videoCell(srcTop + r, srcLeft), bytes);
         auto from = cells_.begin() + static_cast<std::ptrdiff_t>(slot(srcTop + r, srcLeft));
         auto to = cells_.begin() + static_cast<std::ptrdiff_t>(slot(destTop + r, destLeft));
         if (to < from)
@@ -114,7 +110,8 @@ void ConsoleScreen::moveRect(int destTop, int destLeft, int srcTop, int srcLeft,
     }
 }
 
-// Rows of the whole width lie one after another in video memory: a scroll is one move.
+// A scroll turns the rows' order, of video memory and of the program's cells alike; no cell
+// moves.
 bool ConsoleScreen::scrollRows(int top, int bottom, int downward)
 {
     top = std::max(top, 0);
@@ -122,21 +119,29 @@ bool ConsoleScreen::scrollRows(int top, int bottom, int downward)
     int height = bottom - top;
     if (downward == 0 || height <= 0) return true;
     int shift = std::min(std::abs(downward), height);
-    uint8_t* base = cellAt(video_, top, 0);
-    size_t kept = static_cast<size_t>(height - shift) * ROW_BYTES;
-    // The program's cells scroll by their rows' order alone.
-    auto first = rows_.begin() + top;
-    auto last = rows_.begin() + bottom;
-    if (downward > 0) {
-        std::memmove(base, base + static_cast<size_t>(shift) * ROW_BYTES, kept);
-        std::rotate(first, first + shift, last);
+    auto turn = [&](std::array<uint8_t, SCREEN_ROWS>& rows) {
+        auto first = rows.begin() + top;
+        auto last = rows.begin() + bottom;
+        std::rotate(first, downward > 0 ? first + shift : last - shift, last);
+    };
+    turn(rows_);
+    turn(videoRows_);
+    videoInOrder_ = false;
+    if (downward > 0)
         erase(bottom - shift, 0, bottom, SCREEN_COLUMNS);
-    } else {
-        std::memmove(base + static_cast<size_t>(shift) * ROW_BYTES, base, kept);
-        std::rotate(first, last - shift, last);
+    else
         erase(top, 0, top + shift, SCREEN_COLUMNS);
-    }
     return true;
+}
+
+void ConsoleScreen::settle()
+{
+    if (videoInOrder_) return;
+    std::array<uint8_t, VIDEO_BYTES> shuffled = video_.memory;
+    for (size_t row = 0; row < SCREEN_ROWS; ++row)
+        std::memcpy(video_.memory.data() + row * ROW_BYTES, shuffled.data() + videoRows_[row] * ROW_BYTES, ROW_BYTES);
+    videoRows_ = identityRows();
+    videoInOrder_ = true;
 }
 
 // Erasing leaves blanks in the whole current attribute, as ANSI.SYS does.
@@ -149,7 +154,7 @@ void ConsoleScreen::erase(int top, int left, int bottom, int right)
     const ProgramCell* blanks = blankRow();
     auto columns = static_cast<size_t>(rect->right - rect->left);
     for (int r = rect->top; r < rect->bottom; ++r) {
-        uint8_t* cell = cellAt(video_, r, rect->left);
+        uint8_t* cell = videoCell(r, rect->left);
         for (int c = rect->left; c < rect->right; ++c, cell += 2) {
             cell[0] = ' ';
             cell[1] = attribute_;
@@ -175,29 +180,32 @@ const ProgramCell* ConsoleScreen::blankRow()
     return blankRow_.data();
 }
 
-// Printable ASCII, one character to a cell, along a row.
+// Printable ASCII, one character to a cell, along a row: each cell is the same but for its
+// character.
 void ConsoleScreen::putStraight(std::string_view text, int row, int column)
 {
     if (!onScreen(row, column)) return;
     size_t count = std::min(text.size(), static_cast<size_t>(SCREEN_COLUMNS - column));
-    uint8_t* cell = cellAt(video_, row, column);
+    uint8_t* cell = videoCell(row, column);
     ProgramCell* kept = cells_.data() + slot(row, column);
+    ProgramCell drawn;
+    drawn.pen = pen_;
+    drawn.attribute = attribute_;
+    drawn.drawn = fromProgram_;
     for (size_t i = 0; i < count; ++i, cell += 2, ++kept) {
         auto character = static_cast<uint8_t>(text[i]);
         cell[0] = character;
         cell[1] = attribute_;
-        kept->chars = {character, 0, 0};
-        kept->pen = pen_;
-        kept->width = 1;
+        *kept = drawn;
+        kept->chars[0] = character;
         kept->character = character;
-        kept->attribute = attribute_;
-        kept->drawn = fromProgram_;
     }
 }
 
 void ConsoleScreen::altScreen(bool on)
 {
     if (on == onAltScreen_) return;
+    settle();
     onAltScreen_ = on;
     if (on) {
         mainScreen_ = video_.memory;
@@ -225,6 +233,7 @@ void ConsoleScreen::clear(uint8_t attribute)
 
 void ConsoleScreen::fill(uint8_t attribute)
 {
+    settle();
     for (size_t i = 0; i < video_.memory.size(); i += 2) {
         video_.memory[i] = ' ';
         video_.memory[i + 1] = attribute;

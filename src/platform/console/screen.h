@@ -24,8 +24,7 @@ public:
     {
         // Most of what programs write: one printable ASCII character in one cell.
         if (width == 1 && chars[0] >= 0x20 && chars[0] < 0x7F && chars[1] == 0 && onScreen(row, column)) {
-            size_t at = static_cast<size_t>(row * SCREEN_COLUMNS + column);
-            uint8_t* cell = video_.memory.data() + at * 2;
+            uint8_t* cell = videoCell(row, column);
             cell[0] = static_cast<uint8_t>(chars[0]);
             cell[1] = attribute_;
             ProgramCell& kept = cells_[slot(row, column)];
@@ -45,6 +44,10 @@ public:
     void moveRect(int destTop, int destLeft, int srcTop, int srcLeft, int rows, int columns);
     void erase(int top, int left, int bottom, int right);
     bool scrollRows(int top, int bottom, int downward);
+    // A scroll moves the rows of video memory only in their order, as it does the cells: this
+    // puts them back in place, as the rest of the system reads them. Due after the emulator's
+    // work, before anyone else looks at video memory.
+    void settle();
     void setAttribute(uint8_t attribute) { attribute_ = attribute; }
     // The pen in the program's own terms, beside its DOS attribute.
     void setPen(uint8_t attribute, const CellPen& pen)
@@ -84,6 +87,13 @@ public:
 
 private:
     void putOtherGlyph(const uint32_t* chars, int width, int row, int column);
+    // Where a cell of the screen is in video memory while its rows are out of order.
+    uint8_t* videoCell(int row, int column)
+    {
+        return video_.memory.data() + (static_cast<size_t>(videoRows_[static_cast<size_t>(row)]) * SCREEN_COLUMNS +
+                                       static_cast<size_t>(column)) *
+                                          2;
+    }
     void fill(uint8_t attribute);
     // Where a cell of the screen is kept: the rows lie in any order, so that a scroll moves
     // none of their cells.
@@ -91,12 +101,8 @@ private:
     {
         return static_cast<size_t>(rows_[static_cast<size_t>(row)]) * SCREEN_COLUMNS + static_cast<size_t>(column);
     }
-    size_t slot(size_t at) const
-    {
-        return slot(static_cast<int>(at / SCREEN_COLUMNS), static_cast<int>(at % SCREEN_COLUMNS));
-    }
-    void keep(size_t at, const uint32_t* chars, int width);
-    void keepBlank(size_t at);
+    void keep(int row, int column, const uint32_t* chars, int width);
+    void keepBlank(int row, int column);
     const ProgramCell* blankRow();
 
     VideoAdapter& video_;
@@ -108,6 +114,8 @@ private:
     ProgramCells mainCells_{};
     std::array<ProgramCell, SCREEN_COLUMNS> blankRow_{};
     std::array<uint8_t, SCREEN_ROWS> mainRows_ = identityRows();
+    std::array<uint8_t, SCREEN_ROWS> videoRows_ = identityRows();  // where each row is in video memory
+    bool videoInOrder_ = true;
     static std::array<uint8_t, SCREEN_ROWS> identityRows()
     {
         std::array<uint8_t, SCREEN_ROWS> rows{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -81,21 +82,10 @@ struct Plain {
     bool resets = false;
 };
 
-Plain plainParameters(std::string_view parameters)
+Plain plainValues(std::span<const int> values)
 {
-    std::array<int, MAX_ARGUMENTS> values{};
-    size_t count = 1;
-    for (char c : parameters) {
-        if (c == ';') {
-            if (++count > MAX_ARGUMENTS) return {};
-        } else if (c >= '0' && c <= '9') {
-            int& value = values[count - 1];
-            value = std::min(value * 10 + (c - '0'), 65535);
-        } else {
-            return {};
-        }
-    }
     Plain plain{true, false};
+    size_t count = values.size();
     for (size_t i = 0; i < count; ++i) {
         int value = values[i];
         if (value == 38 || value == 48) {
@@ -110,11 +100,35 @@ Plain plainParameters(std::string_view parameters)
     return plain;
 }
 
+Plain plainParameters(std::string_view parameters)
+{
+    std::array<int, MAX_ARGUMENTS> values{};
+    size_t count = 1;
+    for (char c : parameters) {
+        if (c == ';') {
+            if (++count > MAX_ARGUMENTS) return {};
+        } else if (c >= '0' && c <= '9') {
+            int& value = values[count - 1];
+            value = std::min(value * 10 + (c - '0'), 65535);
+        } else {
+            return {};
+        }
+    }
+    return plainValues(std::span<const int>(values.data(), count));
+}
+
 }  // namespace
 
 bool SgrExtras::passesAsIs(std::string_view parameters)
 {
     Plain plain = plainParameters(parameters);
+    if (plain.plain && plain.resets) font_ = 0;
+    return plain.plain;
+}
+
+bool SgrExtras::passesAsIs(std::span<const int> values)
+{
+    Plain plain = plainValues(values);
     if (plain.plain && plain.resets) font_ = 0;
     return plain.plain;
 }

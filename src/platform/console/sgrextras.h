@@ -1,6 +1,7 @@
 #ifndef VEXTA_PLATFORM_CONSOLE_SGREXTRAS_H
 #define VEXTA_PLATFORM_CONSOLE_SGREXTRAS_H
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ public:
     std::string rewrite(const std::string& parameters);
     // Whether the parameters go to the emulator as they are, as most do; then they are followed.
     bool passesAsIs(std::string_view parameters);
+    // The same of parameters already read: at most 16 numbers, an empty one as 0.
+    bool passesAsIs(std::span<const int> values);
     // The emulator's reset (RIS, DECSTR) puts the pen back, and with it these.
     void reset() { font_ = 0; }
 

@@ -27,11 +27,15 @@ std::string_view PlainText::filter(std::string_view bytes)
             at = escape + 1;
             continue;
         }
-        char c = bytes[at++];
-        if (state_ == State::Escape)
-            state_ = c == '[' ? State::Sequence : State::Text;
-        else if (endsSequence(c))
+        if (state_ == State::Escape) {
+            state_ = bytes[at++] == '[' ? State::Sequence : State::Text;
+            continue;
+        }
+        while (at < bytes.size() && !endsSequence(bytes[at])) ++at;
+        if (at < bytes.size()) {
+            ++at;
             state_ = State::Text;
+        }
     }
     return out;
 }

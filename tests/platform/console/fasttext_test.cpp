@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -423,6 +424,68 @@ TEST(FastText, EachPenAttributeIsLibvtermsAfterwards)
         }
         EXPECT_EQ(difference(straight, through), "") << c.parameters;
         EXPECT_EQ(straight.replies, std::string("\x1bP1$r") + c.pen + "m\x1b\\") << c.parameters;
+    }
+}
+
+// Where each unit of guarded bytes ends, walked from the start: a CSI to its final, a string to
+// its terminator, an escape sequence past its intermediates, a UTF-8 character, or a byte.
+std::vector<size_t> unitEnds(std::string_view bytes)
+{
+    std::vector<size_t> ends;
+    for (size_t at = 0; at < bytes.size();) {
+        auto lead = static_cast<unsigned char>(bytes[at]);
+        size_t end = at + 1;
+        if (lead >= 0xC0) {
+            end = at + (lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2);
+        } else if (lead == 0x1B && bytes[at + 1] == '[') {
+            end = at + 2;
+            while (bytes[end] < 0x40 || bytes[end] > 0x7E) ++end;
+            ++end;
+        } else if (lead == 0x1B && (bytes[at + 1] == ']' || bytes[at + 1] == 'P')) {
+            end = bytes.find("\x1b\\", at + 2) + 2;
+        } else if (lead == 0x1B) {
+            end = at + 1;
+            while (bytes[end] >= 0x20 && bytes[end] <= 0x2F) ++end;
+            ++end;
+        }
+        at = end;
+        ends.push_back(at);
+    }
+    return ends;
+}
+
+// A slice of guarded bytes ends where a unit ends, as late as the limit allows; a first unit
+// longer than the limit is taken whole. Titles and status requests hold text of every kind.
+TEST(FastText, SlicesEndBetweenWholeUnits)
+{
+    // clang-format off
+    static const std::vector<std::string> UNITS = {
+        "ab", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\r\n", "\x1b[31;1m", "\x1b[?1049h", "\x1b" "7",
+        "\x1b(0", "\x1b]0;a title \xc3\xa9 [x] ; \\ 7\x07", "\x1b]2;" + std::string(900, 'm') + "\x1b\\",
+        "\x1bP$qm\x1b\\", "\x1b[38;2;1;2;3m", "\t",
+    };
+    // clang-format on
+    std::mt19937 random(5);
+    std::string written;
+    for (int i = 0; i < 3000; ++i) written += UNITS[random() % UNITS.size()];
+    OutputGuard guard;
+    std::string guarded = guard.filter(bytesOf(written));
+    std::vector<size_t> ends = unitEnds(guarded);
+    ASSERT_EQ(ends.back(), guarded.size());
+    std::vector<size_t> starts = {0};
+    starts.insert(starts.end(), ends.begin(), ends.end() - 1);
+    for (size_t i = 0; i < starts.size(); i += 1 + random() % 29) {
+        size_t start = starts[i];
+        for (size_t limit : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{64}, size_t{700}, size_t{4096}}) {
+            size_t expected = guarded.size() - start;
+            if (expected > limit) {
+                auto beyond = std::upper_bound(ends.begin(), ends.end(), start + limit);
+                bool oneFits = beyond != ends.begin() && *std::prev(beyond) > start;
+                expected = (oneFits ? *std::prev(beyond) : *beyond) - start;
+            }
+            EXPECT_EQ(wholeUnits(std::string_view(guarded).substr(start), limit), expected)
+                << "from " << start << ", limit " << limit;
+        }
     }
 }
 

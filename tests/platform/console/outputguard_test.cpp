@@ -267,9 +267,11 @@ TEST(ConsoleCallbacks, KeepToTheScreen)
 
     mark();
     console.scrollRows(-5, 40, 1);  // the whole screen up by one
+    console.settle();
     EXPECT_EQ(blanks(), 80);
     EXPECT_EQ(video.character(24, 0), ' ');
     console.scrollRows(30, 40, -1);
+    console.settle();
     EXPECT_EQ(blanks(), 80);
 
     console.moveCursor(-1, 200);
