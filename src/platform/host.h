@@ -72,6 +72,9 @@ public:
     // Starts a host program in a pseudo-terminal of this size, whose waits are the host's own
     // (HostProgram::waitForActivity). Throws LaunchError when it cannot be started.
     virtual std::unique_ptr<HostProgram> startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns) = 0;
+    // The rows a program in the console is given: all 25, or those the user's terminal shows
+    // when it shows fewer.
+    virtual uint16_t programRows() const { return 25; }
     // A thread of the host's for work the console does not control, stopped after the limit.
     virtual std::unique_ptr<BoundedWork> boundedWork(std::chrono::milliseconds limit) = 0;
 

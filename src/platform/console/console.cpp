@@ -1,5 +1,6 @@
 #include "platform/console/console.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -218,9 +219,17 @@ bool Console::assigned(uint16_t keystroke) const { return reassigned(ansi_, keys
 
 std::string Console::keyBytes(uint16_t keystroke) { return xtermInput(*emulator_, ansi_, keystroke); }
 
+// A program gets the rows the user's terminal shows, as in a terminal of its own; the screen has
+// all its rows again when it ends, however it ends.
 int Console::run(Pc& pc, const ProgramLaunch& launch)
 {
-    std::unique_ptr<HostProgram> program = host_.startProgram(launch, CONSOLE_ROWS, CONSOLE_COLUMNS);
+    uint16_t rows = std::min(host_.programRows(), CONSOLE_ROWS);
+    struct Rows {
+        Emulator& emulator;
+        ~Rows() { emulator.setRows(CONSOLE_ROWS); }
+    } restored{*emulator_};
+    emulator_->setRows(rows);
+    std::unique_ptr<HostProgram> program = host_.startProgram(launch, rows, CONSOLE_COLUMNS);
     lastChildDirectory_.reset();
     ProgramRun run(*this, pc, *program);
     return run.untilEnd();

@@ -136,6 +136,28 @@ void Emulator::setFastText(bool on)
     fastText_ = on;
 }
 
+void Emulator::setRows(int rows)
+{
+    rows = std::clamp(rows, 1, SCREEN_ROWS);
+    if (rows == fast_.rows()) return;
+    throughLibvterm({});
+    if (int over = cursor_.row - (rows - 1); over > 0) {
+        // Line feeds at the last row scroll the whole screen, as the cells and video memory
+        // alike see it.
+        std::string up;
+        appendCursorAddress(up, {fast_.rows() - 1, 0});
+        up.append(static_cast<size_t>(over), '\n');
+        appendCursorAddress(up, {rows - 1, cursor_.col});
+        writeSlices(up, false);
+        throughLibvterm({});
+    }
+    vterm_set_size(vterm_.get(), rows, SCREEN_COLUMNS);
+    fast_.setRows(rows);
+    screen_.setProgramRows(rows);
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_.get()), &cursor_);
+    toldCursor_ = cursor_;
+}
+
 void Emulator::writeSlices(std::string_view bytes, bool watched)
 {
     // Video memory is in order again when the work ends, however it ends.
@@ -244,7 +266,7 @@ bool Emulator::lineFeed()
     if (maybePendingWrap_ || !fast_.linefeedKnown()) return false;
     if (cursor_.row == fast_.regionBottom() - 1)
         screen_.scrollRows(fast_.regionTop(), fast_.regionBottom(), 1);
-    else if (cursor_.row < SCREEN_ROWS - 1)
+    else if (cursor_.row < fast_.rows() - 1)
         ++cursor_.row;
     if (fast_.newLine()) cursor_.col = 0;
     return true;

@@ -38,6 +38,9 @@ public:
     void writeWatched(std::string_view bytes);
     // Everything through libvterm: the reference the straight way is held to.
     void setFastText(bool on);
+    // The rows of the program's terminal: the screen's 25, or fewer. Fewer, the lines down to
+    // the cursor go up as a shrinking terminal moves them, so that the cursor's line is kept.
+    void setRows(int rows);
     // What the emulator sends to the program, since it was last taken.
     std::string takeOutput() { return std::exchange(output_, {}); }
 

@@ -279,11 +279,15 @@ void FastText::scrollRegion(std::string_view parameters)
         if (count < 2) arguments[count] = value;
         ++count;
     });
-    int top = std::clamp((arguments[0] < 0 ? 1 : arguments[0]) - 1, 0, SCREEN_ROWS);
-    int bottom = count < 2 || arguments[1] < 0 ? SCREEN_ROWS : std::min(arguments[1], SCREEN_ROWS);
-    if (bottom <= top) {
+    int top = std::clamp((arguments[0] < 0 ? 1 : arguments[0]) - 1, 0, rows_);
+    int bottom = count < 2 || arguments[1] < 0 ? -1 : arguments[1];
+    if (top == 0 && bottom == rows_)
+        bottom = -1;
+    else
+        bottom = std::min(bottom, rows_);
+    if ((bottom < 0 ? rows_ : bottom) <= top) {
         top = 0;
-        bottom = SCREEN_ROWS;
+        bottom = -1;
     }
     regionTop_ = top;
     regionBottom_ = bottom;
@@ -309,8 +313,16 @@ void FastText::restore()
 void FastText::reset()
 {
     bool doubleLines = doubleLines_;
+    int rows = rows_;
     *this = FastText{};
     doubleLines_ = doubleLines;
+    rows_ = rows;
+}
+
+void FastText::setRows(int rows)
+{
+    rows_ = rows;
+    regionBottom_ = std::min(regionBottom_, rows);
 }
 
 }  // namespace vexta

@@ -36,7 +36,11 @@ public:
     bool linefeedKnown() const { return open() && linefeedKnown_; }
     // The scroll region a line feed scrolls at its last row, the first and the one after it.
     int regionTop() const { return regionTop_; }
-    int regionBottom() const { return regionBottom_; }
+    int regionBottom() const { return regionBottom_ < 0 ? rows_ : regionBottom_; }
+    // The rows of the program's terminal, as libvterm is sized: a scroll region's end is kept
+    // within them, as libvterm keeps it.
+    int rows() const { return rows_; }
+    void setRows(int rows);
     // The new line mode (LNM): a line feed goes to the first column as well.
     bool newLine() const { return newLine_; }
     // Printable ASCII that may go straight: the length of the run at the start, 0 when none.
@@ -70,7 +74,8 @@ private:
     bool doubleLines_ = false;  // a line of double width or height was ever made: libvterm keeps them
     bool linefeedKnown_ = true;
     int regionTop_ = 0;
-    int regionBottom_ = SCREEN_ROWS;
+    int regionBottom_ = -1;  // -1: the last row, however many there are
+    int rows_ = SCREEN_ROWS;
     bool newLine_ = false;
 };
 

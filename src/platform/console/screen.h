@@ -66,6 +66,10 @@ public:
 
     uint8_t attribute() const { return attribute_; }
     bool onAltScreen() const { return onAltScreen_; }
+    // The rows of the program's terminal: fewer than the screen's while a program runs on a
+    // terminal that shows fewer; none below them is the program's.
+    int programRows() const { return programRows_; }
+    void setProgramRows(int rows) { programRows_ = rows; }
 
     // The interpreter's CLS where no ANSI driver is loaded: every cell blank in this attribute.
     void clear(uint8_t attribute);
@@ -125,6 +129,7 @@ private:
     CursorPosition cursor_{};                        // where the emulator last put the cursor
     std::array<uint8_t, VIDEO_BYTES> mainScreen_{};  // what the alternate screen covers
     bool onAltScreen_ = false;
+    int programRows_ = SCREEN_ROWS;
     bool cleared_ = false;
 };
 

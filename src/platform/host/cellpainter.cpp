@@ -133,6 +133,8 @@ bool CellPainter::matches(size_t at) const
 }
 
 // A wide character is the program's only with both its halves.
+int CellPainter::programRows() const { return screen_ ? screen_->programRows() : SCREEN_ROWS; }
+
 bool CellPainter::owns(int row, int column) const
 {
     if (!active_) return false;

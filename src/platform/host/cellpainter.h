@@ -47,6 +47,8 @@ public:
 
     // Where the program's cells are, and the frame being drawn; nothing without a console.
     void setSource(const ConsoleScreen* screen) { screen_ = screen; }
+    // The rows of the console's program, all of the screen's when there is none.
+    int programRows() const;
     void beginFrame(const VideoAdapter& video);
 
     // The cell is the program's: the console drew it and the system has not written over it.

@@ -185,6 +185,13 @@ std::unique_ptr<HostProgram> RealHost::startProgram(const ProgramLaunch& launch,
     });
 }
 
+// A terminal of 24 rows gives a program 24, as a terminal of its own would: none of them is left
+// out while it runs.
+uint16_t RealHost::programRows() const
+{
+    return renderer_ ? static_cast<uint16_t>(renderer_->shownRows()) : SCREEN_ROWS;
+}
+
 std::unique_ptr<BoundedWork> RealHost::boundedWork(std::chrono::milliseconds limit)
 {
     return std::make_unique<Watchdog>(limit);

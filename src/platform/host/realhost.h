@@ -41,6 +41,7 @@ public:
     void poll(Pc& pc) override;
     void wait(Pc& pc, Nanos deadline, bool wakeOnInput) override;
     std::unique_ptr<HostProgram> startProgram(const ProgramLaunch& launch, uint16_t rows, uint16_t columns) override;
+    uint16_t programRows() const override;
     std::unique_ptr<BoundedWork> boundedWork(std::chrono::milliseconds limit) override;
     void output(int handle, std::span<const uint8_t> bytes) override;
     bool printerWrite(std::span<const uint8_t> bytes) override;

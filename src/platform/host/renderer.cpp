@@ -208,6 +208,8 @@ std::string Renderer::end() const
 int Renderer::chooseDroppedRow(const VideoAdapter& video) const
 {
     if (rows_ >= SCREEN_ROWS) return -1;
+    // A program given the rows the terminal shows has none below them.
+    if (cells_.programRows() < SCREEN_ROWS) return LAST_ROW;
     if (holdsOnlyTheMark(video)) return MARK_ROW;
     if (rowBlank(video, LAST_ROW)) return LAST_ROW;
     std::array<int, SCREEN_ROWS> held{};

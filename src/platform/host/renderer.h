@@ -42,6 +42,8 @@ public:
     // How a cell's attribute shows in this video mode, on this terminal.
     Pen penFor(uint8_t attribute, uint8_t mode) const;
     bool tooSmall() const { return columns_ < SCREEN_COLUMNS || rows_ < SCREEN_ROWS - 1; }
+    // The rows of video memory the terminal shows: 25, or 24 of them.
+    int shownRows() const { return std::min(rows_, SCREEN_ROWS); }
     // The row of video memory a line of the terminal shows.
     int rowOfLine(int line) const { return dropped_ >= 0 && line >= dropped_ ? line + 1 : line; }
 
@@ -54,7 +56,6 @@ private:
     enum class CursorState { Unknown, Shown, Hidden };
 
     int chooseDroppedRow(const VideoAdapter& video) const;
-    int shownRows() const { return std::min(rows_, SCREEN_ROWS); }
     int lineOf(int row) const { return dropped_ >= 0 && row > dropped_ ? row - 1 : row; }
     Cell wanted(const VideoAdapter& video, int row, int column) const;
     void repaintAll(const VideoAdapter& video);

@@ -305,6 +305,66 @@ TEST(FastText, MixedStreamsGiveLibvtermsScreenCursorPenAndReplies)
         EXPECT_EQ(writtenAlike(mixed(seed, 8000), seed), "") << "seed " << seed;
 }
 
+std::string textAt(const VideoAdapter& video, int row, int column, int length)
+{
+    std::string text;
+    for (int c = column; c < column + length; ++c) text.push_back(static_cast<char>(video.character(row, c)));
+    return text;
+}
+
+// A program on a terminal of 24 rows: the straight way keeps to them as libvterm does, before,
+// while and after the rows change.
+TEST(FastText, MixedStreamsOnFewerRowsGiveLibvtermsScreenCursorAndPen)
+{
+    for (uint32_t seed = 201; seed <= 230; ++seed) {
+        std::string stream = mixed(seed, 6000);
+        size_t third = stream.size() / 3;
+        while (third < stream.size() && stream[third] != ' ') ++third;  // between two tokens' text
+        Terminal straight(true);
+        Terminal through(false);
+        auto both = [&](std::string_view bytes) {
+            straight.write(bytes);
+            through.write(bytes);
+        };
+        auto rows = [&](int count) {
+            straight.emulator.setRows(count);
+            through.emulator.setRows(count);
+        };
+        both(std::string_view(stream).substr(0, third));
+        rows(24);
+        both(std::string_view(stream).substr(third, third));
+        EXPECT_EQ(difference(straight, through), "") << "seed " << seed << ", on 24 rows";
+        rows(25);
+        both(std::string_view(stream).substr(2 * third));
+        both(ASK_CURSOR_AND_PEN);
+        EXPECT_EQ(difference(straight, through), "") << "seed " << seed << ", on 25 rows again";
+    }
+}
+
+// Fewer rows: the cursor's line and those above it in the scroll region go up as a terminal's do
+// when it shrinks, the region ends at the last row left, the last row is no longer reached, and
+// all of them are again once the rows are back.
+TEST(FastText, FewerRowsKeepTheCursorsLineAndLeaveTheLastRowAlone)
+{
+    for (bool straightWay : {true, false}) {
+        Terminal terminal(straightWay);
+        terminal.write("\x1b[2;25r\x1b[1;1HTOP\x1b[25;1HLAST");
+        terminal.emulator.setRows(24);
+        EXPECT_EQ(textAt(terminal.video, 23, 0, 4), "LAST") << straightWay;
+        EXPECT_EQ(textAt(terminal.video, 0, 0, 3), "TOP") << straightWay;
+        EXPECT_EQ(terminal.video.cursor().row, 23) << straightWay;
+        terminal.write("\r\n\r\nNEXT\x1b[30;70HEND\x1b[1;24r\x1b[24;1H\nLF");
+        EXPECT_EQ(textAt(terminal.video, 0, 0, 3), "   ") << straightWay;
+        EXPECT_EQ(textAt(terminal.video, 20, 0, 4), "LAST") << straightWay;
+        EXPECT_EQ(textAt(terminal.video, 22, 69, 3), "END") << straightWay;
+        EXPECT_EQ(textAt(terminal.video, 23, 0, 2), "LF") << straightWay;
+        EXPECT_EQ(textAt(terminal.video, 24, 0, 80), std::string(80, ' ')) << straightWay;
+        terminal.emulator.setRows(25);
+        terminal.write("\x1b[r\x1b[30;1HBOTTOM");
+        EXPECT_EQ(textAt(terminal.video, 24, 0, 6), "BOTTOM") << straightWay;
+    }
+}
+
 TEST(FastText, MixedStreamsThroughTheGuardGiveLibvtermsScreen)
 {
     for (uint32_t seed = 101; seed <= 130; ++seed) EXPECT_EQ(fedAlike(mixed(seed, 4000), seed), "") << "seed " << seed;
