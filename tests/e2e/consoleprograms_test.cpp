@@ -43,6 +43,7 @@ struct ProgramCase {
     bool attributes = true;              // compared cell for cell with their attributes, not only text
     std::vector<int> skipRows;           // rows whose figures change from one moment to the next
     const char* onlyRowsWith = nullptr;  // compare only the rows holding this text, and the last
+    int rows = 25;                       // both panes'
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
@@ -237,9 +238,16 @@ TEST_P(ProgramInTmux, ShowsAfterEveryStepWhatItShowsInAPaneOfItsOwn)
                                            "HOME=" + (folder / "home").string()});
         return variables;
     };
-    Tmux own({"env", "TERM=xterm", "/bin/sh", "run.sh"}, environment(ownFolder), ownFolder);
-    Tmux vexta({copy.program().string()}, environment(copy.work()), copy.work());
-    ASSERT_TRUE(test::settlesOn(vexta, test::MAIN_SCREEN, STARTUP_SPAN)) << " (not the main screen)";
+    test::PaneShape shape{c.rows, "tmux-256color"};
+    Tmux own({"env", "TERM=xterm", "/bin/sh", "run.sh"}, environment(ownFolder), ownFolder, shape);
+    Tmux vexta({copy.program().string()}, environment(copy.work()), copy.work(), shape);
+    const int lastLine = c.rows - 1;
+    if (c.rows == 25)
+        ASSERT_TRUE(test::settlesOn(vexta, test::MAIN_SCREEN, STARTUP_SPAN)) << " (not the main screen)";
+    else
+        ASSERT_TRUE(vexta.eventually(
+            [&] { return vexta.rowText(lastLine, 22, 36) == U"Press Hi-Lited Key to make Selection"; }, STARTUP_SPAN))
+            << " (not the main screen)";
     vexta.tmux("send-keys a");
 
     auto sameAs = [&](const std::string& when) {
@@ -267,8 +275,8 @@ TEST_P(ProgramInTmux, ShowsAfterEveryStepWhatItShowsInAPaneOfItsOwn)
     }
 
     vexta.tmux(std::string("send-keys ") + c.quitKeys);
-    EXPECT_TRUE(vexta.eventually([&] { return vexta.rowText(24, 21, 34) == U" Press any Key to Return to vEXTA."; },
-                                 STEP_SPAN))
+    EXPECT_TRUE(vexta.eventually(
+        [&] { return vexta.rowText(lastLine, 21, 34) == U" Press any Key to Return to vEXTA."; }, STEP_SPAN))
         << "no return prompt; the screen:\n"
         << testing::PrintToString(cells(vexta, false, {}));
 }
@@ -283,6 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "printf '\\033[38;5;208mORANGE \\033[38;2;10;200;30mTRUE \\033[1;4;3mBUI \\342\\224\\200\\344\\270\\255\\303\\251\\033[0m\\n'",
                     {}, "", true, {24}, nullptr},
         ProgramCase{"less", "less", "less text.txt", {{"Down"}, {"Down"}, {"NPage"}, {"Up"}}, "q", true, {}, nullptr},
+        ProgramCase{"less at 80 x 24", "less", "less text.txt", {{"Down"}, {"Down"}, {"NPage"}, {"Up"}}, "q", true, {}, nullptr, 24},
+        ProgramCase{"vim at 80 x 24", "vim", "vim -u NONE -i NONE -N -n --cmd 'set t_RV=' hello.c",
+                    {{"Down"}, {"':syntax on' Enter"}}, "':q!' Enter", true, {}, nullptr, 24},
         ProgramCase{"dialog menu", "dialog", "dialog --menu Pick 12 40 4 1 one 2 two 3 three 4 four",
                     {{"Down"}, {"Down"}}, "Enter", true, {}, nullptr},
         ProgramCase{"whiptail menu", "whiptail", "whiptail --menu Pick 12 40 4 1 one 2 two 3 three 4 four",

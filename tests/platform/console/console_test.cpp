@@ -275,6 +275,46 @@ TEST(ConsoleRun, ProgramOutputReachesVideoMemory)
     EXPECT_EQ(textAt(machine.pc(), 3, 0, 5), "xterm");
 }
 
+// A host whose terminal shows 24 rows, until it is made taller.
+class TwentyFourRowMachine : public TestMachine {
+public:
+    uint16_t programRows() const override { return rows; }
+    uint16_t rows = 24;
+};
+
+// There a program gets 24 rows: it lays out and scrolls in them, and the last row stays the DOS
+// screen's.
+TEST(ConsoleRun, AProgramGetsTheRowsTheTerminalShows)
+{
+    TwentyFourRowMachine machine;
+    int status = -1;
+    machine.run([&](Shell& shell) {
+        shell.pc.video.setCursorPosition(0, {24, 0});
+        status = shell.pc.console.run(shell.pc, shellCommand("stty size; seq 1 30; printf 'end'"));
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(textAt(machine.pc(), 23, 0, 3), "end");
+    EXPECT_EQ(textAt(machine.pc(), 22, 0, 3), "30 ");
+    EXPECT_EQ(textAt(machine.pc(), 0, 0, 3), "8  ");
+    EXPECT_EQ(textAt(machine.pc(), 24, 0, 80), std::string(80, ' '));
+    EXPECT_EQ(machine.pc().console.screen().programRows(), 25);
+}
+
+// The rows are the program's only while it runs: the next one, once the terminal is taller,
+// has all 25.
+TEST(ConsoleRun, TheNextProgramGetsAllRowsOnATallerTerminal)
+{
+    TwentyFourRowMachine machine;
+    machine.run([&](Shell& shell) {
+        shell.pc.console.run(shell.pc, shellCommand("stty size; printf '\\033[30;1Hfirst'"));
+        machine.rows = 25;
+        shell.pc.console.run(shell.pc, shellCommand("printf '\\033[1;1H'; stty size; printf '\\033[30;1Hsecond'"));
+    });
+    EXPECT_EQ(textAt(machine.pc(), 0, 0, 5), "25 80");
+    EXPECT_EQ(textAt(machine.pc(), 23, 0, 5), "first");
+    EXPECT_EQ(textAt(machine.pc(), 24, 0, 6), "second");
+}
+
 TEST(ConsoleRun, AProgramEndingOnTheAlternateScreenGivesTheDosScreenBack)
 {
     TestMachine machine;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/bios/bda.h"
+#include "platform/console/screen.h"
 #include "platform/textmode/codepage.h"
 #include "support/terminalmodel.h"
 
@@ -389,6 +390,33 @@ TEST(Renderer, TwentyFourRowsOfOutputLoseTheTopLine)
             for (size_t i = 0; text[i]; ++i) screen.put(row, static_cast<int>(i), static_cast<uint8_t>(text[i]), 0x07);
         }
         screen.video.setCursorPosition(0, {static_cast<uint8_t>(c.cursorRow), 2});
+        screen.frame();
+        expectShownWithout(screen, c.dropped, c.name);
+    }
+}
+
+// A program given the terminal's 24 rows owns rows 0 to 23, whatever they hold: row 24 is left
+// out, even when row 0 is blank but for the mark's column and row 24 holds what was there before.
+TEST(Renderer, TwentyFourRowsOfAProgramGivenThemLeaveOutTheLastRow)
+{
+    struct Case {
+        const char* name;
+        const char* top;
+        const char* bottom;
+        int programRows;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"a blank first line", "", "", 24, 24},
+        {"a first line and an old last row", "GNU GENERAL PUBLIC LICENSE", "C:\\>", 24, 24},
+        {"the same with no program of 24 rows", "", "", 25, 0},
+    };
+    for (const Case& c : cases) {
+        Screen screen("xterm-256color", 24, 80);
+        ConsoleScreen console(screen.video);
+        console.setProgramRows(c.programRows);
+        screen.renderer.programCells(&console);
+        fillForTwentyFourRows(screen, c.top, c.bottom, ' ');
         screen.frame();
         expectShownWithout(screen, c.dropped, c.name);
     }
