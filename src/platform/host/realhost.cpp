@@ -186,10 +186,12 @@ std::unique_ptr<HostProgram> RealHost::startProgram(const ProgramLaunch& launch,
 }
 
 // A terminal of 24 rows gives a program 24, as a terminal of its own would: none of them is left
-// out while it runs.
+// out while it runs. One too small for the screen shows its notice, and the program all 25 once
+// it is large enough.
 uint16_t RealHost::programRows() const
 {
-    return renderer_ ? static_cast<uint16_t>(renderer_->shownRows()) : SCREEN_ROWS;
+    bool twentyFour = renderer_ && !renderer_->tooSmall() && renderer_->shownRows() == SCREEN_ROWS - 1;
+    return twentyFour ? SCREEN_ROWS - 1 : SCREEN_ROWS;
 }
 
 std::unique_ptr<BoundedWork> RealHost::boundedWork(std::chrono::milliseconds limit)
