@@ -220,14 +220,15 @@ bool Console::assigned(uint16_t keystroke) const { return reassigned(ansi_, keys
 std::string Console::keyBytes(uint16_t keystroke) { return xtermInput(*emulator_, ansi_, keystroke); }
 
 // A program gets the rows the user's terminal shows, as in a terminal of its own; the screen has
-// all its rows again when it ends, however it ends.
+// all its rows again when it ends, however it ends, by whichever emulator is then the console's
+// (one that ran out of time is replaced).
 int Console::run(Pc& pc, const ProgramLaunch& launch)
 {
     uint16_t rows = std::min(host_.programRows(), CONSOLE_ROWS);
     struct Rows {
-        Emulator& emulator;
-        ~Rows() { emulator.setRows(CONSOLE_ROWS); }
-    } restored{*emulator_};
+        Console& console;
+        ~Rows() { console.emulator_->setRows(CONSOLE_ROWS); }
+    } restored{*this};
     emulator_->setRows(rows);
     std::unique_ptr<HostProgram> program = host_.startProgram(launch, rows, CONSOLE_COLUMNS);
     lastChildDirectory_.reset();

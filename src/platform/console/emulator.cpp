@@ -139,6 +139,7 @@ void Emulator::setFastText(bool on)
 void Emulator::setRows(int rows)
 {
     rows = std::clamp(rows, 1, SCREEN_ROWS);
+    screen_.setProgramRows(rows);
     if (rows == fast_.rows()) return;
     throughLibvterm({});
     if (int over = cursor_.row - (rows - 1); over > 0) {
@@ -153,7 +154,6 @@ void Emulator::setRows(int rows)
     }
     vterm_set_size(vterm_.get(), rows, SCREEN_COLUMNS);
     fast_.setRows(rows);
-    screen_.setProgramRows(rows);
     vterm_state_get_cursorpos(vterm_obtain_state(vterm_.get()), &cursor_);
     toldCursor_ = cursor_;
 }

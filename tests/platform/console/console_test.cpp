@@ -213,23 +213,30 @@ public:
     {
         return std::make_unique<Watchdog>(std::chrono::milliseconds(0));
     }
+    uint16_t programRows() const override { return rows; }
+    uint16_t rows = 25;
 };
 
 // Output that stops the emulator after its program has ended, from a job it left writing, cuts
-// the program off and ends the run; the next program runs as if nothing had happened.
+// the program off and ends the run; the next program runs as if nothing had happened, and the
+// screen has all its rows again, also after a program given fewer.
 TEST(ConsoleRun, AnEmulatorStoppedAfterTheProgramEndedEndsThatRunOnly)
 {
-    ImpatientMachine machine;
-    VideoAdapter video(machine.pc().bda, true, true);
-    Console console(machine, video, machine.choices());
-    int cutOff = -1;
-    int next = -1;
-    machine.run([&](Shell& shell) {
-        cutOff = console.run(shell.pc, shellCommand("trap '' HUP; yes & exit 0"));
-        next = console.run(shell.pc, shellCommand("exit 3"));
-    });
-    EXPECT_EQ(cutOff, CUT_OFF_STATUS);
-    EXPECT_EQ(next, 3);
+    for (int rows : {25, 24}) {
+        ImpatientMachine machine;
+        machine.rows = static_cast<uint16_t>(rows);
+        VideoAdapter video(machine.pc().bda, true, true);
+        Console console(machine, video, machine.choices());
+        int cutOff = -1;
+        int next = -1;
+        machine.run([&](Shell& shell) {
+            cutOff = console.run(shell.pc, shellCommand("trap '' HUP; yes & exit 0"));
+            next = console.run(shell.pc, shellCommand("exit 3"));
+        });
+        EXPECT_EQ(cutOff, CUT_OFF_STATUS) << rows;
+        EXPECT_EQ(next, 3) << rows;
+        EXPECT_EQ(console.screen().programRows(), 25) << rows;
+    }
 }
 
 // The emulator answers a program's requests: the cursor position report reaches the program.
