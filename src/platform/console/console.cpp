@@ -126,14 +126,6 @@ void Console::write(std::string_view bytes)
     if (!display_) host_.output(1, bytesOf(bytes));
 }
 
-namespace {
-
-// A piece this small is guarded at once when nothing waits before it: a trip to the guard's
-// thread would take longer.
-constexpr size_t GUARDED_AT_ONCE = 16 * 1024;
-
-}  // namespace
-
 // The guard's answers go with the bytes they answer, and a standard output that is no terminal
 // gets the program's own bytes.
 void Console::guardNext(std::span<const uint8_t> bytes)
@@ -145,7 +137,7 @@ void Console::guardNext(std::span<const uint8_t> bytes)
 
 void Console::beginPiece(std::span<const uint8_t> bytes)
 {
-    if (next_.empty() && bytes.size() <= GUARDED_AT_ONCE) {
+    if (next_.empty() && bytes.size() <= QUICK_PIECE) {
         guardNext(bytes);
         bytes = {};
     }

@@ -96,6 +96,10 @@ private:
     // bytes alive until then. A small piece with nothing before it is guarded at once and goes to
     // the emulator in the same trip: an echo is drawn without a stage's delay.
     void beginPiece(std::span<const uint8_t> bytes);
+    // A piece this small is through in a moment: guarded at once when nothing waits before it
+    // (a trip to the guard's thread would take longer), and waited for by the reader rather than
+    // output, so that an echo is drawn at once.
+    static constexpr size_t QUICK_PIECE = 16 * 1024;
     bool endPiece();
     // Guarded bytes wait for the emulator.
     bool guardedWaiting() const { return !next_.empty(); }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/strings/printableword.h"
+#include "platform/textmode/codepage.h"
+
 namespace vexta {
 
 namespace {
@@ -14,35 +17,7 @@ constexpr char SI = '\x0f';
 
 bool printable(char c) { return c >= 0x20 && c < 0x7F; }
 
-// Whether each of eight bytes is printable ASCII: none beyond ASCII, below 20h, or DEL.
-bool printableWord(uint64_t word)
-{
-    constexpr uint64_t ONES = 0x0101010101010101;
-    constexpr uint64_t HIGH = ONES * 0x80;
-    uint64_t control = (word - ONES * 0x20) & ~word & HIGH;
-    uint64_t notDel = word ^ (ONES * 0x7F);
-    uint64_t del = (notDel - ONES) & ~notDel & HIGH;
-    return ((word & HIGH) | control | del) == 0;
-}
-
-// The numbers of a parameter list, as far as the modes need them.
-template <typename Each>
-void eachNumber(std::string_view parameters, Each each)
-{
-    int value = 0;
-    for (char c : parameters) {
-        if (c >= '0' && c <= '9') {
-            value = value * 10 + (c - '0');
-            if (value > 65535) value = 65535;
-        } else if (c == ';' || c == ':') {
-            each(value);
-            value = 0;
-        }
-    }
-    each(value);
-}
-
-// The same, with -1 for a number left out.
+// The numbers of a parameter list, as far as the modes need them, -1 for a number left out.
 template <typename Each>
 void eachNumberOrMissing(std::string_view parameters, Each each)
 {
@@ -57,6 +32,13 @@ void eachNumberOrMissing(std::string_view parameters, Each each)
         }
     }
     each(value);
+}
+
+// The same, a number left out as 0.
+template <typename Each>
+void eachNumber(std::string_view parameters, Each each)
+{
+    eachNumberOrMissing(parameters, [&](int value) { each(value < 0 ? 0 : value); });
 }
 
 }  // namespace
@@ -137,16 +119,9 @@ int certainWidth(char32_t c)
 
 char32_t utf8Character(std::string_view bytes, size_t& length)
 {
-    auto lead = static_cast<unsigned char>(bytes[0]);
-    length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (lead < 0xC0 || bytes.size() < length) return 0;
-    char32_t c = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
-    for (size_t i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(bytes[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = c << 6 | (next & 0x3F);
-    }
-    return c;
+    auto decoded = utf8At(bytes, 0);
+    length = decoded ? decoded->second : 0;
+    return decoded && decoded->second > 1 ? decoded->first : 0;
 }
 
 size_t FastText::plainRun(std::string_view bytes) const

@@ -15,7 +15,8 @@ size_t wholeUnits(std::string_view bytes, size_t limit);
 // The cells libvterm gives a character beyond ASCII without doubt, in ranges where its tables
 // hold no combining mark and no exception: 1 or 2, and 0 for one it is left to decide.
 int certainWidth(char32_t c);
-// The character a whole UTF-8 sequence at the start encodes, and its length; 0 for none.
+// The character beyond ASCII a whole UTF-8 sequence at the start encodes, and its length; 0 for
+// none.
 char32_t utf8Character(std::string_view bytes, size_t& length);
 
 // Where plain text may go straight into the cells rather than through libvterm: the modes and

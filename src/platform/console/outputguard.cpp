@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/strings/printableword.h"
 #include "platform/textmode/codepage.h"
 
 namespace vexta {
@@ -60,38 +61,15 @@ bool understoodString(const std::string& sequence)
     return sequence[1] >= '0' && sequence[1] <= '2';
 }
 
-// Whether each of eight bytes is printable ASCII: none beyond ASCII, below 20h, or DEL.
-bool printableWord(uint64_t word)
-{
-    constexpr uint64_t ONES = 0x0101010101010101;
-    constexpr uint64_t HIGH = ONES * 0x80;
-    uint64_t control = (word - ONES * 0x20) & ~word & HIGH;
-    uint64_t notDel = word ^ (ONES * DEL);
-    uint64_t del = (notDel - ONES) & ~notDel & HIGH;
-    return ((word & HIGH) | control | del) == 0;
-}
-
-bool continuation(std::span<const uint8_t> bytes, size_t at) { return at < bytes.size() && (bytes[at] & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 character that begins the bytes and ends within them, and
-// passes as it is (no C1 control); 0 for anything else. Its code point goes to codePoint.
+// The length of the valid UTF-8 character beyond ASCII that begins the bytes and ends within
+// them, and passes as it is (no C1 control); 0 for anything else. Its code point goes to
+// codePoint.
 size_t wholeCharacter(std::span<const uint8_t> bytes, char32_t& codePoint)
 {
-    char32_t lead = bytes[0];
-    auto rest = [&](size_t i) { return static_cast<char32_t>(bytes[i] & 0x3F); };
-    if (lead >= 0xC2 && lead < 0xE0 && continuation(bytes, 1)) {
-        codePoint = (lead & 0x1F) << 6 | rest(1);
-        return codePoint >= 0xA0 ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead < 0xF0 && continuation(bytes, 1) && continuation(bytes, 2)) {
-        codePoint = (lead & 0x0F) << 12 | rest(1) << 6 | rest(2);
-        return codePoint >= 0x800 && (codePoint < 0xD800 || codePoint > 0xDFFF) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead < 0xF5 && continuation(bytes, 1) && continuation(bytes, 2) && continuation(bytes, 3)) {
-        codePoint = (lead & 0x07) << 18 | rest(1) << 12 | rest(2) << 6 | rest(3);
-        return codePoint >= 0x10000 && codePoint <= 0x10FFFF ? 4 : 0;
-    }
-    return 0;
+    auto decoded = utf8At(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0);
+    if (!decoded || decoded->first < 0xA0) return 0;
+    codePoint = decoded->first;
+    return decoded->second;
 }
 
 bool isDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }

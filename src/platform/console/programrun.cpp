@@ -23,9 +23,6 @@ constexpr size_t SLICE = 1 << 20;
 constexpr std::chrono::milliseconds LAST_OUTPUT_WAIT{10};
 // While the emulator works, the reader looks this often whether it is through.
 constexpr std::chrono::milliseconds OUTPUT_WAIT{1};
-// A piece this small is through in a moment: the reader waits for it rather than for output,
-// so that an echo is drawn at once.
-constexpr size_t QUICK_PIECE = 16 * 1024;
 // While the writer keeps the terminal full, the stages wait for at least this much.
 constexpr size_t SMALLEST_PIECE = 64 * 1024;
 constexpr std::string_view LEAVE_ALTERNATE_SCREEN = "\x1b[?1049l";
@@ -123,7 +120,7 @@ size_t ProgramRun::readWhileWorking(size_t filled)
         if (filled == buffers_[reading_].size() || !open_) return filled;
         bool fed = console_.fed();
         if (fed && filled >= SMALLEST_PIECE) return filled;
-        if (nothingNew && (fed || working <= QUICK_PIECE)) return filled;
+        if (nothingNew && (fed || working <= Console::QUICK_PIECE)) return filled;
         // Each piece is a trip to each stage's thread: while more follows at once, a fast
         // writer's pieces are not made small; otherwise what there is goes now.
         if (!program_.outputWithin(fed ? std::chrono::milliseconds(0) : OUTPUT_WAIT) && fed) return filled;

@@ -132,9 +132,9 @@ bool CellPainter::matches(size_t at) const
     return c.drawn && video_->memory[at * 2] == c.character && video_->memory[at * 2 + 1] == c.attribute;
 }
 
-// A wide character is the program's only with both its halves.
 int CellPainter::programRows() const { return screen_ ? screen_->programRows() : SCREEN_ROWS; }
 
+// A wide character is the program's only with both its halves.
 bool CellPainter::owns(int row, int column) const
 {
     if (!active_) return false;

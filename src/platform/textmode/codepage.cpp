@@ -136,28 +136,6 @@ namespace {
 
 constexpr uint8_t UNSHOWN = '?';
 
-bool continuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-// The code point that starts at `at` and how many bytes it takes; nothing for bytes that are no
-// well-formed UTF-8 (overlong forms and surrogates included).
-std::optional<std::pair<char32_t, size_t>> decodeAt(std::string_view text, size_t at)
-{
-    auto lead = static_cast<uint8_t>(text[at]);
-    if (lead < 0x80) return std::pair<char32_t, size_t>{lead, 1};
-    size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (lead >= 0xF5) length = 0;
-    if (length == 0 || at + length > text.size()) return std::nullopt;
-    char32_t point = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        auto byte = static_cast<uint8_t>(text[at + i]);
-        if (!continuation(byte)) return std::nullopt;
-        point = point << 6 | (byte & 0x3F);
-    }
-    constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < SMALLEST[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return std::nullopt;
-    return std::pair<char32_t, size_t>{point, length};
-}
-
 }  // namespace
 
 std::string cp437FromUtf8(std::string_view text)
@@ -165,7 +143,7 @@ std::string cp437FromUtf8(std::string_view text)
     std::string out;
     out.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
-        auto decoded = decodeAt(text, at);
+        auto decoded = utf8At(text, at);
         if (!decoded) {
             out.push_back(static_cast<char>(UNSHOWN));
             ++at;
